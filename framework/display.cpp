@@ -1,0 +1,91 @@
+#include "display.h"
+
+#include "error.h"
+#include "exception.h"
+#include "renderer-impl.h"
+
+namespace orvo {
+
+const std::unordered_map<std::string, std::pair<int, int>> Display::resolutions = {
+    {"720p", {1280, 720}},
+    {"1080p", {1920, 1080}},
+    {"2160p", {3840, 2160}},
+};
+
+std::pair<int, int> Display::resolutionNameToSize(const std::string& name) {
+    const auto found = resolutions.find(name);
+    if (found == resolutions.end()) {
+        throw Exception("Unknown resolution string: " + name);
+    }
+    return found->second;
+}
+
+Display::Display(rendo::GLInterface& gl, const std::string& resolutionName, bool fullscreen,
+                 bool doubleBuffer, bool depthTest)
+    : gl(gl), fullscreen(fullscreen) {
+    const auto size = resolutionNameToSize(resolutionName);
+    initSdl();
+    configureWindow(doubleBuffer);
+    try {
+        window = createWindow(size);
+    } catch (const std::runtime_error&) {
+        SDL_Quit();
+        throw;
+    }
+    try {
+        renderer = std::make_unique<rendo::RendererImpl>(window, depthTest);
+    } catch (const rendo::Exception&) {
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        throw;
+    }
+}
+
+Display::~Display() {
+    renderer.reset();
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    SDL_Quit();
+}
+
+void Display::initSdl() {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        throw Exception(std::string("SDL_Init failed") + SDL_GetError());
+    }
+}
+
+void Display::configureWindow(bool doubleBuffer) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // A fullscreen window that loses focus would otherwise be minimised.
+    SDL_SetHint("SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS", "0");
+}
+
+SDL_Window* Display::createWindow(std::pair<int, int> size) {
+    const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN
+                                    : SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    SDL_Window* created = SDL_CreateWindow("quillfen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                           size.first, size.second, flags);
+    if (created == nullptr) {
+        throw Exception(std::string("Failed to create window: ") + SDL_GetError());
+    }
+    return created;
+}
+
+void Display::Swap() {
+    SDL_GL_SwapWindow(window);
+}
+
+std::pair<int, int> Display::getResolution() const {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    return {width, height};
+}
+
+}  // namespace orvo

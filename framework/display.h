@@ -1,0 +1,63 @@
+// The platform side of the demo: SDL video, the OpenGL 4.5 core debug window titled "quillfen", and the one
+// renderer made on it.
+//
+// main makes one Display after the GL entry-point table and keeps it for the whole run. Construction order:
+// resolution lookup (throws before SDL is touched), SDL_Init, GL attributes, window, renderer. A failure
+// half-way undoes what was done (window destroyed, SDL shut down) before the exception leaves; a completed
+// display releases the renderer, then the window, then SDL. The display owns the renderer; getContext lends
+// it.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "gl-wrapper.h"
+#include "renderer.h"
+
+namespace orvo {
+
+class DisplayInterface {
+  public:
+    virtual ~DisplayInterface() = default;
+    // Presents the back buffer.
+    virtual void Swap() = 0;
+    // The drawable size in pixels of the window now; for a fullscreen window, the desktop's size.
+    virtual std::pair<int, int> getResolution() const = 0;
+};
+
+class Display : public DisplayInterface {
+  public:
+    // resolutionName is a key of `resolutions` ("1080p" for the demo). fullscreen makes the window cover the
+    // desktop whatever the named size; doubleBuffer sets the GL double-buffer attribute; depthTest is handed
+    // to the renderer, which then enables depth testing before every draw.
+    Display(rendo::GLInterface& gl, const std::string& resolutionName, bool fullscreen, bool doubleBuffer,
+            bool depthTest);
+    ~Display() override;
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    void Swap() override;
+    std::pair<int, int> getResolution() const override;
+    // The renderer, still owned by the display.
+    rendo::Renderer* getContext() { return renderer.get(); }
+
+    // (width, height) of a name of the table; throws orvo::Exception for any other name (case-sensitive).
+    static std::pair<int, int> resolutionNameToSize(const std::string& name);
+    static const std::unordered_map<std::string, std::pair<int, int>> resolutions;
+
+  private:
+    void initSdl();
+    void configureWindow(bool doubleBuffer);
+    SDL_Window* createWindow(std::pair<int, int> size);
+
+    rendo::GLInterface& gl;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<rendo::Renderer> renderer;
+    bool fullscreen;
+};
+
+}  // namespace orvo

@@ -1,0 +1,66 @@
+// The built player under a private Xvfb desktop with a window manager, driven and looked at from outside.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "process.h"
+#include "x_session.h"
+
+namespace {
+
+using testsupport::Process;
+using testsupport::XSession;
+
+const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
+
+class PlayerWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        process = std::make_unique<Process>(
+            std::vector<std::string>{player},
+            std::vector<std::string>{"DISPLAY=" + session.display(), "SDL_AUDIODRIVER=dummy"},
+            QUILLFEN_BINARY_DIR);
+        window = session.findWindow("quillfen", 20000);
+        ASSERT_NE(window, 0ul) << "no window titled quillfen; stderr: " << process->standardError();
+    }
+
+    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::string id() const { return std::to_string(window); }
+
+    XSession session{640, 360};
+    std::unique_ptr<Process> process;
+    unsigned long window = 0;
+};
+
+TEST_F(PlayerWindow, FillsTheDesktopWithTheClearColourAndQuitsOnEscapeRelease) {
+    const std::string geometry = session.run("xdotool getwindowgeometry " + id());
+    EXPECT_NE(geometry.find("Geometry: 640x360"), std::string::npos) << geometry;
+
+    pause(500);  // a few frames
+    const auto frame = session.captureWindow(window);
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 360);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{320, 180}, std::pair{639, 359}, std::pair{10, 350}}) {
+        const auto pixel = frame.at(x, y);
+        EXPECT_EQ(pixel.r, 3) << x << "," << y;
+        EXPECT_EQ(pixel.g, 3) << x << "," << y;
+        EXPECT_EQ(pixel.b, 3) << x << "," << y;
+    }
+
+    EXPECT_EQ(session.run("xdotool windowfocus --sync " + id() + " keydown Escape; echo done"), "done\n");
+    pause(600);
+    EXPECT_TRUE(process->running()) << "Escape held down must not end the demo";
+
+    session.run("xdotool keyup Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+    EXPECT_EQ(process->standardError(), "");
+}
+
+TEST_F(PlayerWindow, ClosingTheWindowEndsWithStatusOne) {
+    session.run("wmctrl -i -c " + id());
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
+}  // namespace

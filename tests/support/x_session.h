@@ -1,0 +1,37 @@
+// A private headless desktop for end-to-end tests: an Xvfb server of a given size on a free display number,
+// with the openbox window manager on it (only then does a fullscreen-desktop window take the screen's size).
+// Both are stopped when the session is destroyed. Commands that drive or look at windows (xdotool, wmctrl,
+// xwd) run against this display.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "image.h"
+#include "process.h"
+
+namespace testsupport {
+
+class XSession {
+  public:
+    // Throws std::runtime_error when the server or the window manager does not come up.
+    XSession(int width, int height);
+    ~XSession();
+
+    // ":N", for the DISPLAY of programs started on this session.
+    const std::string& display() const { return name; }
+    // Runs a shell command with DISPLAY set to this session and returns its standard output.
+    std::string run(const std::string& command) const;
+    // The id of the first window whose title is exactly `title`, or 0 when there is none yet; waits up to
+    // timeoutMs for it to appear.
+    unsigned long findWindow(const std::string& title, int timeoutMs) const;
+    // What the window shows now, read from the X server with xwd.
+    Image captureWindow(unsigned long window) const;
+
+  private:
+    std::string name;
+    std::unique_ptr<Process> server;
+    std::unique_ptr<Process> windowManager;
+};
+
+}  // namespace testsupport
