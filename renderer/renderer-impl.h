@@ -2,13 +2,25 @@
 //
 // Construction makes a GL context on a window that was created for OpenGL with the context attributes already
 // set (the display does that), loads the entry points with GLEW, installs the debug-message callback and asks
-// for a swap interval of 1. It sets no other GL state. The context stays current on the creating thread.
-// Destruction frees every vertex array, buffer, shader and program the renderer made (textures, render
-// buffers and frame buffers are not tracked), then the context.
+// for a swap interval of 1. It sets no other GL state (no viewport, no blending). The context stays current
+// on the creating thread, and every call must come from that thread.
+//
+// Ownership: every shader, program, vertex array and buffer made here is recorded and freed on destruction;
+// the delete operations free one object early but leave the record in place (deleting a dead name again at
+// the end is harmless to the GL). Textures, render buffers and frame buffers are not tracked: they go away
+// with the context.
+//
+// Error policy: shader and program build failures and texture/target failures throw (rendo::Exception, or
+// std::runtime_error from CheckGLError and toGLFormat). getUniform, the vertex-array operations, the delete
+// operations and render check no GL error: what they cause reaches the debug output. Deliberate no-ops: an
+// invalid uniform is skipped without any GL call, an invalid texture leaves its unit alone, and a command
+// without a vertex array only binds its target.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "renderer.h"
@@ -24,7 +36,53 @@ class RendererImpl : public Renderer {
     RendererImpl& operator=(const RendererImpl&) = delete;
 
     void clear(float r, float g, float b) override;
+
+    // Shaders and programs (renderer-programs.cpp), geometry (renderer-geometry.cpp).
+    VertexArray genVertexArray(std::size_t indexCount) override;
+    VertexArray createIndexedBuffer(const float* positions, std::size_t positionCount,
+                                    const unsigned* indices, std::size_t indexCount, const float* uvs,
+                                    std::size_t uvCount, const float* normals, std::size_t normalCount,
+                                    const float* tangents, std::size_t tangentCount, const float* bitangents,
+                                    std::size_t bitangentCount) override;
+    Shader createShader(Shader::Type type, const char* source) override;
+    ShaderProgram createProgram(const Shader& vertex, const Shader& fragment,
+                                const Shader* geometry) override;
+
+    void deleteShader(Shader& shader) override;
+    void deleteProgram(ShaderProgram& program) override;
+    void deleteVertexArray(VertexArray& vertexArray) override;
+    void deleteBuffer(VertexBuffer& buffer) override;
+    void deleteTexture(Texture& texture) override;
+    void deleteRenderBuffer(RenderBuffer& renderBuffer) override;
+    void deleteFrameBuffer(FrameBuffer& frameBuffer) override;
+
+    // Draw commands (renderer-draw.cpp); finish blocks until the GL has done all of them.
+    void render(const std::vector<DrawCommand>& commands) override;
     void finish() override;
+
+    Uniform getUniform(const ShaderProgram& program, const std::string& name) override;
+
+    // Textures and render targets (renderer-textures.cpp).
+    Texture loadTextureDXT(int width, int height, const void* data) override;
+    Texture createTexture2d(TextureFormat format, int width, int height) override;
+    Texture createTexture1d(int size) override;
+    void uploadTexture2d(Texture& texture, int width, int height, const void* data) override;
+    void uploadTexture1d(Texture& texture, int size, const void* data) override;
+    Texture createCubemap() override;
+    void uploadCubemap(Texture& texture, int width, int height, const void** faces) override;
+    RenderBuffer createRenderBuffer2d(int width, int height) override;
+    FrameBuffer createFrameBuffer() override;
+    void framebufferTexture(FrameBuffer frameBuffer, Texture texture) override;
+    void framebufferRenderbuffer(FrameBuffer frameBuffer, RenderBuffer renderBuffer) override;
+
+    // Executes one command. After a draw the GL is left with program 0, vertex array 0, depth mask true and
+    // the command's texture units unbound (the last of them active); the window's frame buffer is bound again
+    // only when the command had a target of its own.
+    void render(const DrawCommand& command);
+    // Assign one uniform of program, each wrapped in glUseProgram(program) ... glUseProgram(0). An invalid
+    // uniform makes no GL call at all. Vector arrays write element i to location + i.
+    void setUniformValue(const ShaderProgram& program, Uniform uniform, const UniformValue& value);
+    void setUniformArrayValue(const ShaderProgram& program, Uniform uniform, const UniformArrayValue& value);
 
     // The GL debug-output callback: one line "OpenGL Debug: " + message on standard error for every message,
     // whatever its source, type or severity. The GL may call it from a thread of its own.

@@ -1,9 +1,29 @@
 // The abstract renderer: the one road from the rest of the program to the GPU.
 //
 // Its only implementation, RendererImpl, is made and owned by the display and lives for the whole run. All
-// calls must come from the thread that created it (the GL context is current only there). The frame loop
-// calls clear once a frame; everything else serves the scene code.
+// calls must come from the thread that created it (the GL context is current only there). Everything above
+// the renderer creates GPU objects here and then submits one list of DrawCommand records a frame through
+// render.
+//
+// Handles are returned by value and free nothing (see resource.h). The delete operations free one GL object
+// and reset the handle they are given to its default; other copies of that handle keep naming the dead
+// object. Shaders, programs, vertex arrays and buffers are also freed when the renderer is destroyed.
 #pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "draw-command.h"
+#include "framebuffer.h"
+#include "renderbuffer.h"
+#include "shader.h"
+#include "shaderprogram.h"
+#include "texture.h"
+#include "textureformat.h"
+#include "uniform.h"
+#include "vertex-array.h"
+#include "vertex-buffer.h"
 
 namespace rendo {
 
@@ -11,10 +31,61 @@ class Renderer {
   public:
     virtual ~Renderer() = default;
 
-    // glClearColor(r, g, b, 1) and a clear of colour and depth, on whatever frame buffer is bound.
+    // glClearColor(r, g, b, 1) and a clear of colour and depth, on whatever frame buffer is bound. The colour
+    // stays in force for later clear commands.
     virtual void clear(float r, float g, float b) = 0;
+
+    // A vertex array of its own, not bound, carrying the index count that a draw of it uses.
+    virtual VertexArray genVertexArray(std::size_t indexCount) = 0;
+    // Uploads indexed triangles: every count is a number of floats or indices. Attribute locations: 0
+    // position (3), 1 texture coordinate (2, when uvs is given), 2 normal (3, when normals is given), 3
+    // tangent and 4 bitangent (3 each, both when tangents is given).
+    virtual VertexArray createIndexedBuffer(const float* positions, std::size_t positionCount,
+                                            const unsigned* indices, std::size_t indexCount, const float* uvs,
+                                            std::size_t uvCount, const float* normals,
+                                            std::size_t normalCount, const float* tangents,
+                                            std::size_t tangentCount, const float* bitangents,
+                                            std::size_t bitangentCount) = 0;
+    // Compiles GLSL; throws rendo::Exception "shader compilation error:\n" + log + "\n".
+    virtual Shader createShader(Shader::Type type, const char* source) = 0;
+    // Links; geometry may be null. Throws rendo::Exception "program linking error:\n" + log + "\n".
+    virtual ShaderProgram createProgram(const Shader& vertex, const Shader& fragment,
+                                        const Shader* geometry) = 0;
+
+    virtual void deleteShader(Shader&) = 0;
+    virtual void deleteProgram(ShaderProgram&) = 0;
+    virtual void deleteVertexArray(VertexArray&) = 0;
+    virtual void deleteBuffer(VertexBuffer&) = 0;
+    virtual void deleteTexture(Texture&) = 0;
+    virtual void deleteRenderBuffer(RenderBuffer&) = 0;
+    virtual void deleteFrameBuffer(FrameBuffer&) = 0;
+
+    // Executes the commands one after another, in list order.
+    virtual void render(const std::vector<DrawCommand>& commands) = 0;
     // Blocks until the GL has finished every command given so far.
     virtual void finish() = 0;
+
+    // The location of a uniform; an invalid Uniform when the program has none of that name.
+    virtual Uniform getUniform(const ShaderProgram& program, const std::string& name) = 0;
+
+    // A DXT1 (no alpha) texture from its first compressed block: ceil(w/4) * ceil(h/4) * 8 bytes are read.
+    virtual Texture loadTextureDXT(int width, int height, const void* data) = 0;
+    virtual Texture createTexture2d(TextureFormat format, int width, int height) = 0;
+    virtual Texture createTexture1d(int size) = 0;
+    // 8-bit RGB, rows padded to 4 bytes.
+    virtual void uploadTexture2d(Texture& texture, int width, int height, const void* data) = 0;
+    // size floats.
+    virtual void uploadTexture1d(Texture& texture, int size, const void* data) = 0;
+    virtual Texture createCubemap() = 0;
+    // Six DXT1 faces in the order +X, -X, +Y, -Y, +Z, -Z.
+    virtual void uploadCubemap(Texture& texture, int width, int height, const void** faces) = 0;
+    // 24-bit depth storage.
+    virtual RenderBuffer createRenderBuffer2d(int width, int height) = 0;
+    virtual FrameBuffer createFrameBuffer() = 0;
+    // Attaches the texture as colour attachment 0.
+    virtual void framebufferTexture(FrameBuffer frameBuffer, Texture texture) = 0;
+    // Attaches the render buffer as the depth attachment.
+    virtual void framebufferRenderbuffer(FrameBuffer frameBuffer, RenderBuffer renderBuffer) = 0;
 };
 
 }  // namespace rendo

@@ -1,0 +1,134 @@
+// Draw commands and uniform assignment of RendererImpl.
+#include <GL/glew.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "renderer-impl.h"
+
+namespace rendo {
+
+namespace {
+
+constexpr GLuint textureUnits = 8;
+
+struct UniformVisitor {
+    const ShaderProgram& program;
+    const Uniform& uniform;
+
+    void operator()(float v) const { glUniform1f(uniform.get(), v); }
+    void operator()(int v) const { glUniform1i(uniform.get(), v); }
+    void operator()(bool v) const { glUniform1i(uniform.get(), v ? 1 : 0); }
+    void operator()(const glm::vec2& v) const { glUniform2f(uniform.get(), v.x, v.y); }
+    void operator()(const glm::vec3& v) const { glUniform3f(uniform.get(), v.x, v.y, v.z); }
+    void operator()(const glm::vec4& v) const { glUniform4f(uniform.get(), v.x, v.y, v.z, v.w); }
+    void operator()(const glm::mat4& m) const {
+        glUniformMatrix4fv(uniform.get(), 1, GL_FALSE, glm::value_ptr(m));
+    }
+};
+
+struct UniformArrayVisitor {
+    const ShaderProgram& program;
+    const Uniform& uniform;
+
+    // A float array goes in one call, even an empty one.
+    void operator()(const std::vector<float>& v) const {
+        glUniform1fv(uniform.get(), static_cast<GLsizei>(v.size()), v.data());
+    }
+    // The vector kinds go one element a call, element i to the location that follows the first by i.
+    void operator()(const std::vector<glm::vec2>& v) const {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            glUniform2fv(location(i), 1, glm::value_ptr(v[i]));
+        }
+    }
+    void operator()(const std::vector<glm::vec3>& v) const {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            glUniform3fv(location(i), 1, glm::value_ptr(v[i]));
+        }
+    }
+    void operator()(const std::vector<glm::vec4>& v) const {
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            glUniform4fv(location(i), 1, glm::value_ptr(v[i]));
+        }
+    }
+
+    GLint location(std::size_t element) const { return uniform.get() + static_cast<GLint>(element); }
+};
+
+}  // namespace
+
+void RendererImpl::render(const std::vector<DrawCommand>& commands) {
+    for (const DrawCommand& command : commands) {
+        render(command);
+    }
+}
+
+void RendererImpl::render(const DrawCommand& command) {
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    }
+    const bool ownTarget = command.frameBuffer.isValid();
+    glBindFramebuffer(GL_FRAMEBUFFER, ownTarget ? static_cast<GLuint>(command.frameBuffer.get()) : 0);
+    if (command.clear) {
+        // The clear colour is the one last given to clear().
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    if (!command.vertexArray.isValid()) {
+        return;
+    }
+
+    glDepthMask(command.depthWrite ? GL_TRUE : GL_FALSE);
+    for (const auto& [uniform, value] : command.uniforms) {
+        setUniformValue(command.program, uniform, value);
+    }
+    for (const auto& [uniform, value] : command.uniformArrays) {
+        setUniformArrayValue(command.program, uniform, value);
+    }
+    glUseProgram(static_cast<GLuint>(command.program.get()));
+    for (GLuint unit = 0; unit < textureUnits; ++unit) {
+        const Texture& texture = command.textures[unit];
+        if (texture.isValid()) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(texture.getType(), static_cast<GLuint>(texture.get()));
+        }
+    }
+
+    glBindVertexArray(static_cast<GLuint>(command.vertexArray.get()));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.vertexArray.getIndexes()), GL_UNSIGNED_INT,
+                   nullptr);
+    glBindVertexArray(0);
+
+    for (GLuint unit = 0; unit < textureUnits; ++unit) {
+        const Texture& texture = command.textures[unit];
+        if (texture.isValid()) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(texture.getType(), 0);
+        }
+    }
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+    if (ownTarget) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+void RendererImpl::setUniformValue(const ShaderProgram& program, Uniform uniform, const UniformValue& value) {
+    if (!uniform.isValid()) {
+        return;
+    }
+    glUseProgram(static_cast<GLuint>(program.get()));
+    std::visit(UniformVisitor{program, uniform}, value);
+    glUseProgram(0);
+}
+
+void RendererImpl::setUniformArrayValue(const ShaderProgram& program, Uniform uniform,
+                                        const UniformArrayValue& value) {
+    if (!uniform.isValid()) {
+        return;
+    }
+    glUseProgram(static_cast<GLuint>(program.get()));
+    std::visit(UniformArrayVisitor{program, uniform}, value);
+    glUseProgram(0);
+}
+
+}  // namespace rendo

@@ -1,0 +1,82 @@
+// Shaders, programs and uniform lookup of RendererImpl.
+#include <GL/glew.h>
+
+#include <array>
+#include <string>
+
+#include "error.h"
+#include "renderer-impl.h"
+
+namespace rendo {
+
+namespace {
+
+// Info logs are cut at this many characters; the buffer has room for the terminator on top.
+constexpr GLsizei logLength = 2048;
+
+GLenum toGLShaderType(Shader::Type type) {
+    switch (type) {
+        case Shader::Fragment:
+            return GL_FRAGMENT_SHADER;
+        case Shader::Vertex:
+            return GL_VERTEX_SHADER;
+        case Shader::Geometry:
+            return GL_GEOMETRY_SHADER;
+    }
+    // glCreateShader(0) gives no shader; the compile status then reads as failed and the caller learns of it.
+    return 0;
+}
+
+}  // namespace
+
+Shader RendererImpl::createShader(Shader::Type type, const char* source) {
+    const GLuint name = glCreateShader(toGLShaderType(type));
+    shaders.push_back(name);
+    glShaderSource(name, 1, &source, nullptr);
+    glCompileShader(name);
+    GLint status = 0;
+    glGetShaderiv(name, GL_COMPILE_STATUS, &status);
+    if (status == GL_TRUE) {
+        return Shader(static_cast<int>(name));
+    }
+    std::array<char, logLength + 1> log{};
+    glGetShaderInfoLog(name, logLength + 1, nullptr, log.data());
+    throw Exception(std::string("shader compilation error:\n") + log.data() + "\n");
+}
+
+ShaderProgram RendererImpl::createProgram(const Shader& vertex, const Shader& fragment,
+                                          const Shader* geometry) {
+    const GLuint name = glCreateProgram();
+    programs.push_back(name);
+    glAttachShader(name, static_cast<GLuint>(vertex.get()));
+    glAttachShader(name, static_cast<GLuint>(fragment.get()));
+    if (geometry != nullptr) {
+        glAttachShader(name, static_cast<GLuint>(geometry->get()));
+    }
+    glLinkProgram(name);
+    GLint status = 0;
+    glGetProgramiv(name, GL_LINK_STATUS, &status);
+    if (status == GL_TRUE) {
+        return ShaderProgram(static_cast<int>(name));
+    }
+    std::array<char, logLength + 1> log{};
+    glGetProgramInfoLog(name, logLength + 1, nullptr, log.data());
+    throw Exception(std::string("program linking error:\n") + log.data() + "\n");
+}
+
+Uniform RendererImpl::getUniform(const ShaderProgram& program, const std::string& name) {
+    const GLint location = glGetUniformLocation(static_cast<GLuint>(program.get()), name.c_str());
+    return location == -1 ? Uniform() : Uniform(location);
+}
+
+void RendererImpl::deleteShader(Shader& shader) {
+    glDeleteShader(static_cast<GLuint>(shader.get()));
+    shader = Shader();
+}
+
+void RendererImpl::deleteProgram(ShaderProgram& program) {
+    glDeleteProgram(static_cast<GLuint>(program.get()));
+    program = ShaderProgram();
+}
+
+}  // namespace rendo
