@@ -1,0 +1,128 @@
+#include "ogg_writer.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// The libvorbis and libogg records, cleared in reverse order of set-up whatever path leaves the writer.
+struct Encoder {
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    ogg_stream_state stream;
+    bool analysing = false;
+
+    Encoder() {
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+    }
+    ~Encoder() {
+        if (analysing) {
+            ogg_stream_clear(&stream);
+            vorbis_block_clear(&block);
+            vorbis_dsp_clear(&dsp);
+        }
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+    }
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+void writePage(std::FILE* file, const ogg_page& page, const std::string& path) {
+    if (std::fwrite(page.header, 1, page.header_len, file) != static_cast<std::size_t>(page.header_len) ||
+        std::fwrite(page.body, 1, page.body_len, file) != static_cast<std::size_t>(page.body_len)) {
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    }
+}
+
+}  // namespace
+
+void writeOggVorbis(const std::string& path, double seconds, const OggSettings& settings) {
+    if (!(seconds >= 0.0) || settings.sampleRate <= 0 || settings.channels <= 0) {
+        throw std::runtime_error("cannot write " + path + ": bad Ogg settings");
+    }
+    const auto signal = settings.signal ? settings.signal : [](double time, int) {
+        return 0.25f * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 * time));
+    };
+
+    Encoder encoder;
+    if (vorbis_encode_init_vbr(&encoder.info, settings.channels, settings.sampleRate, settings.quality) !=
+        0) {
+        throw std::runtime_error("cannot write " + path + ": the Vorbis encoder refused the settings");
+    }
+    vorbis_comment_add_tag(&encoder.comment, "ENCODER", "quillfen");
+    vorbis_analysis_init(&encoder.dsp, &encoder.info);
+    vorbis_block_init(&encoder.dsp, &encoder.block);
+    ogg_stream_init(&encoder.stream, 1);
+    encoder.analysing = true;
+
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    }
+
+    ogg_packet identification;
+    ogg_packet commentPacket;
+    ogg_packet codebooks;
+    vorbis_analysis_headerout(&encoder.dsp, &encoder.comment, &identification, &commentPacket, &codebooks);
+    ogg_stream_packetin(&encoder.stream, &identification);
+    ogg_stream_packetin(&encoder.stream, &commentPacket);
+    ogg_stream_packetin(&encoder.stream, &codebooks);
+    ogg_page page;
+    // The headers must end a page of their own so that audio starts on a fresh page.
+    while (ogg_stream_flush(&encoder.stream, &page) != 0) {
+        writePage(file.get(), page, path);
+    }
+
+    const auto totalFrames = static_cast<long>(std::llround(seconds * settings.sampleRate));
+    constexpr long framesPerBuffer = 1024;
+    long written = 0;
+    bool finished = false;
+    while (!finished) {
+        const long frames = std::min(framesPerBuffer, totalFrames - written);
+        if (frames > 0) {
+            float** buffer = vorbis_analysis_buffer(&encoder.dsp, static_cast<int>(frames));
+            for (long i = 0; i < frames; ++i) {
+                const double time = static_cast<double>(written + i) / settings.sampleRate;
+                for (int channel = 0; channel < settings.channels; ++channel) {
+                    buffer[channel][i] = signal(time, channel);
+                }
+            }
+            written += frames;
+            vorbis_analysis_wrote(&encoder.dsp, static_cast<int>(frames));
+        } else {
+            // Zero frames tell the encoder that the stream ends.
+            vorbis_analysis_wrote(&encoder.dsp, 0);
+            finished = true;
+        }
+        while (vorbis_analysis_blockout(&encoder.dsp, &encoder.block) == 1) {
+            vorbis_analysis(&encoder.block, nullptr);
+            vorbis_bitrate_addblock(&encoder.block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&encoder.dsp, &packet) == 1) {
+                ogg_stream_packetin(&encoder.stream, &packet);
+                while (ogg_stream_pageout(&encoder.stream, &page) != 0) {
+                    writePage(file.get(), page, path);
+                }
+            }
+        }
+    }
+    while (ogg_stream_flush(&encoder.stream, &page) != 0) {
+        writePage(file.get(), page, path);
+    }
+    if (std::fflush(file.get()) != 0) {
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    }
+}

@@ -1,0 +1,22 @@
+// Writes Ogg Vorbis files with libvorbisenc from a signal computed sample by sample: short test music for the
+// tests, and the show's music for the content build.
+//
+// One call writes one complete file; nothing is kept between calls. Failures (a bad setting, the encoder
+// refusing, the file not writable) throw std::runtime_error naming the path.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct OggSettings {
+    int sampleRate = 44100;
+    int channels = 2;
+    // Variable-bitrate quality from -0.1 (smallest) to 1.0 (best).
+    float quality = 0.1f;
+    // The sample of `channel` at `seconds` from the start, in -1..1. Empty: a quiet 440 Hz sine on every
+    // channel.
+    std::function<float(double seconds, int channel)> signal;
+};
+
+// Writes `seconds` of the signal to the Ogg Vorbis file at `path`, replacing any file there.
+void writeOggVorbis(const std::string& path, double seconds, const OggSettings& settings = {});

@@ -1,0 +1,37 @@
+#include "syncdevice.h"
+
+#include <cstdio>
+
+#include "exception.h"
+
+namespace orvo {
+
+SyncDevice::SyncDevice(const std::string& basePath, double bpm, int rowsPerBeat)
+    : bpm(bpm), rowsPerBeat(rowsPerBeat), device(sync_create_device(basePath.c_str())) {
+    if (!device) {
+        throw Exception("Failed to initialize rocket sync device");
+    }
+    std::fputs("syncdevice: Rocket sync device created\n", stdout);
+}
+
+SyncDevice::~SyncDevice() {
+    device.reset();
+    std::fputs("syncdevice: Rocket sync device destroyed\n", stdout);
+}
+
+SyncTrack SyncDevice::getTrack(const std::string& name) const {
+    const sync_track* track = sync_get_track(device.get(), name.c_str());
+    if (track == nullptr) {
+        throw Exception("Rocket could not get track: " + name);
+    }
+    return SyncTrack(track);
+}
+
+float SyncDevice::getValue(const SyncTrack& track, double row) const {
+    if (track.get() == nullptr) {
+        return 0.0f;
+    }
+    return static_cast<float>(sync_get_val(track.get(), row));
+}
+
+}  // namespace orvo

@@ -1,0 +1,42 @@
+// orvo::SyncDevice is the object face of the sync track player: it owns one player device for a base path,
+// hands out track handles by name and samples a track at a row.
+//
+// Call order: construct (prints "syncdevice: Rocket sync device created"), take every handle with getTrack
+// while building (the first request of a name reads its file), sample with getValue each frame, destroy after
+// everything holding handles (prints "syncdevice: Rocket sync device destroyed"). A track whose file is
+// missing is no failure: it reads 0 at every row. Failures throw orvo::Exception. One thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "device.h"
+#include "synctrack.h"
+
+namespace orvo {
+
+class SyncDevice {
+  public:
+    // basePath must be relative ("assets/sync" in the demo); an absolute one throws and prints nothing.
+    SyncDevice(const std::string& basePath, double bpm, int rowsPerBeat);
+    ~SyncDevice();
+    SyncDevice(const SyncDevice&) = delete;
+    SyncDevice& operator=(const SyncDevice&) = delete;
+
+    // The track named `name`; asking again for a name gives a handle to the same track.
+    SyncTrack getTrack(const std::string& name) const;
+    // The track's value at the fractional row, in single precision. A handle that refers to no track reads
+    // 0, like a track without keys.
+    float getValue(const SyncTrack& track, double row) const;
+
+  private:
+    struct DeviceDeleter {
+        void operator()(sync_device* device) const { sync_destroy_device(device); }
+    };
+
+    double bpm;
+    int rowsPerBeat;
+    std::unique_ptr<sync_device, DeviceDeleter> device;
+};
+
+}  // namespace orvo

@@ -1,0 +1,5 @@
+#include "tools.h"
+
+double timeToRow(double seconds) {
+    return seconds * rowsPerSecond;
+}

@@ -1,0 +1,132 @@
+#include "packfile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+namespace pack {
+
+namespace {
+
+std::uint32_t readLittleEndian32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+[[noreturn]] void throwErrno(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// Closes the descriptor on every path out of the constructor; the mapping outlives it.
+struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
+};
+
+}  // namespace
+
+Packfile::Packfile(const std::string& path) {
+    const Descriptor file{::open(path.c_str(), O_RDONLY)};
+    if (file.fd < 0) {
+        throwErrno("Failed to open packfile");
+    }
+    struct stat status;
+    if (::fstat(file.fd, &status) != 0) {
+        throwErrno("failed to stat packfile");
+    }
+    if (status.st_size == 0) {
+        throw std::runtime_error("packfile is empty");
+    }
+    const auto length = static_cast<std::uint64_t>(status.st_size);
+    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    if (mapping == MAP_FAILED) {
+        throwErrno("failed to mmap packfile");
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(mapping);
+    try {
+        const std::vector<Chunk> headers = readHeaders(bytes, length);
+        for (const Chunk& chunk : headers) {
+            chunks.try_emplace(chunk.name, chunk);
+        }
+        // Counting every header read, not only distinct names, keeps the data area right when a name repeats.
+        dataOffset = magicSize + headerSize * headers.size();
+    } catch (...) {
+        ::munmap(mapping, length);
+        throw;
+    }
+    data = bytes;
+    size = length;
+}
+
+Packfile::~Packfile() {
+    if (data != nullptr) {
+        ::munmap(const_cast<std::uint8_t*>(data), size);
+        data = nullptr;
+        size = 0;
+    }
+}
+
+std::vector<Packfile::Chunk> Packfile::readHeaders(const std::uint8_t* bytes, std::uint64_t count) {
+    if (count < magicSize || std::memcmp(bytes, "pkf", magicSize) != 0) {
+        throw std::runtime_error("invalid packfile");
+    }
+    std::vector<Chunk> headers;
+    for (std::uint64_t at = magicSize;; at += headerSize) {
+        headers.push_back(readChunk(bytes + at, count - at));
+        if (headers.back().last != 0) {
+            return headers;
+        }
+    }
+}
+
+std::unordered_map<std::string, Packfile::Chunk> Packfile::readHeader(const std::uint8_t* bytes,
+                                                                      std::uint64_t count) {
+    std::unordered_map<std::string, Chunk> index;
+    for (Chunk& chunk : readHeaders(bytes, count)) {
+        index.try_emplace(chunk.name, std::move(chunk));
+    }
+    return index;
+}
+
+Packfile::Chunk Packfile::readChunk(const std::uint8_t* header, std::uint64_t available) {
+    if (available < headerSize) {
+        throw std::runtime_error("failed to read chunk, unexpected end of data");
+    }
+    if (header[nameFieldSize - 1] != 0) {
+        throw std::runtime_error("failed to read name");
+    }
+    Chunk chunk;
+    chunk.name = reinterpret_cast<const char*>(header);
+    chunk.offset = readLittleEndian32(header + 260);
+    chunk.last = header[264];
+    return chunk;
+}
+
+std::uint64_t Packfile::entryStart(const std::string& name, bool skipHeader) const {
+    const auto found = chunks.find(name);
+    if (found == chunks.end()) {
+        throw std::out_of_range("No such file in pack: " + name);
+    }
+    // In 64 bits, so an offset near 4 GiB cannot wrap back into the pack.
+    const std::uint64_t start = dataOffset + found->second.offset + (skipHeader ? skippedHeaderSize : 0);
+    if (start >= size) {
+        throw std::out_of_range("Pack entry lies past the end of the file: " + name);
+    }
+    return start;
+}
+
+const std::uint8_t* Packfile::getFile(const std::string& name, bool skipHeader) const {
+    return data + entryStart(name, skipHeader);
+}
+
+std::uint64_t Packfile::getBytesToEnd(const std::string& name, bool skipHeader) const {
+    return size - entryStart(name, skipHeader);
+}
+
+}  // namespace pack

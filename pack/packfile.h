@@ -1,0 +1,75 @@
+// pack::Packfile reads the asset pack: a file of named entries that the demo maps into memory once and hands
+// out as pointers into the mapping, so entry bytes reach their user (the texture upload) without a copy.
+//
+// Layout, little-endian, no alignment: the magic "pkf"; 265-byte entry headers (a 256-byte NUL-terminated
+// name whose byte 255 is always NUL, 4 bytes unused here, a 32-bit offset from the data area, a last-header
+// flag), up to and including the first header whose flag is set; then the data area. The first header with a
+// name wins; a later header repeating that name is skipped. The data area starts after every header read.
+// The reader knows where an entry starts, not where it ends: the caller takes the bytes it knows the entry to
+// hold, and getBytesToEnd says how many it may take at most.
+//
+// Open the pack (the constructor maps and indexes the whole file), look entries up, destroy it: every pointer
+// handed out lives as long as the Packfile and points into read-only memory. The pack never changes after
+// construction. The writer of packs is pack_writer.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pack {
+
+class Packfile {
+  public:
+    struct Chunk {
+        std::string name;
+        std::uint32_t offset;  // of the entry's first byte from the start of the data area
+        std::uint8_t last;     // non-zero on the last header
+    };
+
+    static constexpr std::uint64_t magicSize = 3;
+    static constexpr std::uint64_t headerSize = 265;
+    static constexpr std::uint64_t nameFieldSize = 256;
+    // What skipHeader skips: the magic and header of a DDS file, in front of its texel data.
+    static constexpr std::uint64_t skippedHeaderSize = 128;
+
+    // Opens, maps and indexes the pack at `path`. Throws std::system_error (open, stat, mmap failing, with
+    // errno) or std::runtime_error (empty file, bad magic, truncated header, unterminated name); nothing
+    // stays open or mapped after a throw.
+    explicit Packfile(const std::string& path);
+    ~Packfile();
+    Packfile(const Packfile&) = delete;
+    Packfile& operator=(const Packfile&) = delete;
+
+    // The first byte of entry `name` (exact, case-sensitive), or 128 bytes further on with skipHeader.
+    // Throws std::out_of_range "No such file in pack: NAME" for an unknown name, and std::out_of_range
+    // naming the entry when that byte lies at or past the end of the file.
+    const std::uint8_t* getFile(const std::string& name, bool skipHeader) const;
+    // The number of bytes from getFile's pointer for the same arguments to the end of the file (at least 1);
+    // throws as getFile does. A caller checks that what it will read fits before reading it.
+    std::uint64_t getBytesToEnd(const std::string& name, bool skipHeader) const;
+
+    const std::unordered_map<std::string, Chunk>& getChunks() const { return chunks; }
+    const std::uint8_t* getData() const { return data; }
+    std::uint64_t getSize() const { return size; }
+    std::uint64_t getDataOffset() const { return dataOffset; }
+
+    // Every header in file order, repeated names included; the count sets where the data area starts.
+    static std::vector<Chunk> readHeaders(const std::uint8_t* bytes, std::uint64_t count);
+    // The index of distinct names that the constructor builds from readHeaders.
+    static std::unordered_map<std::string, Chunk> readHeader(const std::uint8_t* bytes, std::uint64_t count);
+    // One header at `header`, with `available` bytes from there to the end of the file.
+    static Chunk readChunk(const std::uint8_t* header, std::uint64_t available);
+
+  private:
+    // Offset of the byte getFile returns, checked against the end of the file.
+    std::uint64_t entryStart(const std::string& name, bool skipHeader) const;
+
+    std::unordered_map<std::string, Chunk> chunks;
+    const std::uint8_t* data = nullptr;
+    std::uint64_t size = 0;
+    std::uint64_t dataOffset = 0;
+};
+
+}  // namespace pack

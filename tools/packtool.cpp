@@ -1,0 +1,85 @@
+// packtool: makes, lists and unpacks asset packs.
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "pack_listing.h"
+#include "pack_writer.h"
+#include "packfile.h"
+
+namespace {
+
+const char* const usage =
+    "usage: packtool create OUT.pack FILE...   pack the files; each entry is named after its file's base "
+    "name\n"
+    "       packtool list PACK                 print each entry: name, offset from the data area, bytes\n"
+    "       packtool extract PACK NAME OUT     write entry NAME of PACK to the file OUT\n"
+    "       packtool --help\n"
+    "\n"
+    "Entry names are case-sensitive, unique within a pack and at most 255 bytes long. An entry is taken to\n"
+    "run up to the next entry, or to the end of the file for the last one; list prints its fields separated\n"
+    "by tabs.\n";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void create(const std::string& out, const std::vector<std::string>& files) {
+    std::vector<pack::PackEntry> entries;
+    for (const std::string& file : files) {
+        entries.push_back({std::filesystem::path(file).filename().string(), readFileBytes(file)});
+    }
+    pack::writePack(out, entries);
+}
+
+void list(const std::string& path) {
+    const pack::Packfile pack(path);
+    for (const PackListing& entry : listPack(pack)) {
+        std::printf("%s\t%u\t%llu\n", entry.name.c_str(), static_cast<unsigned>(entry.offset),
+                    static_cast<unsigned long long>(entry.bytes));
+    }
+}
+
+void extract(const std::string& path, const std::string& name, const std::string& out) {
+    const pack::Packfile pack(path);
+    for (const PackListing& entry : listPack(pack)) {
+        if (entry.name == name) {
+            const std::uint8_t* bytes = entry.bytes == 0 ? nullptr : pack.getFile(name, false);
+            writeFileBytes(out, {bytes, entry.bytes});
+            return;
+        }
+    }
+    throw std::out_of_range("No such file in pack: " + name);
+}
+
+void run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(usage, stdout);
+    } else if (args.size() >= 3 && args[0] == "create") {
+        create(args[1], {args.begin() + 2, args.end()});
+    } else if (args.size() == 2 && args[0] == "list") {
+        list(args[1]);
+    } else if (args.size() == 4 && args[0] == "extract") {
+        extract(args[1], args[2], args[3]);
+    } else {
+        throw UsageError("bad arguments (see packtool --help)");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        run({argv + 1, argv + argc});
+        return 0;
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "packtool: %s\n", error.what());
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "packtool: %s\n", error.what());
+        return 1;
+    }
+}

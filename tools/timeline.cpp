@@ -1,0 +1,190 @@
+#include "timeline.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+
+#include "device.h"
+#include "track_writer.h"
+
+namespace {
+
+constexpr int rowsPerBeat = 16;
+constexpr int beatsPerBar = 4;
+constexpr std::size_t maxFileName = 255;
+constexpr std::size_t maxPath = 4095;
+
+constexpr const char* interpolationNames[] = {"step", "linear", "smooth", "ramp"};
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (true) {
+        at = line.find_first_not_of(" \t\r", at);
+        if (at == std::string_view::npos) {
+            return words;
+        }
+        const std::size_t end = line.find_first_of(" \t\r", at);
+        words.push_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end;
+    }
+}
+
+template <typename Number>
+bool parseWhole(std::string_view text, Number& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool parseRow(std::string_view text, std::int32_t& row) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return parseWhole(text, row);
+    }
+    const std::size_t second = text.find(':', colon + 1);
+    if (second == std::string_view::npos) {
+        return false;
+    }
+    std::int64_t bar = 0;
+    std::int64_t beat = 0;
+    std::int64_t inBeat = 0;
+    if (!parseWhole(text.substr(0, colon), bar) ||
+        !parseWhole(text.substr(colon + 1, second - colon - 1), beat) ||
+        !parseWhole(text.substr(second + 1), inBeat)) {
+        return false;
+    }
+    if (bar < 0 || bar > std::numeric_limits<std::int32_t>::max() || beat < 0 || beat >= beatsPerBar ||
+        inBeat < 0 || inBeat >= rowsPerBeat) {
+        return false;
+    }
+    const std::int64_t total = (bar * beatsPerBar + beat) * rowsPerBeat + inBeat;
+    if (total > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    row = static_cast<std::int32_t>(total);
+    return true;
+}
+
+int parseInterpolation(std::string_view text) {
+    for (int type = 0; type < 4; ++type) {
+        if (text == interpolationNames[type]) {
+            return type;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+TimelineError::TimelineError(const std::string& fileName, int line, const std::string& message)
+    : std::runtime_error(fileName + ":" + std::to_string(line) + ": " + message) {}
+
+Timeline parseTimeline(std::string_view text, const std::string& fileName) {
+    Timeline timeline;
+    timeline.fileName = fileName;
+    std::unordered_map<std::string, int> firstLine;
+    int lineNumber = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        line = line.substr(0, line.find('#'));
+        const std::vector<std::string_view> words = splitWords(line);
+        const auto fail = [&](const std::string& message) {
+            throw TimelineError(fileName, lineNumber, message);
+        };
+        if (words.empty()) {
+            continue;
+        }
+        if (words[0] == "track") {
+            if (words.size() != 2) {
+                fail("expected 'track NAME' with a one-word name");
+            }
+            const std::string name(words[1]);
+            const auto [previous, inserted] = firstLine.emplace(name, lineNumber);
+            if (!inserted) {
+                fail("track '" + name + "' repeated (first at line " + std::to_string(previous->second) +
+                     ")");
+            }
+            timeline.tracks.push_back({name, lineNumber, {}});
+            continue;
+        }
+        if (words.size() != 3) {
+            fail("expected a key 'POSITION VALUE INTERPOLATION' or 'track NAME'");
+        }
+        if (timeline.tracks.empty()) {
+            fail("key before the first 'track' line");
+        }
+        sync_key key{};
+        if (!parseRow(words[0], key.row)) {
+            fail("bad position '" + std::string(words[0]) +
+                 "' (a 32-bit row, or BAR:BEAT:ROW with beat 0-3 and row 0-15)");
+        }
+        if (!parseWhole(words[1], key.value) || !std::isfinite(key.value)) {
+            fail("bad value '" + std::string(words[1]) + "' (a finite decimal number)");
+        }
+        key.type = parseInterpolation(words[2]);
+        if (key.type < 0) {
+            fail("unknown interpolation '" + std::string(words[2]) + "' (step, linear, smooth or ramp)");
+        }
+        std::vector<sync_key>& keys = timeline.tracks.back().keys;
+        if (!keys.empty() && key.row <= keys.back().row) {
+            fail("key at row " + std::to_string(key.row) + " is not after the previous key at row " +
+                 std::to_string(keys.back().row));
+        }
+        keys.push_back(key);
+    }
+    return timeline;
+}
+
+std::string formatKeys(std::span<const sync_key> keys) {
+    std::string text;
+    for (const sync_key& key : keys) {
+        // The shortest text that reads back to the same float.
+        char value[32];
+        const auto written = std::to_chars(value, value + sizeof value, key.value);
+        const bool known = key.type >= 0 && key.type < 4;
+        text += std::to_string(key.row) + " " + std::string(value, written.ptr) + " " +
+                (known ? std::string(interpolationNames[key.type]) : std::to_string(key.type)) + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> trackFilePaths(const Timeline& timeline, const std::string& outBase) {
+    std::vector<std::string> paths;
+    for (const TimelineTrack& track : timeline.tracks) {
+        // The player cuts paths to 4095 bytes, and cuts an over-long encoded name before that, so a path that
+        // fits whole here is exactly the one the player will open.
+        const std::string path = outBase + "_" + path_encode(track.name.c_str()) + ".track";
+        const auto fail = [&](const std::string& what, std::size_t length, std::size_t limit) {
+            throw TimelineError(timeline.fileName, track.line,
+                                "track name '" + track.name + "' encodes to an over-long " + what + " (" +
+                                    std::to_string(length) + " bytes, at most " + std::to_string(limit) +
+                                    ")");
+        };
+        if (path.size() > maxPath) {
+            fail("path", path.size(), maxPath);
+        }
+        const std::size_t lastSlash = path.rfind('/');
+        const std::size_t fileName =
+            lastSlash == std::string::npos ? path.size() : path.size() - lastSlash - 1;
+        if (fileName > maxFileName) {
+            fail("file name", fileName, maxFileName);
+        }
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+void compileTimeline(const Timeline& timeline, const std::string& outBase) {
+    const std::vector<std::string> paths = trackFilePaths(timeline, outBase);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        sync_write_track(paths[i], timeline.tracks[i].keys);
+    }
+}

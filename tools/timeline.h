@@ -1,0 +1,52 @@
+// The timeline text that authors write and tracktool compiles into sync track files: one readable,
+// diff-friendly file for all tracks of a show.
+//
+//   # anything after '#' is a comment; blank lines are ignored
+//   track camera_pos_x          <- starts a track; the name is one word, as the player asks for it
+//   0        0.0   linear       <- a key: POSITION VALUE INTERPOLATION
+//   1:2:8    4.5   smooth       <- POSITION is a row, or BAR:BEAT:ROW (4 beats a bar, 16 rows a beat,
+//   -16      1e-3  step            all counted from 0: 1:2:8 is row 1*64 + 2*16 + 8 = 104)
+//
+// Interpolations: step, linear, smooth, ramp. Keys of a track must have strictly increasing rows; a track may
+// have no keys; a track name appears once. Errors are TimelineError with "FILE:LINE: message".
+//
+// Parsing keeps nothing between calls. A Timeline is a plain value the caller owns.
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "track.h"
+
+struct TimelineTrack {
+    std::string name;
+    int line = 0;  // of its "track" line, for errors found later
+    std::vector<sync_key> keys;
+};
+
+struct Timeline {
+    std::string fileName;  // as given to the parser, for errors
+    std::vector<TimelineTrack> tracks;
+};
+
+class TimelineError : public std::runtime_error {
+  public:
+    TimelineError(const std::string& fileName, int line, const std::string& message);
+};
+
+// Parses timeline text; `fileName` is only used in error messages.
+Timeline parseTimeline(std::string_view text, const std::string& fileName);
+
+// The timeline key lines of `keys` ("ROW VALUE INTERPOLATION", each value in the shortest text that reads
+// back to the same float); a type outside 0..3 is written as its number, which the parser rejects.
+std::string formatKeys(std::span<const sync_key> keys);
+
+// The file path of each track under `outBase`, named as the player looks tracks up. Throws TimelineError at
+// the track's line when the encoded name makes a file name longer than 255 bytes or a path longer than 4095.
+std::vector<std::string> trackFilePaths(const Timeline& timeline, const std::string& outBase);
+
+// Writes one track file per track under `outBase`; every path is checked before any file is written.
+void compileTimeline(const Timeline& timeline, const std::string& outBase);

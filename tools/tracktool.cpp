@@ -1,0 +1,119 @@
+// tracktool: compiles timeline text into sync track files and inspects track files.
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "device.h"
+#include "files.h"
+#include "timeline.h"
+
+namespace {
+
+const char* const usage =
+    "usage: tracktool compile TIMELINE OUTBASE   write one track file per track of TIMELINE, named\n"
+    "                                            OUTBASE_<encoded name>.track as the player looks it up\n"
+    "       tracktool dump FILE.track [NAME]     print the keys in timeline syntax (after 'track NAME'\n"
+    "                                            when NAME is given)\n"
+    "       tracktool get FILE.track ROW         print the value at the fractional ROW (9 significant "
+    "digits)\n"
+    "       tracktool --help\n"
+    "\n"
+    "Timeline text:\n"
+    "  # a comment, up to the end of the line; blank lines are ignored\n"
+    "  track NAME                 starts a track; NAME is one word\n"
+    "  POSITION VALUE INTERP      a key of the current track\n"
+    "POSITION is a row (a 32-bit integer) or BAR:BEAT:ROW counted from 0 with 4 beats a bar and 16 rows a "
+    "beat\n"
+    "(1:2:8 is row 104). VALUE is a decimal number. INTERP is how the value moves on to the next key: step,\n"
+    "linear, smooth or ramp. Rows must increase strictly within a track, and a track name appears once.\n"
+    "Errors name the file and line: TIMELINE:LINE: message.\n"
+    "\n"
+    "dump and get read a file as the player does: a short file gives its complete keys, and keys whose row\n"
+    "is not after the key before are dropped.\n";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct KeysDeleter {
+    void operator()(sync_key* keys) const { std::free(keys); }
+};
+
+// The keys of a track file as the player would hold them.
+sync_track readTrackFile(const std::string& path, std::unique_ptr<sync_key, KeysDeleter>& owner) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+    }
+    sync_track track{nullptr, nullptr, 0};
+    const int read = sync_read_keys(file, &track.keys, &track.num_keys);
+    std::fclose(file);
+    if (read == 0) {
+        throw std::runtime_error("out of memory reading " + path);
+    }
+    owner.reset(track.keys);
+    return track;
+}
+
+void compile(const std::string& timelinePath, const std::string& outBase) {
+    const std::vector<std::uint8_t> text = readFileBytes(timelinePath);
+    const Timeline timeline =
+        parseTimeline({reinterpret_cast<const char*>(text.data()), text.size()}, timelinePath);
+    compileTimeline(timeline, outBase);
+}
+
+void dump(const std::string& path, const std::string* name) {
+    std::unique_ptr<sync_key, KeysDeleter> owner;
+    const sync_track track = readTrackFile(path, owner);
+    if (name != nullptr) {
+        std::printf("track %s\n", name->c_str());
+    }
+    std::fputs(formatKeys({track.keys, static_cast<std::size_t>(track.num_keys)}).c_str(), stdout);
+}
+
+void get(const std::string& path, const std::string& rowText) {
+    double row = 0.0;
+    const auto parsed = std::from_chars(rowText.data(), rowText.data() + rowText.size(), row);
+    if (parsed.ec != std::errc() || parsed.ptr != rowText.data() + rowText.size() || !std::isfinite(row)) {
+        throw UsageError("bad row '" + rowText + "' (a finite decimal number)");
+    }
+    std::unique_ptr<sync_key, KeysDeleter> owner;
+    const sync_track track = readTrackFile(path, owner);
+    std::printf("%.9g\n", sync_get_val(&track, row));
+}
+
+void run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(usage, stdout);
+    } else if (args.size() == 3 && args[0] == "compile") {
+        compile(args[1], args[2]);
+    } else if ((args.size() == 2 || args.size() == 3) && args[0] == "dump") {
+        dump(args[1], args.size() == 3 ? &args[2] : nullptr);
+    } else if (args.size() == 3 && args[0] == "get") {
+        get(args[1], args[2]);
+    } else {
+        throw UsageError("bad arguments (see tracktool --help)");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        run({argv + 1, argv + argc});
+        return 0;
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "tracktool: %s\n", error.what());
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tracktool: %s\n", error.what());
+        return 1;
+    }
+}
