@@ -5,18 +5,12 @@
 
 namespace {
 
-// Rows are whole numbers in 32 bits; a fractional row picks its key by its floor. Converting a double outside
-// that range (or NaN) to int32 is undefined, so such rows are pinned to the ends first.
-std::int32_t floorRow(double row) {
+// Rows are whole numbers in 32 bits. A row outside that range is pinned to its ends before anything else, so
+// that converting its floor is defined and the interpolation parameter stays within its interval.
+double clampRow(double row) {
     constexpr double lowest = std::numeric_limits<std::int32_t>::min();
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    if (row <= lowest) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    if (row >= highest) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(std::floor(row));
+    return row < lowest ? lowest : (row > highest ? highest : row);
 }
 
 }  // namespace
@@ -44,7 +38,8 @@ double sync_get_val(const sync_track* t, double row) {
     if (std::isnan(row)) {
         return t->keys[0].value;
     }
-    const std::int32_t index = sync_find_key(t, floorRow(row));
+    row = clampRow(row);
+    const std::int32_t index = sync_find_key(t, static_cast<std::int32_t>(std::floor(row)));
     if (index < 0) {
         return t->keys[0].value;
     }

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "exception.h"
+#include "scratch_directory.h"
+#include "syncdevice.h"
+#include "tools.h"
+#include "track_writer.h"
+
+namespace {
+
+TEST(TimeToRow, MultipliesSecondsBy2048Over60) {
+    const struct {
+        double seconds;
+        double row;
+    } cases[] = {
+        {0.0, 0.0}, {1.0, 34.13333333333333}, {60.0, 2048.0}, {0.5, 17.066666666666666}, {-1.5, -51.2}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(timeToRow(c.seconds), c.row) << c.seconds << " s";
+    }
+    EXPECT_EQ(timeToRow(1.0), 2048.0 / 60.0);
+}
+
+class SyncDeviceTest : public ScratchDirectoryTest {};
+
+TEST_F(SyncDeviceTest, PrintsOneLineWhenCreatedAndOneWhenDestroyed) {
+    testing::internal::CaptureStdout();
+    { orvo::SyncDevice device("assets/sync", 128.0, 16); }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "syncdevice: Rocket sync device created\nsyncdevice: Rocket sync device destroyed\n");
+}
+
+TEST_F(SyncDeviceTest, AnAbsoluteBaseThrowsAndPrintsNothing) {
+    testing::internal::CaptureStdout();
+    try {
+        orvo::SyncDevice device("/abs/sync", 128.0, 16);
+        ADD_FAILURE() << "no exception";
+    } catch (const orvo::Exception& error) {
+        EXPECT_STREQ(error.what(), "Failed to initialize rocket sync device");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(SyncDeviceTest, ReadsTracksUnderItsBaseAndSamplesThemInSinglePrecision) {
+    std::filesystem::create_directories("assets");
+    sync_write_track("assets/sync_camera_pos_x.track",
+                     std::vector<sync_key>{{0, 0.1f, KEY_LINEAR}, {10, 1.1f, KEY_STEP}});
+    testing::internal::CaptureStdout();
+    {
+        const orvo::SyncDevice device("assets/sync", 128.0, 16);
+        const orvo::SyncTrack track = device.getTrack("camera_pos_x");
+        ASSERT_NE(track.get(), nullptr);
+        EXPECT_EQ(device.getTrack("camera_pos_x").get(), track.get());
+        EXPECT_EQ(device.getValue(track, 0.0), 0.1f);
+        EXPECT_EQ(device.getValue(track, 5.0),
+                  static_cast<float>(0.1f + static_cast<float>(1.1f - 0.1f) * 0.5));
+        EXPECT_EQ(device.getValue(track, 99.0), 1.1f);
+
+        const orvo::SyncTrack missing = device.getTrack("camera_pos_y");
+        ASSERT_NE(missing.get(), nullptr);
+        EXPECT_NE(missing.get(), track.get());
+        EXPECT_EQ(device.getValue(missing, 5.0), 0.0f);
+        EXPECT_EQ(device.getValue(orvo::SyncTrack(), 5.0), 0.0f);
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
