@@ -30,7 +30,8 @@ void checkEntries(std::span<const PackEntry> entries) {
             throw std::runtime_error("pack entry name is empty");
         }
         if (entry.name.find('\0') != std::string::npos) {
-            throw std::runtime_error("pack entry name holds a NUL byte: " + entry.name);
+            // The message shows the name up to the NUL, as far as it can be printed.
+            throw std::runtime_error("pack entry name holds a NUL byte: " + std::string(entry.name.c_str()));
         }
         if (entry.name.size() > Packfile::nameFieldSize - 1) {
             throw std::runtime_error("pack entry name is longer than 255 bytes: " + entry.name);
