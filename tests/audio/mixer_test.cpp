@@ -1,0 +1,121 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "mixer.h"
+#include "ogg_writer.h"
+#include "scratch_directory.h"
+
+namespace {
+
+class MixerTest : public ScratchDirectoryTest {
+  protected:
+    void SetUp() override {
+        // The dummy driver consumes samples at real-time pace without a sound card.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ScratchDirectoryTest::SetUp();
+    }
+};
+
+struct OggInfo {
+    double seconds;
+    long rate;
+    int channels;
+};
+
+OggInfo readOggInfo(const std::string& path) {
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0) {
+        throw std::runtime_error("not an Ogg Vorbis file: " + path);
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    const OggInfo result{ov_time_total(&file, -1), info->rate, info->channels};
+    ov_clear(&file);
+    return result;
+}
+
+TEST_F(MixerTest, TheOggWriterWritesTheLengthRateAndChannelsAsked) {
+    const struct {
+        double seconds;
+        int rate;
+        int channels;
+    } cases[] = {{0.5, 44100, 2}, {1.25, 22050, 1}, {0.0, 44100, 2}};
+    for (const auto& c : cases) {
+        OggSettings settings;
+        settings.sampleRate = c.rate;
+        settings.channels = c.channels;
+        settings.signal = [](double time, int channel) {
+            return channel == 0 ? 0.5f * std::sin(900.0f * time) : 0.0f;
+        };
+        writeOggVorbis("out.ogg", c.seconds, settings);
+        const OggInfo info = readOggInfo("out.ogg");
+        EXPECT_NEAR(info.seconds, c.seconds, 1e-3) << c.seconds << " s";
+        EXPECT_EQ(info.rate, c.rate);
+        EXPECT_EQ(info.channels, c.channels);
+    }
+}
+
+TEST_F(MixerTest, TheOggWriterReportsWhatItCannotDo) {
+    EXPECT_THROW(writeOggVorbis("no/such/folder/out.ogg", 0.1), std::runtime_error);
+    OggSettings noChannels;
+    noChannels.channels = 0;
+    EXPECT_THROW(writeOggVorbis("out.ogg", 0.1, noChannels), std::runtime_error);
+    EXPECT_THROW(writeOggVorbis("out.ogg", -1.0), std::runtime_error);
+}
+
+TEST_F(MixerTest, PlaysTheMusicAndItsPositionFollowsTheWallClock) {
+    writeOggVorbis("music.ogg", 4.0);
+    Mixer mixer;
+    mixer.openAudio();
+    mixer.loadMusic("music.ogg");
+    EXPECT_NEAR(mixer.getMusicPosition(), 0.0, 1e-9) << "loaded music stays at its start until played";
+
+    mixer.playMusic();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const double position = mixer.getMusicPosition();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Loose bounds: the audio thread runs ahead by up to a few buffers and a loaded machine delays it.
+    EXPECT_GT(position, 0.5 * elapsed);
+    EXPECT_LT(position, elapsed + 0.3);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GT(mixer.getMusicPosition(), position) << "the position advances with playback";
+}
+
+TEST_F(MixerTest, AMissingOrBrokenFileThrowsWithSdlsReason) {
+    Mixer mixer;
+    mixer.openAudio();
+    writeBytes("broken.ogg", {'O', 'g', 'g', 'S', 0, 1, 2, 3});
+    for (const char* path : {"missing.ogg", "broken.ogg"}) {
+        try {
+            mixer.loadMusic(path);
+            ADD_FAILURE() << path << ": no exception";
+        } catch (const std::runtime_error& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message, std::string("mixer failed to load music: ") + SDL_GetError()) << path;
+            EXPECT_GT(message.size(), std::string("mixer failed to load music: ").size()) << path;
+        }
+    }
+}
+
+TEST_F(MixerTest, LoadingAgainReplacesTheMusic) {
+    writeOggVorbis("short.ogg", 0.2);
+    writeOggVorbis("long.ogg", 2.0);
+    Mixer mixer;
+    mixer.openAudio();
+    mixer.loadMusic("short.ogg");
+    mixer.loadMusic("long.ogg");
+    mixer.playMusic();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_GT(mixer.getMusicPosition(), 0.2) << "the longer music plays past the end of the shorter one";
+}
+
+}  // namespace
