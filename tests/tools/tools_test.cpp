@@ -1,0 +1,209 @@
+// Runs the built packtool and tracktool as their users do.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "scratch_directory.h"
+#include "timeline.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun run(const std::vector<std::string>& argv) {
+    testsupport::Process process(argv);
+    const int status = process.wait(10000);
+    return {status, process.standardOutput(), process.standardError()};
+}
+
+ToolRun packtool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {PACKTOOL_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
+}
+
+ToolRun tracktool(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {TRACKTOOL_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ToolsTest : public ScratchDirectoryTest {};
+
+TEST_F(ToolsTest, BothToolsHelpAndRefuseBadArgumentsOnStandardError) {
+    const std::vector<std::vector<std::string>> bad = {{}, {"frobnicate"}, {"list"}, {"--help", "extra"}};
+    for (const auto& [tool, name] :
+         {std::pair{PACKTOOL_PATH, "packtool"}, std::pair{TRACKTOOL_PATH, "tracktool"}}) {
+        const ToolRun help = run({tool, "--help"});
+        EXPECT_EQ(help.status, 0) << name;
+        EXPECT_EQ(help.out.rfind(std::string("usage: ") + name, 0), 0u) << help.out;
+        EXPECT_EQ(help.err, "");
+        for (const auto& args : bad) {
+            std::vector<std::string> argv = {tool};
+            argv.insert(argv.end(), args.begin(), args.end());
+            const ToolRun refused = run(argv);
+            EXPECT_NE(refused.status, 0) << name;
+            EXPECT_EQ(refused.out, "") << name;
+            EXPECT_EQ(refused.err.rfind(std::string(name) + ": ", 0), 0u) << refused.err;
+        }
+    }
+}
+
+TEST_F(ToolsTest, TimelineTextCompilesToTracksThatDumpBackToTheSameKeys) {
+    const std::string timeline =
+        "# two tracks\n"
+        "track scene\n"
+        "0 4 step\n"
+        "1:0:0 5 linear   # bar 1\n"
+        "2:3:15 0.1 smooth\n"
+        "track cam pos\n";  // a name of two words
+    writeText("bad.timeline", timeline);
+    std::filesystem::create_directories("out");
+    const ToolRun refused = tracktool({"compile", "bad.timeline", "out/sync"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_EQ(refused.err, "tracktool: bad.timeline:6: expected 'track NAME' with a one-word name\n");
+    EXPECT_TRUE(std::filesystem::is_empty("out")) << "nothing is written when any line is wrong";
+
+    writeText("show.timeline",
+              "track scene\n0 4 step\n1:0:0 5 linear\n2:3:15 0.1 smooth\n"
+              "track cam:pos\n-16 -2.5e-7 ramp\n3 1 step\n"
+              "track unused\n");
+    const ToolRun compiled = tracktool({"compile", "show.timeline", "out/sync"});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    EXPECT_EQ(compiled.out + compiled.err, "");
+    EXPECT_TRUE(std::filesystem::exists("out/sync_scene.track"));
+    EXPECT_TRUE(std::filesystem::exists("out/sync_cam-3Apos.track"));
+    EXPECT_EQ(std::filesystem::file_size("out/sync_unused.track"), 4u);
+
+    std::string dumped;
+    for (const auto& [file, name] :
+         {std::pair{"out/sync_scene.track", "scene"}, std::pair{"out/sync_cam-3Apos.track", "cam:pos"},
+          std::pair{"out/sync_unused.track", "unused"}}) {
+        const ToolRun dump = tracktool({"dump", file, name});
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        dumped += dump.out;
+    }
+    EXPECT_EQ(dumped,
+              "track scene\n0 4 step\n64 5 linear\n191 0.1 smooth\n"
+              "track cam:pos\n-16 -2.5e-07 ramp\n3 1 step\n"
+              "track unused\n");
+    const Timeline original = parseTimeline(readText("show.timeline"), "show.timeline");
+    const Timeline back = parseTimeline(dumped, "dumped");
+    ASSERT_EQ(back.tracks.size(), original.tracks.size());
+    for (std::size_t t = 0; t < back.tracks.size(); ++t) {
+        EXPECT_EQ(back.tracks[t].name, original.tracks[t].name);
+        ASSERT_EQ(back.tracks[t].keys.size(), original.tracks[t].keys.size());
+        for (std::size_t k = 0; k < back.tracks[t].keys.size(); ++k) {
+            EXPECT_EQ(back.tracks[t].keys[k].row, original.tracks[t].keys[k].row);
+            EXPECT_EQ(back.tracks[t].keys[k].value, original.tracks[t].keys[k].value);
+            EXPECT_EQ(back.tracks[t].keys[k].type, original.tracks[t].keys[k].type);
+        }
+    }
+}
+
+TEST_F(ToolsTest, GetPrintsTheValueAtAFractionalRowWithNineSignificantDigits) {
+    writeText("t.timeline", "track t\n0 0 linear\n3 1 smooth\n6 2 step\n");
+    ASSERT_EQ(tracktool({"compile", "t.timeline", "t"}).status, 0);
+    const struct {
+        const char* row;
+        const char* printed;
+    } cases[] = {{"1", "0.333333333\n"}, {"-5", "0\n"},  {"1.5", "0.5\n"},
+                 {"4.5", "1.5\n"},       {"1e9", "2\n"}, {"3", "1\n"}};
+    for (const auto& c : cases) {
+        const ToolRun get = tracktool({"get", "t_t.track", c.row});
+        EXPECT_EQ(get.status, 0) << get.err;
+        EXPECT_EQ(get.out, c.printed) << "row " << c.row;
+    }
+    for (const char* row : {"x", "nan", "inf", "1.5x", ""}) {
+        const ToolRun refused = tracktool({"get", "t_t.track", row});
+        EXPECT_NE(refused.status, 0) << "row " << row;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, std::string("tracktool: bad row '") + row + "' (a finite decimal number)\n");
+    }
+    const ToolRun missing = tracktool({"dump", "missing.track"});
+    EXPECT_NE(missing.status, 0);
+    EXPECT_EQ(missing.err, "tracktool: cannot read missing.track: No such file or directory\n");
+}
+
+TEST_F(ToolsTest, FilesPackedAndExtractedComeBackByteForByte) {
+    std::filesystem::create_directories("in/deeper");
+    const std::string longName(255, 'L');
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"in/title.dds", std::string(300, '\x7f') + "end"},
+        {"in/empty.bin", ""},
+        {"in/deeper/Title.dds", std::string("\0\1\2\3", 4)},
+        {"in/" + longName, "long"},
+    };
+    std::vector<std::string> args = {"create", "out.pack"};
+    for (const auto& [path, content] : files) {
+        writeText(path, content);
+        args.push_back(path);
+    }
+    const ToolRun created = packtool(args);
+    ASSERT_EQ(created.status, 0) << created.err;
+    EXPECT_EQ(created.out + created.err, "");
+
+    const ToolRun listed = packtool({"list", "out.pack"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out,
+              "title.dds\t0\t303\nempty.bin\t303\t0\nTitle.dds\t303\t4\n" + longName + "\t307\t4\n");
+
+    for (const auto& [path, content] : files) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        const ToolRun extracted = packtool({"extract", "out.pack", name, "back"});
+        ASSERT_EQ(extracted.status, 0) << extracted.err;
+        EXPECT_EQ(extracted.out, "");
+        EXPECT_EQ(readText("back"), content) << name;
+    }
+}
+
+TEST_F(ToolsTest, PacktoolRefusesRepeatedNamesMissingFilesAndUnknownEntries) {
+    std::filesystem::create_directories("a");
+    std::filesystem::create_directories("b");
+    writeText("a/x.dds", "1");
+    writeText("b/x.dds", "2");
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"create", "out.pack", "a/x.dds", "b/x.dds"}, "packtool: pack entry name repeated: x.dds\n"},
+        {{"create", "out.pack", "a/x.dds", "nowhere.dds"},
+         "packtool: cannot read nowhere.dds: No such file or directory\n"},
+        {{"list", "nowhere.pack"}, "packtool: Failed to open packfile: No such file or directory\n"},
+        {{"list", "a/x.dds"}, "packtool: invalid packfile\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun refused = packtool(c.args);
+        EXPECT_NE(refused.status, 0) << c.error;
+        EXPECT_EQ(refused.err, c.error);
+    }
+    EXPECT_FALSE(std::filesystem::exists("out.pack")) << "a refused pack is not written";
+
+    ASSERT_EQ(packtool({"create", "out.pack", "a/x.dds"}).status, 0);
+    const ToolRun unknown = packtool({"extract", "out.pack", "X.dds", "back"});
+    EXPECT_NE(unknown.status, 0);
+    EXPECT_EQ(unknown.err, "packtool: No such file in pack: X.dds\n");
+    EXPECT_FALSE(std::filesystem::exists("back"));
+}
+
+}  // namespace
