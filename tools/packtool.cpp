@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "files.h"
 #include "pack_listing.h"
 #include "pack_writer.h"
@@ -22,10 +23,6 @@ const char* const usage =
     "Entry names are case-sensitive, unique within a pack and at most 255 bytes long. An entry is taken to\n"
     "run up to the next entry, or to the end of the file for the last one; list prints its fields separated\n"
     "by tabs.\n";
-
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 void create(const std::string& out, const std::vector<std::string>& files) {
     std::vector<pack::PackEntry> entries;
@@ -72,14 +69,5 @@ void run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        run({argv + 1, argv + argc});
-        return 0;
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "packtool: %s\n", error.what());
-        return 2;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "packtool: %s\n", error.what());
-        return 1;
-    }
+    return runTool("packtool", argc, argv, run);
 }

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "device.h"
 #include "files.h"
-#include "timeline.h"
+#include "timeline_text.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ const char* const usage =
     "\n"
     "dump and get read a file as the player does: a short file gives its complete keys, and keys whose row\n"
     "is not after the key before are dropped.\n";
-
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct KeysDeleter {
     void operator()(sync_key* keys) const { std::free(keys); }
@@ -106,14 +103,5 @@ void run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        run({argv + 1, argv + argc});
-        return 0;
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "tracktool: %s\n", error.what());
-        return 2;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "tracktool: %s\n", error.what());
-        return 1;
-    }
+    return runTool("tracktool", argc, argv, run);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "timeline.h"
+#include "timeline_text.h"
 
 namespace {
 

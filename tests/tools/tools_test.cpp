@@ -9,7 +9,7 @@
 
 #include "process.h"
 #include "scratch_directory.h"
-#include "timeline.h"
+#include "timeline_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "timeline.h"
+#include "timeline_text.h"
 
 #include <algorithm>
 #include <charconv>
