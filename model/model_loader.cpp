@@ -1,0 +1,125 @@
+#include "model_loader.h"
+
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <assimp/Importer.hpp>
+
+#include <iostream>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+glm::mat4 toGlm(const aiMatrix4x4& m) {
+    // Assimp is row-major: row i, column j becomes glm's column j, row i.
+    return glm::mat4(m.a1, m.b1, m.c1, m.d1, m.a2, m.b2, m.c2, m.d2, m.a3, m.b3, m.c3, m.d3, m.a4, m.b4, m.c4,
+                     m.d4);
+}
+
+struct MeshPlacement {
+    const aiMesh* mesh = nullptr;
+    glm::mat4 transform = glm::mat4(1.0f);
+};
+
+// The mesh the root node references first, placed by the root's transform. A file whose root carries no mesh
+// reference has it further down: take the first referencing node of a depth-first walk and compose the
+// transforms on the way, so the model still lands where the file puts it.
+MeshPlacement findMesh(const aiScene& scene, const aiNode& node, const glm::mat4& parentTransform) {
+    const glm::mat4 transform = parentTransform * toGlm(node.mTransformation);
+    if (node.mNumMeshes > 0 && node.mMeshes[0] < scene.mNumMeshes) {
+        return {scene.mMeshes[node.mMeshes[0]], transform};
+    }
+    for (unsigned i = 0; i < node.mNumChildren; ++i) {
+        MeshPlacement found = findMesh(scene, *node.mChildren[i], transform);
+        if (found.mesh != nullptr) {
+            return found;
+        }
+    }
+    return {};
+}
+
+void appendVectors(std::vector<float>& target, const aiVector3D* source, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+        target.push_back(source[i].x);
+        target.push_back(source[i].y);
+        target.push_back(source[i].z);
+    }
+}
+
+}  // namespace
+
+sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& path, bool negateV) {
+    Assimp::Importer importer;
+    // No conversion to left-handed axes: the files are right-handed like the renderer.
+    const aiScene* scene = importer.ReadFile(
+        path.c_str(), aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate);
+    if (scene == nullptr) {
+        throw std::runtime_error("failed to import model");
+    }
+    if (scene->mNumMeshes == 0) {
+        throw std::runtime_error("no meshes found!");
+    }
+    if (scene->mNumMeshes > 1) {
+        throw std::runtime_error("only one mesh in model supported");
+    }
+    const MeshPlacement placement = findMesh(*scene, *scene->mRootNode, glm::mat4(1.0f));
+    // With exactly one mesh in the file some node may still reference none; the one mesh is then unplaced.
+    const aiMesh& mesh = placement.mesh != nullptr ? *placement.mesh : *scene->mMeshes[0];
+    const unsigned n = mesh.mNumVertices;
+
+    std::cout << "mesh info:\n"
+              << "  vertices: " << n << "\n"
+              << "  faces: " << mesh.mNumFaces << "\n";
+
+    if (!mesh.HasPositions()) {
+        throw std::runtime_error("no vertices?!");
+    }
+    std::vector<float> positions;
+    positions.reserve(3 * n);
+    appendVectors(positions, mesh.mVertices, n);
+
+    if (!mesh.HasNormals()) {
+        throw std::runtime_error("no normals?!");
+    }
+    std::vector<float> normals;
+    normals.reserve(3 * n);
+    appendVectors(normals, mesh.mNormals, n);
+
+    if (!mesh.HasTangentsAndBitangents()) {
+        throw std::runtime_error("no tangents?!");
+    }
+    std::vector<float> tangents;
+    std::vector<float> bitangents;
+    tangents.reserve(3 * n);
+    bitangents.reserve(3 * n);
+    appendVectors(tangents, mesh.mTangents, n);
+    appendVectors(bitangents, mesh.mBitangents, n);
+
+    if (mesh.mNumUVComponents[0] != 2 || mesh.mTextureCoords[0] == nullptr) {
+        throw std::runtime_error("unexpected number of uv components");
+    }
+    std::vector<float> uvs;
+    uvs.reserve(2 * n);
+    for (unsigned i = 0; i < n; ++i) {
+        const aiVector3D& uv = mesh.mTextureCoords[0][i];
+        uvs.push_back(uv.x);
+        // Flips the file's texture origin into GL's (or, negated, keeps it mirrored for the caller).
+        uvs.push_back(negateV ? -uv.y : 1.0f - uv.y);
+    }
+
+    std::vector<unsigned> indices;
+    indices.reserve(3 * static_cast<std::size_t>(mesh.mNumFaces));
+    for (unsigned face = 0; face < mesh.mNumFaces; ++face) {
+        const aiFace& f = mesh.mFaces[face];
+        indices.insert(indices.end(), f.mIndices, f.mIndices + f.mNumIndices);
+    }
+
+    sceno::DisplayObject object{};
+    object.modelTransform =
+        placement.mesh != nullptr ? placement.transform : toGlm(scene->mRootNode->mTransformation);
+    object.vertexArray =
+        renderer.createIndexedBuffer(positions.data(), positions.size(), indices.data(), indices.size(),
+                                     uvs.data(), uvs.size(), normals.data(), normals.size(), tangents.data(),
+                                     tangents.size(), bitangents.data(), bitangents.size());
+    return object;
+}

@@ -1,0 +1,392 @@
+#include "sceno.h"
+
+#include <cmath>
+#include <iterator>
+#include <stdexcept>
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+namespace sceno {
+
+namespace {
+
+// T(position) * S(scale) * R(orientation): a vertex is rotated first, then scaled along the parent's axes.
+// mat4_cast does not normalise, so the zero quaternion gives the identity rotation.
+glm::mat4 placement(glm::vec3 const& position, glm::quat const& orientation, glm::vec3 const& scale) {
+    glm::mat4 matrix = glm::translate(glm::mat4(1.0f), position);
+    matrix = glm::scale(matrix, scale);
+    return matrix * glm::mat4_cast(orientation);
+}
+
+struct Decomposed {
+    // Defaults stand in when glm::decompose gives up (a matrix whose m[3][3] is zero) and writes nothing.
+    glm::vec3 scale{1.0f};
+    glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 translation{0.0f};
+};
+
+Decomposed decompose(glm::mat4 const& matrix) {
+    Decomposed parts;
+    glm::vec3 skew;
+    glm::vec4 perspective;
+    glm::decompose(matrix, parts.scale, parts.orientation, parts.translation, skew, perspective);
+    return parts;
+}
+
+rendo::ShaderProgram buildProgram(rendo::Renderer& renderer, char const* vertexSource,
+                                  char const* fragmentSource, char const* geometrySource) {
+    const rendo::Shader vertex = renderer.createShader(rendo::Shader::Vertex, vertexSource);
+    const rendo::Shader fragment = renderer.createShader(rendo::Shader::Fragment, fragmentSource);
+    if (geometrySource != nullptr) {
+        const rendo::Shader geometry = renderer.createShader(rendo::Shader::Geometry, geometrySource);
+        return renderer.createProgram(vertex, fragment, &geometry);
+    }
+    return renderer.createProgram(vertex, fragment, nullptr);
+}
+
+// The cube of the skybox, half size 2, every triangle counter-clockwise seen from inside.
+constexpr float skyboxPositions[] = {2,  2, 2, 2,  2, -2, 2,  -2, 2, 2,  -2, -2,
+                                     -2, 2, 2, -2, 2, -2, -2, -2, 2, -2, -2, -2};
+constexpr unsigned skyboxIndices[] = {7, 3, 1, 1, 5, 7, 6, 7, 5, 5, 4, 6, 3, 2, 0, 0, 1, 3,
+                                      2, 6, 4, 4, 0, 2, 6, 2, 3, 3, 7, 6, 5, 1, 0, 0, 4, 5};
+
+// One triangle that covers the clip-space square (-1, -1) to (1, 1) on its own.
+constexpr float screenTrianglePositions[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+constexpr unsigned screenTriangleIndices[] = {0, 1, 2};
+
+glm::vec2 toVec2(std::pair<int, int> const& size) {
+    return glm::vec2(static_cast<float>(size.first), static_cast<float>(size.second));
+}
+
+}  // namespace
+
+// ---- display list items
+
+DisplayListItem::DisplayListItem(std::string name, glm::vec3 const& position, glm::quat const& orientation,
+                                 glm::vec3 const& scale)
+    : name(std::move(name)), transform(placement(position, orientation, scale)) {}
+
+void DisplayListItem::setPosition(glm::vec3 const& position) {
+    const Decomposed parts = decompose(transform);
+    transform = placement(position, parts.orientation, parts.scale);
+}
+
+void DisplayListItem::setOrientation(glm::quat const& orientation) {
+    const Decomposed parts = decompose(transform);
+    transform = placement(parts.translation, orientation, parts.scale);
+}
+
+void DisplayListItem::setVisible(bool visible) {
+    this->visible = visible;
+}
+
+// ---- materials
+
+Material::Material(rendo::Renderer& renderer, char const* vertexSource, char const* fragmentSource,
+                   char const* geometrySource)
+    : program(buildProgram(renderer, vertexSource, fragmentSource, geometrySource)) {}
+
+glm::mat4 matPerspective(float fov, float aspect, float near, float far) {
+    const float t = static_cast<float>(std::tan(static_cast<double>(fov) * 0.5));
+    glm::mat4 m(0.0f);
+    m[0][0] = 1.0f / t;
+    m[1][1] = (1.0f / t) * aspect;
+    m[2][2] = -(far + near) / (far - near);
+    m[2][3] = -1.0f;
+    m[3][2] = (far * -2.0f) * near / (far - near);
+    return m;
+}
+
+DefaultMaterial::DefaultMaterial(rendo::Renderer& renderer, float aspect)
+    : Material(renderer, Scene::material_vert, Scene::material_frag, nullptr), aspect(aspect) {
+    rendo::Uniform* handles[] = {
+        &modelToView, &worldToView, &projection,     &texColor,        &texNormal,    &texEmissivity,
+        &matShaded,   &matTextured, &matTransparent, &matNormalmapped, &matColor,     &matAmbient,
+        &matDiffuse,  &matSpecular, &matShininess,   &lightPosition,   &lightDiffuse, &lightSpecular};
+    const char* names[] = {"modelToView",     "worldToView",      "projection",    "tex_color",
+                           "tex_normal",      "tex_emissivity",   "mat_shaded",    "mat_textured",
+                           "mat_transparent", "mat_normalmapped", "mat_color",     "mat_ambient",
+                           "mat_diffuse",     "mat_specular",     "mat_shininess", "light_position",
+                           "light_diffuse",   "light_specular"};
+    static_assert(std::size(handles) == std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        *handles[i] = renderer.getUniform(program, names[i]);
+    }
+}
+
+rendo::UniformList DefaultMaterial::getUniformCommands(glm::mat4 const& worldToViewMatrix,
+                                                       DisplayObject const& object,
+                                                       DisplayListItem const& item, std::vector<Light> const&,
+                                                       double) {
+    return {
+        {modelToView, item.worldTransform * object.modelTransform},
+        {worldToView, worldToViewMatrix},
+        {projection, matPerspective(0.7853982f, aspect, 0.5f, 20.0f)},
+        {texColor, 0},
+        {texNormal, 1},
+        {texEmissivity, 2},
+        {matShaded, true},
+        {matTextured, object.colorTexture.isValid()},
+        {matNormalmapped, object.normalTexture.isValid()},
+        {matColor, object.color},
+        {matAmbient, object.ambient},
+        {matDiffuse, object.diffuse},
+        {matSpecular, object.specular},
+        {matShininess, object.shininess},
+        {matTransparent, object.transparent},
+    };
+}
+
+rendo::UniformArrayList DefaultMaterial::getUniformArrayCommands(DisplayObject const&, DisplayListItem const&,
+                                                                 std::vector<Light> const& lights, double) {
+    // Always full length, so the shader's fixed loop reads zero colours in the unused slots.
+    std::vector<glm::vec3> positions(lightsMax, glm::vec3(0.0f));
+    std::vector<glm::vec3> diffuses(lightsMax, glm::vec3(0.0f));
+    std::vector<glm::vec3> speculars(lightsMax, glm::vec3(0.0f));
+    for (std::size_t i = 0; i < lightsMax && i < lights.size(); ++i) {
+        positions[i] = lights[i].position;
+        diffuses[i] = lights[i].diffuse;
+        speculars[i] = lights[i].specular;
+    }
+    return {
+        {lightPosition, std::move(positions)},
+        {lightDiffuse, std::move(diffuses)},
+        {lightSpecular, std::move(speculars)},
+    };
+}
+
+// ---- scene set-up and camera
+
+Scene::Scene()
+    : graph(DisplayListItem("", glm::vec3(0.0f), glm::quat(0.0f, 0.0f, 0.0f, 0.0f), glm::vec3(1.0f))) {}
+
+void Scene::init(rendo::Renderer& renderer, std::pair<int, int> size) {
+    resolution = size;
+    aspect = static_cast<float>(size.first) / static_cast<float>(size.second);
+    defaultMaterial = std::make_unique<DefaultMaterial>(renderer, aspect);
+    screenTriangle = renderer.createIndexedBuffer(screenTrianglePositions, std::size(screenTrianglePositions),
+                                                  screenTriangleIndices, std::size(screenTriangleIndices),
+                                                  nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    addPostPass(renderer, post_pass0_frag_src, PostProcessing::Inputs{});
+    addPostPass(renderer, post_pass1_frag_src, PostProcessing::Inputs{});
+    initSkybox(renderer);
+}
+
+void Scene::lookAt(glm::vec3 const& eye, glm::vec3 const& target, glm::vec3 const& up) {
+    const glm::vec3 f = glm::normalize(target - eye);
+    const glm::vec3 s = glm::normalize(glm::cross(f, up));
+    const glm::vec3 u = glm::cross(s, f);
+    glm::mat4 view(1.0f);
+    view[0][0] = s.x;
+    view[1][0] = s.y;
+    view[2][0] = s.z;
+    view[0][1] = u.x;
+    view[1][1] = u.y;
+    view[2][1] = u.z;
+    view[0][2] = -f.x;
+    view[1][2] = -f.y;
+    view[2][2] = -f.z;
+    view[3][0] = -glm::dot(s, eye);
+    view[3][1] = -glm::dot(u, eye);
+    view[3][2] = glm::dot(f, eye);
+    graph.value.transform = view;
+}
+
+bool Scene::addObject(std::string name, DisplayObject object) {
+    return objects.try_emplace(std::move(name), std::move(object)).second;
+}
+
+void Scene::addLight(Light light) {
+    lights.push_back(light);
+}
+
+// ---- the frame
+
+void Scene::draw(rendo::Renderer& renderer, double time) {
+    renderer.render(drawFrame(time));
+}
+
+std::vector<rendo::DrawCommand> Scene::drawFrame(double time) {
+    const rendo::FrameBuffer target = firstPassFrameBuffer();
+    std::vector<rendo::DrawCommand> commands;
+    for (const auto& pass : postPasses) {
+        rendo::DrawCommand clear;
+        clear.clear = true;
+        clear.frameBuffer = pass.frameBuffer;
+        commands.push_back(std::move(clear));
+    }
+    commands.push_back(background ? drawBackground(time) : drawSkybox());
+
+    const glm::mat4 view = graph.value.transform;
+    graph.visit([&](Node* parent, Node* node) {
+        DisplayListItem& item = node->value;
+        // The walk reports a parent before its children, so the parent's world transform is already current.
+        item.worldTransform =
+            parent != nullptr ? parent->value.worldTransform * item.transform : item.transform;
+        if (!item.name.empty() && item.visible) {
+            commands.push_back(drawDisplayItem(view, item, target, time));
+        }
+    });
+
+    rendo::DrawCommand clearWindow;
+    clearWindow.clear = true;
+    commands.push_back(std::move(clearWindow));
+    for (auto& command : drawPostprocess()) {
+        commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+rendo::DrawCommand Scene::drawDisplayItem(glm::mat4 const& worldToView, DisplayListItem const& item,
+                                          rendo::FrameBuffer const& target, double time) {
+    const DisplayObject& object = objects.at(item.name);
+    Material* material = object.material ? object.material.get() : defaultMaterial.get();
+    if (material == nullptr) {
+        throw std::logic_error("sceno: scene drawn before init");
+    }
+    rendo::DrawCommand command;
+    command.clear = false;
+    command.depthWrite = true;
+    command.textures[0] = object.colorTexture;
+    command.textures[1] = object.normalTexture;
+    command.textures[2] = object.emissivityTexture;
+    command.vertexArray = object.vertexArray;
+    command.frameBuffer = target;
+    command.program = material->program;
+    command.uniforms = material->getUniformCommands(worldToView, object, item, lights, time);
+    command.uniformArrays = material->getUniformArrayCommands(object, item, lights, time);
+    return command;
+}
+
+rendo::FrameBuffer const& Scene::firstPassFrameBuffer() const {
+    // Everything before the chain is drawn into the first pass's target; without one there is nowhere to
+    // draw.
+    if (postPasses.empty()) {
+        throw std::logic_error("sceno: scene drawn without a post-processing pass");
+    }
+    return postPasses.front().frameBuffer;
+}
+
+// ---- post-processing
+
+PostProcessing::Pass Scene::createPostPass(rendo::Renderer& renderer, std::pair<int, int> const& size,
+                                           char const* fragmentSource) {
+    PostProcessing::Pass pass;
+    pass.texture = renderer.createTexture2d(rendo::TextureFormat::RGB16F, size.first, size.second);
+    pass.renderBuffer = renderer.createRenderBuffer2d(size.first, size.second);
+    pass.frameBuffer = renderer.createFrameBuffer();
+    renderer.framebufferTexture(pass.frameBuffer, pass.texture);
+    renderer.framebufferRenderbuffer(pass.frameBuffer, pass.renderBuffer);
+    pass.program = buildProgram(renderer, post_vert_src, fragmentSource, nullptr);
+    pass.resolutionUniform = renderer.getUniform(pass.program, "resolution");
+    return pass;
+}
+
+void Scene::addPostPass(rendo::Renderer& renderer, char const* fragmentSource,
+                        PostProcessing::Inputs inputs) {
+    PostProcessing::Pass pass = createPostPass(renderer, resolution, fragmentSource);
+    pass.fboUniform = renderer.getUniform(pass.program, "fbo");
+    pass.firstPassUniform = renderer.getUniform(pass.program, "fbo_original");
+    for (std::size_t slot = 0; slot < inputs.size(); ++slot) {
+        pass.inputs[slot].first = renderer.getUniform(pass.program, inputs[slot].first);
+        pass.inputs[slot].second = inputs[slot].second;
+    }
+    postPasses.push_back(std::move(pass));
+}
+
+void Scene::resetPostPasses() {
+    postPasses.clear();
+}
+
+std::vector<rendo::DrawCommand> Scene::drawPostprocess() {
+    std::vector<rendo::DrawCommand> commands;
+    for (std::size_t i = 0; i < postPasses.size(); ++i) {
+        const PostProcessing::Pass& pass = postPasses[i];
+        rendo::DrawCommand command;
+        command.uniforms.emplace_back(pass.resolutionUniform, toVec2(resolution));
+        command.uniforms.emplace_back(pass.fboUniform, 0);
+        command.uniforms.emplace_back(pass.firstPassUniform, 1);
+        for (std::size_t slot = 0; slot < pass.inputs.size(); ++slot) {
+            if (pass.inputs[slot].first.isValid()) {
+                command.uniforms.emplace_back(pass.inputs[slot].first, static_cast<int>(slot) + 2);
+            }
+        }
+        command.vertexArray = screenTriangle;
+        command.program = pass.program;
+        command.textures[0] = pass.texture;
+        command.textures[1] = postPasses.front().texture;
+        for (std::size_t slot = 0; slot < pass.inputs.size(); ++slot) {
+            command.textures[2 + slot] = pass.inputs[slot].second;
+        }
+        // The last pass leaves the frame buffer invalid: it writes the window.
+        if (i + 1 < postPasses.size()) {
+            command.frameBuffer = postPasses[i + 1].frameBuffer;
+        }
+        commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+// ---- skybox and background
+
+void Scene::initSkybox(rendo::Renderer& renderer) {
+    skyboxVertexArray = renderer.createIndexedBuffer(skyboxPositions, std::size(skyboxPositions),
+                                                     skyboxIndices, std::size(skyboxIndices), nullptr, 0,
+                                                     nullptr, 0, nullptr, 0, nullptr, 0);
+    skyboxProgram = buildProgram(renderer, skybox_vert_src, skybox_frag_src, nullptr);
+    skyboxProjection = renderer.getUniform(skyboxProgram, "projection");
+    skyboxTextured = renderer.getUniform(skyboxProgram, "textured");
+    skyboxBackgroundColor = renderer.getUniform(skyboxProgram, "background_color");
+}
+
+void Scene::setSkyboxColor(glm::vec3 color) {
+    skyboxColor = color;
+}
+
+rendo::DrawCommand Scene::drawSkybox() {
+    const glm::mat4 projectionMatrix = matPerspective(2.0943952f, aspect, 1.0f, 20.0f);
+    // Only the view's rotation: the camera stays at the cube's centre, so the sky turns but never comes
+    // nearer.
+    const glm::mat4 rotation = glm::mat4_cast(decompose(graph.value.transform).orientation);
+    rendo::DrawCommand command;
+    command.clear = false;
+    command.depthWrite = false;
+    command.vertexArray = skyboxVertexArray;
+    command.program = skyboxProgram;
+    command.textures[0] = skyboxTexture;
+    command.frameBuffer = firstPassFrameBuffer();
+    command.uniforms.emplace_back(skyboxProjection, projectionMatrix * rotation);
+    command.uniforms.emplace_back(skyboxTextured, skyboxTexture.isValid());
+    command.uniforms.emplace_back(skyboxBackgroundColor, skyboxColor);
+    return command;
+}
+
+void Scene::setBackground(rendo::Renderer& renderer, char const* fragmentSource) {
+    const rendo::Shader vertex = renderer.createShader(rendo::Shader::Vertex, post_vert_src);
+    const rendo::Shader fragment = renderer.createShader(rendo::Shader::Fragment, fragmentSource);
+    // Built aside and swapped in only once linked, so a failed build keeps the previous background.
+    auto replacement = std::make_unique<Background>();
+    replacement->program = renderer.createProgram(vertex, fragment, nullptr);
+    replacement->resolutionUniform = renderer.getUniform(replacement->program, "resolution");
+    replacement->timeUniform = renderer.getUniform(replacement->program, "time");
+    background = std::move(replacement);
+}
+
+rendo::DrawCommand Scene::drawBackground(double time) {
+    if (!background) {
+        throw std::logic_error("sceno: scene has no background");
+    }
+    rendo::DrawCommand command;
+    command.clear = false;
+    command.depthWrite = false;
+    command.vertexArray = screenTriangle;
+    command.program = background->program;
+    command.frameBuffer = firstPassFrameBuffer();
+    command.uniforms.emplace_back(background->resolutionUniform, toVec2(resolution));
+    command.uniforms.emplace_back(background->timeUniform, static_cast<float>(time));
+    return command;
+}
+
+}  // namespace sceno

@@ -1,0 +1,272 @@
+// The scene graph: what one demo scene draws and how one frame of it becomes draw commands.
+//
+// A sceno::Scene holds a display-list tree of DisplayListItem nodes (placements), named DisplayObjects
+// (drawables, each with an optional Material of its own), point lights, the standard lit DefaultMaterial, the
+// camera (the root node's transform is the view matrix), a background shader or a flat-colour skybox, and a
+// chain of full-screen post-processing passes. Once a frame, draw turns all of it into one list of
+// rendo::DrawCommand and hands that list to the renderer in a single render call. The scene never calls GL.
+//
+// Call order: Scene(); init(renderer, resolution) once; optionally resetPostPasses + addPostPass,
+// setBackground and/or setSkyboxColor; addObject, getGraph().addNode, addLight while the owning scene is
+// built; then every frame lookAt and node setters, followed by draw(renderer, time).
+//
+// Ownership: the scene owns its nodes, objects (with their materials), lights, passes, background record and
+// default material, and destroys them with itself. No destructor here deletes a GL object: the renderer frees
+// programs, shaders and vertex arrays when it is destroyed, and textures, render buffers and frame buffers go
+// with the GL context. Passes are never resized or freed, not even by resetPostPasses.
+//
+// Errors: shader and program build failures throw rendo::Exception out of the operations that build them. A
+// visible item naming an object that was never added throws std::out_of_range from draw before anything of
+// that frame is rendered. Drawing a scene that init has not prepared, or whose chain is empty, throws
+// std::logic_error.
+//
+// Maths is GLM's: column-major matrices indexed m[column][row], quaternions (x, y, z, w) never normalised,
+// child world transform = parent world transform * child local transform.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "renderer.h"
+#include "sceno_shaders.h"
+#include "tree/node.h"
+
+namespace sceno {
+
+class Material;
+
+// A drawable: geometry, up to three textures, an optional material and the surface values of the standard lit
+// material. A value-initialised object has every number zero (modelTransform included: it is not the
+// identity), invalid handles and no material. Move-only, because it owns its material.
+struct DisplayObject {
+    // The model's own transform; the standard material places the geometry at item world * modelTransform.
+    glm::mat4 modelTransform = glm::mat4(0.0f);
+    rendo::Texture colorTexture;       // unit 0
+    rendo::Texture normalTexture;      // unit 1, tangent-space normal map
+    rendo::Texture emissivityTexture;  // unit 2
+    rendo::VertexArray vertexArray;
+    // Null: the scene's default material draws the object.
+    std::unique_ptr<Material> material;
+    glm::vec3 color = glm::vec3(0.0f);  // used when there is no colour texture
+    float ambient = 0.0f;
+    float diffuse = 0.0f;
+    float specular = 0.0f;
+    float shininess = 0.0f;
+    // Fragments whose colour is exactly black are discarded.
+    bool transparent = false;
+};
+
+// The payload of a display-list node: which object it shows (by name; empty shows nothing and makes the node
+// a pure transform group), where, and whether. The local transform is the only placement state; the setters
+// take it apart with glm::decompose and rebuild it, which assumes scale components that are not zero.
+struct DisplayListItem {
+    std::string name;
+    // The local transform composed with every ancestor's; rewritten for every node at each draw.
+    glm::mat4 worldTransform = glm::mat4(0.0f);
+    // Translate * scale * rotate, relative to the parent node.
+    glm::mat4 transform;
+    // Not inherited: a hidden node still passes its transform on to its children.
+    bool visible = true;
+
+    // transform = T(position) * S(scale) * R(orientation). The quaternion is used as given: (0, 0, 0, 0)
+    // yields the identity rotation, which the scenes rely on for every unrotated node.
+    DisplayListItem(std::string name, glm::vec3 const& position, glm::quat const& orientation,
+                    glm::vec3 const& scale);
+
+    // Replaces the translation, keeping the decomposed scale and rotation.
+    void setPosition(glm::vec3 const& position);
+    // Replaces the rotation, keeping the decomposed translation and scale.
+    void setOrientation(glm::quat const& orientation);
+    void setVisible(bool visible);
+};
+
+using Node = tree::Node<DisplayListItem>;
+
+// A point light of unlimited range. The position is in world space (before the camera's view matrix).
+struct Light {
+    glm::vec3 position = glm::vec3(0.0f);
+    glm::vec3 diffuse = glm::vec3(0.0f);   // linear colour
+    glm::vec3 specular = glm::vec3(0.0f);  // linear colour
+};
+
+// How an object is shaded: one linked program and the uniform values of each draw that uses it. The scene
+// calls getUniformCommands, then getUniformArrayCommands, once per visible item per frame. Destroying a
+// material does not delete its program.
+class Material {
+  public:
+    // Compiles and links the sources; geometrySource may be null. Build errors throw rendo::Exception.
+    Material(rendo::Renderer& renderer, char const* vertexSource, char const* fragmentSource,
+             char const* geometrySource);
+    virtual ~Material() = default;
+    Material(const Material&) = delete;
+    Material& operator=(const Material&) = delete;
+
+    // worldToView is the camera's view matrix; time the draw time in seconds.
+    virtual rendo::UniformList getUniformCommands(glm::mat4 const& worldToView, DisplayObject const& object,
+                                                  DisplayListItem const& item,
+                                                  std::vector<Light> const& lights, double time) = 0;
+    virtual rendo::UniformArrayList getUniformArrayCommands(DisplayObject const& object,
+                                                            DisplayListItem const& item,
+                                                            std::vector<Light> const& lights,
+                                                            double time) = 0;
+
+    rendo::ShaderProgram program;
+};
+
+// The horizontal-field-of-view perspective projection of the materials and the skybox: fov in radians, aspect
+// = width / height, which scales y instead of dividing x (unlike glm::perspective).
+glm::mat4 matPerspective(float fov, float aspect, float near, float far);
+
+// The standard lit material (Scene::material_vert and Scene::material_frag): Phong lighting of the first
+// eight lights in tangent space, optional colour texture, normal map and emission, black cut-out when the
+// object is transparent. Sends 15 single values and 3 arrays of 8 vectors per draw.
+class DefaultMaterial : public Material {
+  public:
+    static constexpr std::size_t lightsMax = 8;
+
+    // aspect is the render resolution's width / height, used for the projection.
+    DefaultMaterial(rendo::Renderer& renderer, float aspect);
+
+    // modelToView, worldToView, projection, the three sampler units, then the surface flags and values.
+    rendo::UniformList getUniformCommands(glm::mat4 const& worldToView, DisplayObject const& object,
+                                          DisplayListItem const& item, std::vector<Light> const& lights,
+                                          double time) override;
+    // light_position, light_diffuse, light_specular: eight entries each, zero beyond the scene's lights.
+    rendo::UniformArrayList getUniformArrayCommands(DisplayObject const& object, DisplayListItem const& item,
+                                                    std::vector<Light> const& lights, double time) override;
+
+  private:
+    float aspect;
+    rendo::Uniform modelToView, worldToView, projection;
+    rendo::Uniform texColor, texNormal, texEmissivity;
+    rendo::Uniform matShaded, matTextured, matTransparent, matNormalmapped;
+    rendo::Uniform matColor, matAmbient, matDiffuse, matSpecular, matShininess;
+    rendo::Uniform lightPosition, lightDiffuse, lightSpecular;
+};
+
+namespace PostProcessing {
+
+// One full-screen pass: its program, and the render target that the previous stage writes and this pass reads
+// (an RGB16F texture of the scene's resolution with a 24-bit depth buffer). A plain value of handles.
+struct Pass {
+    rendo::ShaderProgram program;
+    rendo::Uniform resolutionUniform;  // "resolution"
+    rendo::Texture texture;
+    rendo::Uniform fboUniform;        // "fbo": this pass's input, unit 0
+    rendo::Uniform firstPassUniform;  // "fbo_original": the first pass's texture, unit 1
+    rendo::RenderBuffer renderBuffer;
+    rendo::FrameBuffer frameBuffer;
+    // Extra sampler inputs; slot j is bound to unit j + 2.
+    std::array<std::pair<rendo::Uniform, rendo::Texture>, 6> inputs;
+};
+
+// Extra inputs of addPostPass: a sampler name and a texture per slot; an empty name with an invalid texture
+// is an empty slot.
+using Inputs = std::array<std::pair<std::string, rendo::Texture>, 6>;
+
+}  // namespace PostProcessing
+
+// A full-screen background shader, drawn with post_vert_src; it receives "resolution" and "time".
+struct Background {
+    rendo::ShaderProgram program;
+    rendo::Uniform resolutionUniform;
+    rendo::Uniform timeUniform;
+};
+
+class Scene {
+  public:
+    // The sources of the standard lit material, which effect materials may reuse.
+    static constexpr const char* material_vert = lit_material_vert_src;
+    static constexpr const char* material_frag = lit_material_frag_src;
+
+    // Empty, with the camera at the identity. Not drawable before init.
+    Scene();
+
+    // Once, right after construction: the default material, the full-screen triangle, the default chain (a
+    // copy pass, then gamma encoding) and the skybox, all for this resolution (width, height).
+    void init(rendo::Renderer& renderer, std::pair<int, int> resolution);
+
+    // The camera: writes the right-handed look-at view matrix (as glm::lookAt) into the root's transform. The
+    // eye must differ from the target and the view direction must not be parallel to up.
+    void lookAt(glm::vec3 const& eye, glm::vec3 const& target, glm::vec3 const& up);
+
+    // The root of the display list; its item is unnamed and its transform is the view matrix.
+    Node& getGraph() { return graph; }
+
+    // Registers the object under name and returns true; a name already in use keeps its first object, drops
+    // this one and returns false.
+    bool addObject(std::string name, DisplayObject object);
+    // Appends a light; the standard material uses the first eight.
+    void addLight(Light light);
+
+    // Draws one frame: drawFrame(time) in one renderer.render call. time is the music time in seconds.
+    void draw(rendo::Renderer& renderer, double time);
+
+    // The command list of one frame, in order: a clear of every pass's frame buffer; the background, or else
+    // the skybox; one command per visible named item in traversal order (composing every node's world
+    // transform on the way); a clear of the window; the post chain. Throws before returning anything when an
+    // item names a missing object.
+    std::vector<rendo::DrawCommand> drawFrame(double time);
+
+    // The command of one item, drawn by its object's material (or the default one) into target.
+    rendo::DrawCommand drawDisplayItem(glm::mat4 const& worldToView, DisplayListItem const& item,
+                                       rendo::FrameBuffer const& target, double time);
+
+    // Makes the target and the program of one pass without adding it; fbo, fbo_original and inputs stay
+    // invalid.
+    static PostProcessing::Pass createPostPass(rendo::Renderer& renderer,
+                                               std::pair<int, int> const& resolution,
+                                               char const* fragmentSource);
+    // Makes a pass at the scene's resolution and appends it to the chain; on a build error the chain is
+    // unchanged.
+    void addPostPass(rendo::Renderer& renderer, char const* fragmentSource, PostProcessing::Inputs inputs);
+    // Empties the chain (its GL objects stay allocated). Add at least one pass before the next draw.
+    void resetPostPasses();
+    // One full-screen command per pass: pass i reads its own texture and writes pass i + 1's frame buffer;
+    // the last one writes the window.
+    std::vector<rendo::DrawCommand> drawPostprocess();
+
+    // Builds the skybox cube and program; init calls it last.
+    void initSkybox(rendo::Renderer& renderer);
+    // The flat sky colour (linear after the 2.2 decode of the skybox shader); black until set.
+    void setSkyboxColor(glm::vec3 color);
+    // The skybox command: the cube around the camera, turned by the view's rotation only.
+    rendo::DrawCommand drawSkybox();
+    // Installs a background shader (replacing any previous one); from then on the skybox is no longer drawn.
+    void setBackground(rendo::Renderer& renderer, char const* fragmentSource);
+    // The background command; needs a background.
+    rendo::DrawCommand drawBackground(double time);
+
+    std::pair<int, int> getResolution() const { return resolution; }
+    std::vector<PostProcessing::Pass> const& getPostPasses() const { return postPasses; }
+
+  private:
+    // The frame buffer that the backdrop and the items are drawn into.
+    rendo::FrameBuffer const& firstPassFrameBuffer() const;
+
+    std::unique_ptr<DefaultMaterial> defaultMaterial;
+    std::pair<int, int> resolution{0, 0};
+    std::vector<PostProcessing::Pass> postPasses;
+    rendo::VertexArray screenTriangle;
+    rendo::VertexArray skyboxVertexArray;
+    // No operation assigns a cube map here; the command and the shader handle one all the same.
+    rendo::Texture skyboxTexture;
+    rendo::ShaderProgram skyboxProgram;
+    rendo::Uniform skyboxProjection, skyboxTextured, skyboxBackgroundColor;
+    glm::vec3 skyboxColor{0.0f};
+    std::unique_ptr<Background> background;
+    float aspect = 1.0f;
+    std::unordered_map<std::string, DisplayObject> objects;
+    std::vector<Light> lights;
+    Node graph;
+};
+
+}  // namespace sceno

@@ -1,0 +1,255 @@
+// GLSL sources of the scene graph: the standard lit material, the post-processing passes and the skybox.
+//
+// Plain NUL-terminated strings handed to rendo::Renderer::createShader. Every vertex stage reads the
+// renderer's fixed attribute locations (0 position, 1 texture coordinate, 2 normal, 3 tangent, 4 bitangent).
+// Colours stay linear inside the pipeline: sources decode texture and constant colours with the power 2.2,
+// and only the last post pass of a chain encodes with 1 / 2.2. Scenes use post_vert_src for their backgrounds
+// and shader_letterbox and shader_gamma_encode for their chains; the lit pair is reached as
+// sceno::Scene::material_vert and sceno::Scene::material_frag.
+#pragma once
+
+namespace sceno {
+
+// Standard lit material, vertex stage: view-space position, and the TBN basis that carries every light
+// position and the fragment position into tangent space, so the fragment stage can light with a normal map
+// without transforming it. Light positions arrive in world space.
+inline constexpr char lit_material_vert_src[] = R"glsl(#version 330
+#define LIGHTS_MAX 8
+
+layout(location = 0) in vec3 in_position;
+layout(location = 1) in vec2 in_uv;
+layout(location = 2) in vec3 in_normal;
+layout(location = 3) in vec3 in_tangent;
+layout(location = 4) in vec3 in_bitangent;
+
+uniform mat4 modelToView;
+uniform mat4 worldToView;
+uniform mat4 projection;
+uniform vec3 light_position[LIGHTS_MAX];
+
+out VertOutputs {
+    vec2 vert_uv;
+    vec3 vert_normal;
+    vec3 vert_pos;
+    vec3 tg_light_pos[LIGHTS_MAX];
+    vec3 tg_frag_pos;
+} vs_out;
+
+vec3 projectOnto(vec3 a, vec3 b) {
+    return (dot(a, b) / dot(b, b)) * b;
+}
+
+void main() {
+    gl_Position = projection * modelToView * vec4(in_position, 1.0);
+    vs_out.vert_uv = in_uv;
+
+    vec3 position = (modelToView * vec4(in_position, 1.0)).xyz;
+    vec3 normal = normalize((modelToView * vec4(in_normal, 0.0)).xyz);
+    vec3 tangent = normalize((modelToView * vec4(in_tangent, 0.0)).xyz);
+    vec3 bitangent = normalize((modelToView * vec4(in_bitangent, 0.0)).xyz);
+
+    // Interpolated and scaled bases drift from orthogonal; re-orthogonalise so the transpose is the inverse.
+    tangent = normalize(tangent - projectOnto(tangent, normal));
+    bitangent = normalize(bitangent - projectOnto(bitangent, normal) - projectOnto(bitangent, tangent));
+    mat3 tbni = transpose(mat3(tangent, bitangent, normal));
+
+    for (int i = 0; i < LIGHTS_MAX; ++i) {
+        vs_out.tg_light_pos[i] = tbni * (worldToView * vec4(light_position[i], 1.0)).xyz;
+    }
+    vs_out.tg_frag_pos = tbni * position;
+    vs_out.vert_normal = normal;
+    vs_out.vert_pos = position;
+}
+)glsl";
+
+// Standard lit material, fragment stage: Phong lighting of eight point lights in tangent space. The viewer
+// sits at the view-space origin, which is the tangent-space origin too. The output stays linear.
+inline constexpr char lit_material_frag_src[] = R"glsl(#version 450
+#define LIGHTS_MAX 8
+
+in VertOutputs {
+    vec2 vert_uv;
+    vec3 vert_normal;
+    vec3 vert_pos;
+    vec3 tg_light_pos[LIGHTS_MAX];
+    vec3 tg_frag_pos;
+} vs_out;
+
+uniform bool mat_textured;
+uniform bool mat_transparent;
+uniform bool mat_normalmapped;
+uniform bool mat_shaded;
+uniform vec3 mat_color;
+uniform float mat_ambient;
+uniform float mat_diffuse;
+uniform float mat_specular;
+uniform float mat_shininess;
+uniform vec3 light_diffuse[LIGHTS_MAX];
+uniform vec3 light_specular[LIGHTS_MAX];
+uniform sampler2D tex_color;
+uniform sampler2D tex_normal;
+uniform sampler2D tex_emissivity;
+
+out vec4 outputColor;
+
+const float gamma = 2.2;
+const vec3 ambient_light = vec3(0.1, 0.1, 0.1);
+const vec3 view_position = vec3(0.0, 0.0, 0.0);
+
+vec3 gammaDecode(vec3 v, float g) {
+    return pow(v, vec3(g));
+}
+
+vec3 shading(vec3 color, vec3 normal) {
+    vec3 P = vs_out.tg_frag_pos;
+    vec3 V = normalize(view_position - P);
+    vec3 intensity = mat_ambient * ambient_light;
+    // Unused light slots carry zero colours, so the loop always runs over all of them.
+    for (int i = 0; i < LIGHTS_MAX; ++i) {
+        vec3 L = normalize(vs_out.tg_light_pos[i] - P);
+        float cosL = max(dot(L, normal), 0.0);
+        vec3 diffuse = mat_diffuse * light_diffuse[i] * cosL;
+        vec3 R = reflect(-L, normal);
+        float cosR = max(dot(R, V), 0.0);
+        vec3 specular = vec3(0.0);
+        if (cosL > 0.0) {
+            specular = mat_specular * pow(cosR, mat_shininess) * light_specular[i];
+        }
+        intensity += diffuse + specular;
+    }
+    return intensity * color;
+}
+
+void main() {
+    vec3 color;
+    if (mat_textured) {
+        color = gammaDecode(texture(tex_color, vs_out.vert_uv).rgb, gamma);
+    } else {
+        color = gammaDecode(mat_color, gamma);
+    }
+    if (mat_transparent && color == vec3(0.0)) {
+        discard;
+    }
+    // Sampled even without an emissive texture: an empty unit reads black and adds nothing.
+    vec3 emissivity = gammaDecode(texture(tex_emissivity, vs_out.vert_uv).rgb, gamma);
+
+    vec3 normal = vec3(0.0, 0.0, 1.0);
+    if (mat_normalmapped) {
+        normal = normalize(texture(tex_normal, vs_out.vert_uv).rgb * 2.0 - 1.0);
+    }
+
+    vec3 color_out;
+    if (mat_shaded) {
+        color_out = shading(color, normal) + emissivity;
+    } else {
+        color_out = color + emissivity;
+    }
+    outputColor = vec4(color_out, 1.0);
+}
+)glsl";
+
+// Full-screen vertex stage of every post pass and background, drawn on the scene's one big triangle: the
+// visible square gets texture coordinates 0 to 1.
+inline constexpr char post_vert_src[] = R"glsl(#version 330
+layout(location = 0) in vec3 in_position;
+out vec2 texcoord;
+
+void main() {
+    gl_Position = vec4(in_position, 1.0);
+    texcoord = (in_position.xy + 1.0) * 0.5;
+}
+)glsl";
+
+// First default pass: a plain copy.
+inline constexpr char post_pass0_frag_src[] = R"glsl(#version 450
+uniform vec2 resolution;
+uniform sampler2D fbo;
+in vec2 texcoord;
+out vec4 outputColor;
+
+void main() {
+    outputColor = texture(fbo, texcoord);
+}
+)glsl";
+
+// Second default pass: gamma encoding of the linear picture.
+inline constexpr char post_pass1_frag_src[] = R"glsl(#version 450
+uniform vec2 resolution;
+uniform sampler2D fbo;
+in vec2 texcoord;
+out vec4 outputColor;
+
+void main() {
+    vec3 color = texture(fbo, texcoord).rgb;
+    outputColor = vec4(pow(color, vec3(1.0 / 2.2)), 1.0);
+}
+)glsl";
+
+// The gamma encoding that the scenes put last in their own chains.
+inline constexpr char shader_gamma_encode[] = R"glsl(#version 450
+uniform vec2 resolution;
+uniform sampler2D fbo;
+in vec2 texcoord;
+out vec4 outputColor;
+
+vec3 gammaEncode(vec3 color) {
+    return pow(color, vec3(1.0 / 2.2));
+}
+
+void main() {
+    outputColor = vec4(gammaEncode(texture(fbo, texcoord).rgb), 1.0);
+}
+)glsl";
+
+// Black bars above and below a picture of width:height 64:27 (sold as "21:9"). On a display wider than that
+// the bar height is negative and nothing is blacked out.
+inline constexpr char shader_letterbox[] = R"glsl(#version 450
+uniform vec2 resolution;
+uniform sampler2D fbo;
+in vec2 texcoord;
+out vec4 outputColor;
+
+const float ratio = 27.0 / 64.0;
+
+void main() {
+    float bar = (resolution.y - resolution.x * ratio) * 0.5;
+    float factor = 1.0;
+    if (gl_FragCoord.y < bar || gl_FragCoord.y > resolution.y - bar) {
+        factor = 0.0;
+    }
+    outputColor = vec4(texture(fbo, texcoord).rgb * factor, 1.0);
+}
+)glsl";
+
+// Skybox cube around the camera; the projection it is given holds the camera's rotation only.
+inline constexpr char skybox_vert_src[] = R"glsl(#version 330
+layout(location = 0) in vec3 in_position;
+uniform mat4 projection;
+out vec3 texcoord;
+
+void main() {
+    texcoord = in_position;
+    gl_Position = projection * vec4(in_position, 1.0);
+}
+)glsl";
+
+// Skybox colour: the flat colour, or the cube map (read from unit 0) when the scene has one; decoded to
+// linear.
+inline constexpr char skybox_frag_src[] = R"glsl(#version 450
+#extension GL_NV_shadow_samplers_cube : enable
+uniform samplerCube cubemap;
+uniform bool textured;
+uniform vec3 background_color;
+in vec3 texcoord;
+out vec4 outputColor;
+
+void main() {
+    vec3 color = background_color;
+    if (textured) {
+        color = texture(cubemap, texcoord).rgb;
+    }
+    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
+}
+)glsl";
+
+}  // namespace sceno

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <assimp/scene.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
+#include <string>
+
+#include "fixtures.h"
+#include "model_loader.h"
+#include "model_writer.h"
+#include "recording_renderer.h"
+
+namespace {
+
+using modeltest::cubeMesh;
+using modeltest::triangleMesh;
+using testsupport::RecordingRenderer;
+
+struct ModelLoaderTest : testing::Test {
+    modeltest::TempFolder folder;
+    RecordingRenderer renderer;
+
+    std::string write(const std::string& name, const ModelDescription& model) {
+        const std::string path = folder.path(name);
+        writeModel(path, model);
+        return path;
+    }
+
+    // Loads and returns what was printed.
+    std::string load(const std::string& path, bool negateV, sceno::DisplayObject* result = nullptr) {
+        testing::internal::CaptureStdout();
+        sceno::DisplayObject object = loadModel(renderer, path, negateV);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        if (result != nullptr) {
+            *result = std::move(object);
+        }
+        return printed;
+    }
+
+    const RecordingRenderer::GeometryRecord& uploaded(const sceno::DisplayObject& object) {
+        return renderer.geometry.at(object.vertexArray.get());
+    }
+};
+
+TEST_F(ModelLoaderTest, CubePrintsItsSummaryAndUploadsEveryAttribute) {
+    const std::string path = write("cube.glb", {{cubeMesh()}, glm::mat4(1.0f)});
+    sceno::DisplayObject object;
+    EXPECT_EQ(load(path, false, &object), "mesh info:\n  vertices: 24\n  faces: 12\n");
+
+    ASSERT_TRUE(object.vertexArray.isValid());
+    EXPECT_EQ(object.vertexArray.getIndexes(), 36u);
+    const auto& geometry = uploaded(object);
+    EXPECT_EQ(geometry.indexCount, 36u);
+    EXPECT_EQ(geometry.positions.size(), 72u);
+    EXPECT_EQ(geometry.uvs.size(), 48u);
+    EXPECT_EQ(geometry.normals.size(), 72u);
+    EXPECT_EQ(geometry.tangents.size(), 72u);
+    EXPECT_EQ(geometry.bitangents.size(), 72u);
+    for (unsigned index : geometry.indices) {
+        EXPECT_LT(index, 24u);
+    }
+    // Tangents come from the uvs: on the +z face u runs along +x.
+    for (std::size_t v = 0; v < 24; ++v) {
+        if (geometry.normals[3 * v + 2] > 0.5f) {
+            EXPECT_NEAR(geometry.tangents[3 * v], 1.0f, 1e-5f) << "vertex " << v;
+            EXPECT_NEAR(geometry.bitangents[3 * v + 1], 1.0f, 1e-5f) << "vertex " << v;
+        }
+    }
+}
+
+TEST_F(ModelLoaderTest, ObjectHasNothingButGeometryAndTransform) {
+    sceno::DisplayObject object;
+    load(write("cube.glb", {{cubeMesh()}, glm::mat4(1.0f)}), false, &object);
+    EXPECT_FALSE(object.colorTexture.isValid());
+    EXPECT_FALSE(object.normalTexture.isValid());
+    EXPECT_FALSE(object.emissivityTexture.isValid());
+    EXPECT_EQ(object.material, nullptr);
+    EXPECT_EQ(object.color, glm::vec3(0.0f));
+    EXPECT_EQ(object.ambient, 0.0f);
+    EXPECT_EQ(object.diffuse, 0.0f);
+    EXPECT_EQ(object.specular, 0.0f);
+    EXPECT_EQ(object.shininess, 0.0f);
+    EXPECT_FALSE(object.transparent);
+}
+
+TEST_F(ModelLoaderTest, VIsFlippedOrNegated) {
+    const std::string path = write("triangle.glb", {{triangleMesh()}, glm::mat4(1.0f)});
+    struct Case {
+        bool negateV;
+        float v;
+    };
+    for (const Case& c : {Case{false, 0.25f}, Case{true, -0.75f}}) {
+        sceno::DisplayObject object;
+        load(path, c.negateV, &object);
+        const auto& uvs = uploaded(object).uvs;
+        ASSERT_EQ(uvs.size(), 6u);
+        // The vertex written with (0.25, 0.75) is the one at (0, 1, 0).
+        const auto& positions = uploaded(object).positions;
+        std::size_t vertex = 0;
+        while (vertex < 3 && positions[3 * vertex + 1] < 0.5f) {
+            ++vertex;
+        }
+        ASSERT_LT(vertex, 3u);
+        EXPECT_FLOAT_EQ(uvs[2 * vertex], 0.25f) << "negateV " << c.negateV;
+        EXPECT_FLOAT_EQ(uvs[2 * vertex + 1], c.v) << "negateV " << c.negateV;
+    }
+}
+
+TEST_F(ModelLoaderTest, RootTransformBecomesModelTransformColumnForColumn) {
+    const glm::mat4 transforms[] = {
+        glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)),
+        // Not symmetric, so a row/column mix-up shows.
+        glm::scale(
+            glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(2, -3, 4)), 0.628f, glm::vec3(0, 0, 1)),
+            glm::vec3(0.5f, 2.0f, 1.5f)),
+    };
+    for (const glm::mat4& transform : transforms) {
+        sceno::DisplayObject object;
+        load(write("moved.glb", {{triangleMesh()}, transform}), false, &object);
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                EXPECT_NEAR(object.modelTransform[c][r], transform[c][r], 1e-5f)
+                    << "m[" << c << "][" << r << "]";
+            }
+        }
+    }
+    sceno::DisplayObject object;
+    load(write("up.glb", {{triangleMesh()}, transforms[0]}), false, &object);
+    EXPECT_EQ(object.modelTransform[3], glm::vec4(0, 1, 0, 1));
+}
+
+TEST_F(ModelLoaderTest, MeshHangingBelowTheRootIsPlacedByTheComposedTransforms) {
+    auto scene = buildModelScene({{triangleMesh()}, glm::translate(glm::mat4(1.0f), glm::vec3(2, 0, 0))});
+    auto* child = new aiNode("child");
+    child->mTransformation = aiMatrix4x4(1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1);  // up by 1
+    child->mNumMeshes = scene->mRootNode->mNumMeshes;
+    child->mMeshes = scene->mRootNode->mMeshes;
+    scene->mRootNode->mNumMeshes = 0;
+    scene->mRootNode->mMeshes = nullptr;
+    scene->mRootNode->addChildren(1, &child);
+    const std::string path = folder.path("child.glb");
+    writeModelScene(*scene, path);
+
+    sceno::DisplayObject object;
+    EXPECT_EQ(load(path, false, &object), "mesh info:\n  vertices: 3\n  faces: 1\n");
+    EXPECT_EQ(object.modelTransform[3], glm::vec4(2, 1, 0, 1));
+}
+
+struct FailureCase {
+    const char* label;
+    std::function<std::string(ModelLoaderTest&)> makeFile;
+    const char* message;
+    bool summaryFirst;
+};
+
+MeshDescription without(MeshDescription mesh, std::vector<glm::vec3> MeshDescription::*attribute) {
+    (mesh.*attribute).clear();
+    return mesh;
+}
+
+const FailureCase failures[] = {
+    {"missing file", [](ModelLoaderTest& t) { return t.folder.path("nothing-here.glb"); },
+     "failed to import model", false},
+    {"not a model",
+     [](ModelLoaderTest& t) {
+         const std::string path = t.folder.path("text.glb");
+         std::FILE* file = std::fopen(path.c_str(), "w");
+         std::fputs("this is not glTF", file);
+         std::fclose(file);
+         return path;
+     },
+     "failed to import model", false},
+    {"no mesh",
+     [](ModelLoaderTest& t) {
+         return t.write("empty.glb", {{}, glm::mat4(1.0f)});
+     },
+     "no meshes found!", false},
+    {"two meshes",
+     [](ModelLoaderTest& t) {
+         return t.write("two.glb", {{cubeMesh(), triangleMesh()}, glm::mat4(1.0f)});
+     },
+     "only one mesh in model supported", false},
+    {"no normals",
+     [](ModelLoaderTest& t) {
+         return t.write("flat.glb", {{without(cubeMesh(), &MeshDescription::normals)}, glm::mat4(1.0f)});
+     },
+     "no normals?!", true},
+    // Without uvs the tangent-space step has nothing to work from, so a glb without uvs has no tangents
+    // either.
+    {"no uvs in a glb",
+     [](ModelLoaderTest& t) {
+         MeshDescription mesh = cubeMesh();
+         mesh.uvs.clear();
+         return t.write("bare.glb", {{mesh}, glm::mat4(1.0f)});
+     },
+     "no tangents?!", true},
+    // Assimp's own dump keeps tangents without uvs, which reaches the uv check.
+    {"no uvs but tangents",
+     [](ModelLoaderTest& t) {
+         MeshDescription mesh = cubeMesh();
+         mesh.uvs.clear();
+         mesh.tangents.assign(mesh.positions.size(), glm::vec3(1, 0, 0));
+         const std::string path = t.folder.path("bare.assbin");
+         writeModelScene(*buildModelScene({{mesh}, glm::mat4(1.0f)}), path, "assbin");
+         return path;
+     },
+     "unexpected number of uv components", true},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class ModelLoaderFailure : public ModelLoaderTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ModelLoaderFailure, ThrowsItsMessageUploadsNothingAndPrintsOnlyTheSummary) {
+    const std::string path = GetParam().makeFile(*this);
+    testing::internal::CaptureStdout();
+    try {
+        loadModel(renderer, path, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), GetParam().message);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (GetParam().summaryFirst) {
+        // Vertex joining may merge corners once normals or uvs are gone; the faces stay.
+        EXPECT_EQ(printed.rfind("mesh info:\n  vertices: ", 0), 0u) << printed;
+        EXPECT_NE(printed.find("\n  faces: 12\n"), std::string::npos) << printed;
+    } else {
+        EXPECT_EQ(printed, "");
+    }
+    EXPECT_TRUE(renderer.geometry.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ModelLoaderFailure, testing::ValuesIn(failures), [](const auto& info) {
+    std::string name = info.param.label;
+    for (auto& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+});
+
+TEST(ModelWriter, RejectsInconsistentMeshesAndUnwritablePaths) {
+    const auto broken = [](std::function<void(MeshDescription&)> spoil) {
+        MeshDescription mesh = triangleMesh();
+        spoil(mesh);
+        return ModelDescription{{mesh}, glm::mat4(1.0f)};
+    };
+    const ModelDescription cases[] = {
+        broken([](MeshDescription& m) { m.positions.clear(); }),
+        broken([](MeshDescription& m) { m.normals.pop_back(); }),
+        broken([](MeshDescription& m) {
+            m.uvs.push_back({0, 0});
+        }),
+        broken([](MeshDescription& m) { m.indices.push_back(0); }),
+        broken([](MeshDescription& m) { m.indices[1] = 3; }),
+    };
+    modeltest::TempFolder folder;
+    for (const auto& model : cases) {
+        EXPECT_THROW(writeModel(folder.path("broken.glb"), model), std::invalid_argument);
+    }
+    try {
+        writeModel("/nonexistent-folder/cube.glb", {{cubeMesh()}, glm::mat4(1.0f)});
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(
+            std::string(error.what()).rfind("failed to export model: /nonexistent-folder/cube.glb: ", 0), 0u)
+            << error.what();
+    }
+}
+
+}  // namespace

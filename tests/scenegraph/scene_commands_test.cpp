@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "recording_renderer.h"
+#include "sceno.h"
+
+namespace {
+
+using testsupport::RecordingRenderer;
+
+const glm::quat zeroQuaternion(0.0f, 0.0f, 0.0f, 0.0f);
+
+sceno::DisplayListItem itemShowing(const std::string& name, glm::vec3 position = glm::vec3(0)) {
+    return sceno::DisplayListItem(name, position, zeroQuaternion, glm::vec3(1));
+}
+
+// Records what the scene hands it and returns a fixed list.
+class ProbeMaterial : public sceno::Material {
+  public:
+    struct Call {
+        glm::mat4 worldToView;
+        glm::mat4 itemWorld;
+        std::size_t lightCount;
+        double time;
+    };
+    std::vector<Call>* calls;
+
+    ProbeMaterial(rendo::Renderer& renderer, std::vector<Call>* calls)
+        : Material(renderer, sceno::post_vert_src, "uniform float probe;", nullptr), calls(calls) {}
+
+    rendo::UniformList getUniformCommands(glm::mat4 const& worldToView, sceno::DisplayObject const&,
+                                          sceno::DisplayListItem const& item,
+                                          std::vector<sceno::Light> const& lights, double time) override {
+        calls->push_back({worldToView, item.worldTransform, lights.size(), time});
+        return {{rendo::Uniform(900), 1.25f}};
+    }
+    rendo::UniformArrayList getUniformArrayCommands(sceno::DisplayObject const&,
+                                                    sceno::DisplayListItem const&,
+                                                    std::vector<sceno::Light> const&, double) override {
+        return {{rendo::Uniform(901), std::vector<float>{1.0f, 2.0f}}};
+    }
+};
+
+struct SceneTest : testing::Test {
+    RecordingRenderer renderer;
+    sceno::Scene scene;
+
+    SceneTest() { scene.init(renderer, {1920, 1080}); }
+
+    // An object with geometry of its own, so commands can be told apart by their vertex array.
+    rendo::VertexArray addObject(const std::string& name) {
+        sceno::DisplayObject object{};
+        object.modelTransform = glm::mat4(1.0f);
+        const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const unsigned indices[] = {0, 1, 2};
+        object.vertexArray = renderer.createIndexedBuffer(positions, 9, indices, 3, nullptr, 0, nullptr, 0,
+                                                          nullptr, 0, nullptr, 0);
+        const rendo::VertexArray handle = object.vertexArray;
+        EXPECT_TRUE(scene.addObject(name, std::move(object)));
+        return handle;
+    }
+
+    const std::vector<rendo::DrawCommand>& drawOnce(double time = 0.0) {
+        scene.draw(renderer, time);
+        EXPECT_EQ(renderer.frames.size(), 1u) << "one render call a frame";
+        return renderer.frames.back();
+    }
+
+    const std::string& fragmentOf(const rendo::DrawCommand& command) {
+        return renderer.fragmentSource(command.program);
+    }
+
+    std::vector<std::string> uniformNames(const rendo::DrawCommand& command) {
+        std::vector<std::string> names;
+        for (const auto& [uniform, value] : command.uniforms) {
+            names.push_back(renderer.uniformName(uniform));
+        }
+        return names;
+    }
+};
+
+void expectClearOf(const rendo::DrawCommand& command, const rendo::FrameBuffer& target) {
+    EXPECT_TRUE(command.clear);
+    EXPECT_EQ(command.frameBuffer.get(), target.get());
+    EXPECT_FALSE(command.vertexArray.isValid());
+    EXPECT_TRUE(command.uniforms.empty());
+}
+
+TEST_F(SceneTest, InitMakesTwoFloatTargetsOfTheResolutionWithTheCopyAndGammaPasses) {
+    const auto& passes = scene.getPostPasses();
+    ASSERT_EQ(passes.size(), 2u);
+    const char* sources[] = {sceno::post_pass0_frag_src, sceno::post_pass1_frag_src};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& texture = renderer.textures.at(passes[i].texture.get());
+        EXPECT_EQ(texture.format, rendo::TextureFormat::RGB16F);
+        EXPECT_EQ(texture.width, 1920);
+        EXPECT_EQ(texture.height, 1080);
+        EXPECT_EQ(renderer.renderBuffers.at(passes[i].renderBuffer.get()), std::make_pair(1920, 1080));
+        const auto& frameBuffer = renderer.frameBuffers.at(passes[i].frameBuffer.get());
+        EXPECT_EQ(frameBuffer.colorTexture, passes[i].texture.get());
+        EXPECT_EQ(frameBuffer.depthBuffer, passes[i].renderBuffer.get());
+        EXPECT_EQ(renderer.vertexSource(passes[i].program), sceno::post_vert_src);
+        EXPECT_EQ(renderer.fragmentSource(passes[i].program), sources[i]);
+    }
+}
+
+TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsNineCommands) {
+    const auto a = addObject("a");
+    const auto b = addObject("b");
+    scene.getGraph().addNode("first", itemShowing("a"));
+    scene.getGraph().addNode("group", itemShowing(""));
+    scene.getGraph().getNode("group")->addNode("second", itemShowing("b"));
+    scene.getGraph().getNode("group")->addNode("third", itemShowing("a"));
+
+    const auto& passes = scene.getPostPasses();
+    const auto& commands = drawOnce();
+    ASSERT_EQ(commands.size(), 9u);
+    expectClearOf(commands[0], passes[0].frameBuffer);
+    expectClearOf(commands[1], passes[1].frameBuffer);
+
+    EXPECT_EQ(fragmentOf(commands[2]), sceno::skybox_frag_src);
+    EXPECT_FALSE(commands[2].depthWrite);
+    EXPECT_EQ(commands[2].frameBuffer.get(), passes[0].frameBuffer.get());
+    EXPECT_EQ(commands[2].vertexArray.getIndexes(), 36u);
+
+    int drawnA = 0, drawnB = 0;
+    for (std::size_t i = 3; i < 6; ++i) {
+        EXPECT_FALSE(commands[i].clear);
+        EXPECT_TRUE(commands[i].depthWrite);
+        EXPECT_EQ(commands[i].frameBuffer.get(), passes[0].frameBuffer.get());
+        EXPECT_EQ(fragmentOf(commands[i]), sceno::Scene::material_frag);
+        EXPECT_EQ(commands[i].uniforms.size(), 15u);
+        EXPECT_EQ(commands[i].uniformArrays.size(), 3u);
+        drawnA += commands[i].vertexArray.get() == a.get();
+        drawnB += commands[i].vertexArray.get() == b.get();
+    }
+    EXPECT_EQ(drawnA, 2);
+    EXPECT_EQ(drawnB, 1);
+    // "second" and "third" share a parent, so they come one right after the other whatever the map order.
+    EXPECT_TRUE(commands[3].vertexArray.get() == a.get() || commands[5].vertexArray.get() == a.get());
+
+    expectClearOf(commands[6], rendo::FrameBuffer());
+
+    EXPECT_EQ(fragmentOf(commands[7]), sceno::post_pass0_frag_src);
+    EXPECT_EQ(commands[7].textures[0].get(), passes[0].texture.get());
+    EXPECT_EQ(commands[7].textures[1].get(), passes[0].texture.get());
+    EXPECT_EQ(commands[7].frameBuffer.get(), passes[1].frameBuffer.get());
+    EXPECT_EQ(fragmentOf(commands[8]), sceno::post_pass1_frag_src);
+    EXPECT_EQ(commands[8].textures[0].get(), passes[1].texture.get());
+    EXPECT_EQ(commands[8].textures[1].get(), passes[0].texture.get());
+    EXPECT_FALSE(commands[8].frameBuffer.isValid()) << "the last pass writes the window";
+    for (std::size_t i = 7; i < 9; ++i) {
+        EXPECT_FALSE(commands[i].clear);
+        EXPECT_FALSE(commands[i].depthWrite);
+        EXPECT_EQ(commands[i].vertexArray.getIndexes(), 3u) << "the full-screen triangle";
+        EXPECT_TRUE(commands[i].uniformArrays.empty());
+        for (std::size_t unit = 2; unit < 8; ++unit) {
+            EXPECT_FALSE(commands[i].textures[unit].isValid());
+        }
+    }
+}
+
+TEST_F(SceneTest, OnePassChainDrawsStraightToTheWindowWithItsTextureOnBothUnits) {
+    addObject("a");
+    scene.getGraph().addNode("n", itemShowing("a"));
+    scene.resetPostPasses();
+    scene.addPostPass(renderer, sceno::shader_letterbox, {});
+    const auto& pass = scene.getPostPasses().at(0);
+
+    const auto& commands = drawOnce();
+    ASSERT_EQ(commands.size(), 5u);
+    expectClearOf(commands[0], pass.frameBuffer);
+    EXPECT_EQ(commands[1].frameBuffer.get(), pass.frameBuffer.get());
+    EXPECT_EQ(commands[2].frameBuffer.get(), pass.frameBuffer.get());
+    expectClearOf(commands[3], rendo::FrameBuffer());
+    EXPECT_EQ(fragmentOf(commands[4]), sceno::shader_letterbox);
+    EXPECT_FALSE(commands[4].frameBuffer.isValid());
+    EXPECT_EQ(commands[4].textures[0].get(), pass.texture.get());
+    EXPECT_EQ(commands[4].textures[1].get(), pass.texture.get());
+}
+
+TEST_F(SceneTest, BackgroundReplacesTheSkyboxAndGetsResolutionAndTime) {
+    scene.setSkyboxColor(glm::vec3(1, 0, 0));
+    const char* source = "uniform vec2 resolution; uniform float time; // background";
+    scene.setBackground(renderer, source);
+    const auto& commands = drawOnce(1.5);
+    ASSERT_EQ(commands.size(), 6u);
+    for (const auto& command : commands) {
+        if (command.program.isValid()) {
+            EXPECT_NE(fragmentOf(command), sceno::skybox_frag_src);
+        }
+    }
+    const auto& background = commands[2];
+    EXPECT_EQ(fragmentOf(background), source);
+    EXPECT_EQ(renderer.vertexSource(background.program), sceno::post_vert_src);
+    EXPECT_FALSE(background.depthWrite);
+    EXPECT_EQ(background.frameBuffer.get(), scene.getPostPasses()[0].frameBuffer.get());
+    EXPECT_EQ(background.vertexArray.getIndexes(), 3u);
+    ASSERT_EQ(uniformNames(background), (std::vector<std::string>{"resolution", "time"}));
+    EXPECT_EQ(std::get<glm::vec2>(background.uniforms[0].second), glm::vec2(1920, 1080));
+    EXPECT_EQ(std::get<float>(background.uniforms[1].second), 1.5f);
+    for (const auto& texture : background.textures) {
+        EXPECT_FALSE(texture.isValid());
+    }
+}
+
+TEST_F(SceneTest, FailedBackgroundBuildKeepsThePreviousBackground) {
+    scene.setBackground(renderer, "uniform float time; // first");
+    renderer.failCompileContaining = "broken";
+    EXPECT_THROW(scene.setBackground(renderer, "broken"), rendo::Exception);
+    EXPECT_EQ(fragmentOf(scene.drawBackground(0.0)), "uniform float time; // first");
+}
+
+TEST_F(SceneTest, SkyboxTurnsWithTheCameraButIgnoresItsPosition) {
+    scene.setSkyboxColor(glm::vec3(0.2f, 0.4f, 0.6f));
+    const glm::mat4 projection = sceno::matPerspective(2.0943952f, 1920.0f / 1080.0f, 1.0f, 20.0f);
+
+    scene.lookAt(glm::vec3(0, 0, 5), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
+    auto sky = scene.drawSkybox();
+    ASSERT_EQ(uniformNames(sky), (std::vector<std::string>{"projection", "textured", "background_color"}));
+    EXPECT_EQ(std::get<glm::mat4>(sky.uniforms[0].second), projection) << "a pure translation keeps P";
+    EXPECT_FALSE(std::get<bool>(sky.uniforms[1].second));
+    EXPECT_EQ(std::get<glm::vec3>(sky.uniforms[2].second), glm::vec3(0.2f, 0.4f, 0.6f));
+    EXPECT_FALSE(sky.textures[0].isValid());
+
+    scene.lookAt(glm::vec3(1, 2, 3), glm::vec3(-2, 0, 0), glm::vec3(0, 1, 0));
+    const glm::mat4 view = scene.getGraph().value.transform;
+    const glm::mat4 turned = std::get<glm::mat4>(scene.drawSkybox().uniforms[0].second);
+    const glm::mat4 expected = projection * glm::mat4(glm::mat3(view));
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_NEAR(turned[c][r], expected[c][r], 1e-5f);
+        }
+    }
+    // Same direction from elsewhere: the same sky.
+    scene.lookAt(glm::vec3(4, 2, 3), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0));
+    const glm::mat4 moved = std::get<glm::mat4>(scene.drawSkybox().uniforms[0].second);
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_NEAR(moved[c][r], turned[c][r], 1e-5f);
+        }
+    }
+}
+
+TEST_F(SceneTest, MissingObjectNameThrowsBeforeAnythingIsRendered) {
+    addObject("a");
+    scene.getGraph().addNode("fine", itemShowing("a"));
+    scene.getGraph().addNode("ghost", itemShowing("never added"));
+    EXPECT_THROW(scene.draw(renderer, 0.0), std::out_of_range);
+    EXPECT_TRUE(renderer.frames.empty());
+}
+
+TEST_F(SceneTest, HiddenOrUnnamedNodesAreNotDrawnButPassTheirTransformOn) {
+    const auto a = addObject("a");
+    scene.lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
+    scene.getGraph().addNode("hidden", itemShowing("a", glm::vec3(1, 0, 0)));
+    scene.getGraph().getNode("hidden")->value.setVisible(false);
+    scene.getGraph().getNode("hidden")->addNode("child", itemShowing("a", glm::vec3(0, 2, 0)));
+    scene.getGraph().addNode("empty leaf", itemShowing(""));
+    // A hidden item naming nothing that exists is never looked up.
+    scene.getGraph().addNode("hidden ghost", itemShowing("never added"));
+    scene.getGraph().getNode("hidden ghost")->value.setVisible(false);
+
+    const auto& commands = drawOnce();
+    ASSERT_EQ(commands.size(), 7u) << "only the child is drawn";
+    EXPECT_EQ(commands[3].vertexArray.get(), a.get());
+    const auto& child = scene.getGraph().getNode("hidden")->getNode("child")->value;
+    const glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, -5));
+    EXPECT_EQ(child.worldTransform, expected);
+    EXPECT_EQ(std::get<glm::mat4>(commands[3].uniforms[0].second), expected) << "modelToView";
+}
+
+TEST_F(SceneTest, ItemCommandCarriesTheObjectsTexturesGeometryAndOwnMaterial) {
+    std::vector<ProbeMaterial::Call> calls;
+    sceno::DisplayObject object{};
+    object.colorTexture = renderer.createTexture2d(rendo::TextureFormat::RGB8, 2, 2);
+    object.emissivityTexture = renderer.createTexture2d(rendo::TextureFormat::RGB8, 2, 2);
+    object.vertexArray = renderer.genVertexArray(6);
+    object.material = std::make_unique<ProbeMaterial>(renderer, &calls);
+    const auto program = object.material->program;
+    const auto color = object.colorTexture;
+    const auto emissivity = object.emissivityTexture;
+    scene.addObject("probe", std::move(object));
+    scene.addLight({glm::vec3(1), glm::vec3(1), glm::vec3(1)});
+    scene.addLight({glm::vec3(2), glm::vec3(1), glm::vec3(1)});
+    scene.lookAt(glm::vec3(0, 1, 5), glm::vec3(0), glm::vec3(0, 1, 0));
+    scene.getGraph().addNode("n", itemShowing("probe", glm::vec3(3, 0, 0)));
+
+    const auto& commands = drawOnce(2.5);
+    const auto& command = commands.at(3);
+    EXPECT_EQ(command.program.get(), program.get());
+    EXPECT_EQ(command.textures[0].get(), color.get());
+    EXPECT_FALSE(command.textures[1].isValid());
+    EXPECT_EQ(command.textures[2].get(), emissivity.get());
+    EXPECT_EQ(command.vertexArray.getIndexes(), 6u);
+    ASSERT_EQ(command.uniforms.size(), 1u);
+    EXPECT_EQ(command.uniforms[0].first.get(), 900);
+    ASSERT_EQ(command.uniformArrays.size(), 1u);
+    EXPECT_EQ(command.uniformArrays[0].first.get(), 901);
+
+    ASSERT_EQ(calls.size(), 1u);
+    const glm::mat4 view = scene.getGraph().value.transform;
+    EXPECT_EQ(calls[0].worldToView, view) << "materials get the view matrix, not the item's world transform";
+    EXPECT_EQ(calls[0].itemWorld, view * glm::translate(glm::mat4(1.0f), glm::vec3(3, 0, 0)));
+    EXPECT_EQ(calls[0].lightCount, 2u);
+    EXPECT_EQ(calls[0].time, 2.5);
+}
+
+TEST_F(SceneTest, SecondObjectOfAUsedNameIsDropped) {
+    const auto first = addObject("a");
+    sceno::DisplayObject second{};
+    second.vertexArray = renderer.genVertexArray(99);
+    EXPECT_FALSE(scene.addObject("a", std::move(second)));
+    scene.getGraph().addNode("n", itemShowing("a"));
+    EXPECT_EQ(drawOnce().at(3).vertexArray.get(), first.get());
+}
+
+TEST_F(SceneTest, ExtraPassInputsGetUnitsFromTwoOnwardWhenTheSourceDeclaresThem) {
+    scene.resetPostPasses();
+    const rendo::Texture bloom = renderer.createTexture2d(rendo::TextureFormat::RGB8, 8, 8);
+    const rendo::Texture noise = renderer.createTexture2d(rendo::TextureFormat::RGB8, 8, 8);
+    const char* source = "uniform sampler2D fbo; uniform sampler2D bloom; uniform sampler2D noise;";
+    sceno::PostProcessing::Inputs inputs{};
+    inputs[0] = {"bloom", bloom};
+    inputs[3] = {"noise", noise};
+    inputs[4] = {"undeclared", bloom};
+    scene.addPostPass(renderer, source, inputs);
+
+    const auto commands = scene.drawPostprocess();
+    ASSERT_EQ(commands.size(), 1u);
+    const auto& command = commands[0];
+    EXPECT_EQ(uniformNames(command), (std::vector<std::string>{"", "fbo", "", "bloom", "noise"}))
+        << "resolution and fbo_original are not declared, so their entries carry invalid handles";
+    EXPECT_EQ(std::get<int>(command.uniforms[1].second), 0);
+    EXPECT_EQ(std::get<int>(command.uniforms[2].second), 1);
+    EXPECT_EQ(std::get<int>(command.uniforms[3].second), 2);
+    EXPECT_EQ(std::get<int>(command.uniforms[4].second), 5);
+    EXPECT_EQ(command.textures[2].get(), bloom.get());
+    EXPECT_EQ(command.textures[5].get(), noise.get());
+    EXPECT_EQ(command.textures[6].get(), bloom.get())
+        << "a slot's texture is bound even when its name is unknown";
+    EXPECT_FALSE(command.textures[3].isValid());
+}
+
+TEST_F(SceneTest, FailedPassBuildLeavesTheChainUnchanged) {
+    renderer.failCompileContaining = "broken";
+    EXPECT_THROW(scene.addPostPass(renderer, "broken", {}), rendo::Exception);
+    EXPECT_EQ(scene.getPostPasses().size(), 2u);
+}
+
+TEST_F(SceneTest, EmptyChainCannotBeDrawn) {
+    scene.resetPostPasses();
+    EXPECT_THROW(scene.draw(renderer, 0.0), std::logic_error);
+    EXPECT_TRUE(renderer.frames.empty());
+}
+
+TEST(Scene, DrawBeforeInitThrowsInsteadOfDrawingNothing) {
+    RecordingRenderer renderer;
+    sceno::Scene scene;
+    EXPECT_THROW(scene.draw(renderer, 0.0), std::logic_error);
+    EXPECT_TRUE(renderer.frames.empty());
+}
+
+TEST_F(SceneTest, AspectOfTheResolutionReachesTheProjection) {
+    addObject("a");
+    scene.getGraph().addNode("n", itemShowing("a"));
+    const auto& commands = drawOnce();
+    EXPECT_EQ(std::get<glm::mat4>(commands.at(3).uniforms[2].second),
+              sceno::matPerspective(0.7853982f, 1.7777778f, 0.5f, 20.0f));
+}
+
+}  // namespace
