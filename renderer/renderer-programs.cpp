@@ -27,6 +27,21 @@ GLenum toGLShaderType(Shader::Type type) {
     return 0;
 }
 
+// Shaders and programs report a build the same way: a status preset to failure, then an info log (cut at
+// logLength characters) that goes into the exception.
+template <typename GetStatus, typename GetLog>
+void throwUnlessBuilt(GLuint name, GLenum statusKind, GetStatus getStatus, GetLog getLog,
+                      const char* prefix) {
+    GLint status = 0;
+    getStatus(name, statusKind, &status);
+    if (status == GL_TRUE) {
+        return;
+    }
+    std::array<char, logLength + 1> log{};
+    getLog(name, logLength + 1, nullptr, log.data());
+    throw Exception(std::string(prefix) + log.data() + "\n");
+}
+
 }  // namespace
 
 Shader RendererImpl::createShader(Shader::Type type, const char* source) {
@@ -34,14 +49,9 @@ Shader RendererImpl::createShader(Shader::Type type, const char* source) {
     shaders.push_back(name);
     glShaderSource(name, 1, &source, nullptr);
     glCompileShader(name);
-    GLint status = 0;
-    glGetShaderiv(name, GL_COMPILE_STATUS, &status);
-    if (status == GL_TRUE) {
-        return Shader(static_cast<int>(name));
-    }
-    std::array<char, logLength + 1> log{};
-    glGetShaderInfoLog(name, logLength + 1, nullptr, log.data());
-    throw Exception(std::string("shader compilation error:\n") + log.data() + "\n");
+    throwUnlessBuilt(name, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                     "shader compilation error:\n");
+    return Shader(static_cast<int>(name));
 }
 
 ShaderProgram RendererImpl::createProgram(const Shader& vertex, const Shader& fragment,
@@ -54,14 +64,9 @@ ShaderProgram RendererImpl::createProgram(const Shader& vertex, const Shader& fr
         glAttachShader(name, static_cast<GLuint>(geometry->get()));
     }
     glLinkProgram(name);
-    GLint status = 0;
-    glGetProgramiv(name, GL_LINK_STATUS, &status);
-    if (status == GL_TRUE) {
-        return ShaderProgram(static_cast<int>(name));
-    }
-    std::array<char, logLength + 1> log{};
-    glGetProgramInfoLog(name, logLength + 1, nullptr, log.data());
-    throw Exception(std::string("program linking error:\n") + log.data() + "\n");
+    throwUnlessBuilt(name, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "program linking error:\n");
+    // The shaders stay attached for the life of the program.
+    return ShaderProgram(static_cast<int>(name));
 }
 
 Uniform RendererImpl::getUniform(const ShaderProgram& program, const std::string& name) {
