@@ -1,0 +1,55 @@
+#include "credits_scene.h"
+
+#include <memory>
+
+#include "scene_kit.h"
+#include "shared_shaders.h"
+
+namespace {
+
+// Clip position (x, y) samples the image at ((x + 1) / 2, (1 - y) / 2): the window's top-left corner shows
+// the image's first texel, so the picture is upright and stretched to the drawable.
+constexpr char credits_frag[] = R"glsl(#version 450
+in vec2 position;
+out vec4 outputColor;
+uniform vec2 resolution;
+uniform sampler2D tex_color;
+void main() {
+    vec2 p = position;
+    p.y = 1.0 - p.y;
+    p = p * 0.5;
+    p = p + vec2(0.5, 0.0);
+    vec3 col = texture(tex_color, p).rgb;
+    outputColor = vec4(pow(col, vec3(2.2)), 1.0);
+}
+)glsl";
+
+}  // namespace
+
+CreditsShader::CreditsShader(rendo::Renderer& renderer, float aspect)
+    : sceno::Material(renderer, credits_vert, credits_frag, nullptr), aspect(aspect) {}
+
+rendo::UniformList CreditsShader::getUniformCommands(glm::mat4 const&, sceno::DisplayObject const&,
+                                                     sceno::DisplayListItem const&,
+                                                     std::vector<sceno::Light> const&, double) {
+    return {};
+}
+
+rendo::UniformArrayList CreditsShader::getUniformArrayCommands(sceno::DisplayObject const&,
+                                                               sceno::DisplayListItem const&,
+                                                               std::vector<sceno::Light> const&, double) {
+    return {};
+}
+
+CreditsScene::CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack,
+                           std::pair<int, int> resolution) {
+    scene.init(renderer, resolution);
+    sceno::DisplayObject picture{};
+    picture.vertexArray = createScreenTriangle(renderer, 0.0f);
+    picture.colorTexture = loadPackTexture(renderer, pack, "title.dds", screenImageWidth, screenImageHeight);
+    picture.material = std::make_unique<CreditsShader>(renderer, aspectOf(resolution));
+    scene.addObject("obj", std::move(picture));
+    addNodes(scene.getGraph(), {{"obj", "obj", glm::vec3(0.0f), unrotated, glm::vec3(1.0f)}});
+}
+
+void CreditsScene::update(rendo::Renderer&, double, orvo::SyncDevice const&) {}

@@ -1,0 +1,18 @@
+// The base of the six demo scenes.
+//
+// A scene is built completely in its constructor (models, textures, materials, post passes, node tree, track
+// handles), before the music starts, and is afterwards only animated: once a frame the frame loop calls the
+// selected scene's own update and then draws its public `scene` member with sceno::Scene::draw. The frame
+// loop holds the concrete scenes directly; nothing is ever owned or destroyed through an OstrelScene pointer,
+// so the base has no virtual destructor.
+#pragma once
+
+#include "renderer.h"
+#include "syncdevice.h"
+
+class OstrelScene {
+  public:
+    // Animates the scene for the music time in seconds: reads its tracks at timeToRow(time) and moves the
+    // camera and its nodes. Every value comes from the time and the tracks alone, never from earlier frames.
+    virtual void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) = 0;
+};

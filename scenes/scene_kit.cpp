@@ -1,0 +1,105 @@
+#include "scene_kit.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "model_loader.h"
+#include "textureformat.h"
+
+glm::quat turn(float angle, glm::vec3 const& axis) {
+    const float s = std::sin(angle / 2.0f);
+    return quatXYZW(axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2.0f));
+}
+
+rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& pack, std::string const& name,
+                               int width, int height) {
+    const std::uint8_t* payload = pack.getFile(name, true);
+    const std::size_t needed = rendo::dxt1ImageSize(width, height);
+    const std::uint64_t available = pack.getBytesToEnd(name, true);
+    if (available < needed) {
+        throw std::runtime_error("pack entry too short for its texture: " + name + " holds " +
+                                 std::to_string(available) + " bytes of DXT1 data, " + std::to_string(width) +
+                                 "x" + std::to_string(height) + " needs " + std::to_string(needed));
+    }
+    return renderer.loadTextureDXT(width, height, payload);
+}
+
+sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile const& pack,
+                                     ModelObject const& description) {
+    sceno::DisplayObject object = loadModel(renderer, "assets/" + description.model, false);
+    const auto texture = [&](std::string const& name) {
+        return name.empty() ? rendo::Texture()
+                            : loadPackTexture(renderer, pack, name, modelTextureSize, modelTextureSize);
+    };
+    object.colorTexture = texture(description.colorTexture);
+    object.normalTexture = texture(description.normalTexture);
+    object.emissivityTexture = texture(description.emissiveTexture);
+    object.color = description.color;
+    object.ambient = description.ambient;
+    object.diffuse = description.diffuse;
+    object.specular = description.specular;
+    object.shininess = description.shininess;
+    object.transparent = description.transparent;
+    return object;
+}
+
+void addModelObjects(sceno::Scene& scene, rendo::Renderer& renderer, pack::Packfile const& pack,
+                     std::vector<ModelObject> const& descriptions) {
+    for (const auto& description : descriptions) {
+        scene.addObject(description.object, loadModelObject(renderer, pack, description));
+    }
+}
+
+rendo::VertexArray createScreenTriangle(rendo::Renderer& renderer, float z) {
+    const float positions[] = {-1.0f, -1.0f, z, 3.0f, -1.0f, z, -1.0f, 3.0f, z};
+    const unsigned indices[] = {0, 1, 2};
+    const float uvs[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    return renderer.createIndexedBuffer(positions, 9, indices, 3, uvs, 6, nullptr, 0, nullptr, 0, nullptr, 0);
+}
+
+void addNodes(sceno::Node& parent, std::vector<NodePlacement> const& placements) {
+    for (const auto& placement : placements) {
+        parent.addNode(placement.node, sceno::DisplayListItem(placement.object, placement.position,
+                                                              placement.orientation, placement.scale));
+    }
+}
+
+void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer) {
+    scene.resetPostPasses();
+    scene.addPostPass(renderer, sceno::shader_letterbox, {});
+    scene.addPostPass(renderer, sceno::shader_gamma_encode, {});
+}
+
+void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string const& object, float z,
+                 rendo::Texture colorTexture, rendo::Texture normalTexture,
+                 std::unique_ptr<sceno::Material> material) {
+    sceno::DisplayObject effect{};
+    effect.vertexArray = createScreenTriangle(renderer, z);
+    effect.colorTexture = colorTexture;
+    effect.normalTexture = normalTexture;
+    effect.material = std::move(material);
+    scene.addObject(object, std::move(effect));
+    scene.getGraph().addNode("scroller",
+                             sceno::DisplayListItem(object, glm::vec3(0.0f), unrotated, glm::vec3(1.0f)));
+}
+
+void CameraTracks::fetch(orvo::SyncDevice const& sync) {
+    posX = sync.getTrack("camera_pos_x");
+    posY = sync.getTrack("camera_pos_y");
+    posZ = sync.getTrack("camera_pos_z");
+    tgtX = sync.getTrack("camera_tgt_x");
+    tgtY = sync.getTrack("camera_tgt_y");
+    tgtZ = sync.getTrack("camera_tgt_z");
+}
+
+glm::vec3 CameraTracks::eye(orvo::SyncDevice const& sync, double row) const {
+    return {sync.getValue(posX, row), sync.getValue(posY, row), sync.getValue(posZ, row)};
+}
+
+glm::vec3 CameraTracks::target(orvo::SyncDevice const& sync, double row) const {
+    return {sync.getValue(tgtX, row), sync.getValue(tgtY, row), sync.getValue(tgtZ, row)};
+}
+
+void CameraTracks::update(sceno::Scene& scene, orvo::SyncDevice const& sync, double row) const {
+    scene.lookAt(eye(sync, row), target(sync, row), glm::vec3(0.0f, 1.0f, 0.0f));
+}

@@ -1,0 +1,105 @@
+// What every demo scene is assembled from: model objects described by a table row, textures from the asset
+// pack, the full-screen triangle of effect objects, node placements, the letterbox post chain and the camera
+// that follows the six camera tracks.
+//
+// Everything here is used while a scene is constructed, except CameraTracks::update, which runs once a frame.
+// Failures propagate as the exceptions of the parts called (model import, pack lookup, texture upload, shader
+// build, track fetch); a pack entry too short for its texture throws std::runtime_error naming the entry.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "packfile.h"
+#include "renderer.h"
+#include "sceno.h"
+#include "syncdevice.h"
+
+// Size of every model texture in the pack.
+inline constexpr int modelTextureSize = 2048;
+// Size of the full-screen text and title images.
+inline constexpr int screenImageWidth = 3840;
+inline constexpr int screenImageHeight = 2160;
+
+// A quaternion from its components in storage order (x, y, z, w); glm's constructor takes w first.
+inline glm::quat quatXYZW(float x, float y, float z, float w) {
+    return glm::quat(w, x, y, z);
+}
+// The orientation of every unrotated node: the zero quaternion, which the item turns into no rotation.
+inline const glm::quat unrotated = quatXYZW(0.0f, 0.0f, 0.0f, 0.0f);
+// The angle-axis quaternion (n sin(a/2), cos(a/2)) of a turn by `angle` radians about the unit `axis`.
+glm::quat turn(float angle, glm::vec3 const& axis);
+
+// A DXT1 texture of width x height from the pack entry `name` (its 128-byte DDS header skipped). The entry
+// must hold the whole payload: a shorter one throws before anything reads past the end of the pack.
+rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& pack, std::string const& name,
+                               int width, int height);
+
+// One model object of a scene: the model file under "assets/", its 2048x2048 textures by pack name (empty:
+// none) and the surface values of the standard lit material.
+struct ModelObject {
+    std::string object;
+    std::string model;  // file name, e.g. "beer.glb"
+    std::string colorTexture;
+    std::string normalTexture;
+    std::string emissiveTexture;
+    glm::vec3 color{0.0f};
+    float ambient = 0.0f;
+    float diffuse = 0.0f;
+    float specular = 0.0f;
+    float shininess = 0.0f;
+    bool transparent = false;
+};
+
+// Loads the model and its textures (colour, normal map, emissive, in that order) and sets the surface values;
+// the object has no material of its own.
+sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile const& pack,
+                                     ModelObject const& description);
+// loadModelObject, then Scene::addObject under the description's object name.
+void addModelObjects(sceno::Scene& scene, rendo::Renderer& renderer, pack::Packfile const& pack,
+                     std::vector<ModelObject> const& descriptions);
+
+// The full-screen triangle (-1,-1), (3,-1), (-1,3) at depth z, with texture coordinates and nothing else.
+rendo::VertexArray createScreenTriangle(rendo::Renderer& renderer, float z);
+
+// A node placement: the node's name, the object it draws (empty: a pure transform group), and its transform.
+struct NodePlacement {
+    std::string node;
+    std::string object;
+    glm::vec3 position{0.0f};
+    glm::quat orientation = unrotated;
+    glm::vec3 scale{1.0f};
+};
+
+// Adds each placement as a child of `parent`, in order.
+void addNodes(sceno::Node& parent, std::vector<NodePlacement> const& placements);
+
+// The letterbox pass followed by gamma encoding, in place of the default chain.
+void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer);
+
+// The effect object recipe: a value-initialised object with the full-screen triangle at depth z, the given
+// textures and material, registered under `object`, and a node "scroller" on the root that draws it.
+void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string const& object, float z,
+                 rendo::Texture colorTexture, rendo::Texture normalTexture,
+                 std::unique_ptr<sceno::Material> material);
+
+// The aspect ratio handed to effect materials: width / height of the drawable.
+inline float aspectOf(std::pair<int, int> resolution) {
+    return static_cast<float>(resolution.first) / static_cast<float>(resolution.second);
+}
+
+// The six camera tracks every animated scene holds, in their declaration order.
+struct CameraTracks {
+    orvo::SyncTrack tgtX, tgtY, tgtZ, posX, posY, posZ;
+
+    // Fetches "camera_pos_x", "camera_pos_y", "camera_pos_z", "camera_tgt_x", "camera_tgt_y", "camera_tgt_z".
+    void fetch(orvo::SyncDevice const& sync);
+    glm::vec3 eye(orvo::SyncDevice const& sync, double row) const;
+    glm::vec3 target(orvo::SyncDevice const& sync, double row) const;
+    // The camera step of a frame: looks from the eye tracks at the target tracks, up (0, 1, 0).
+    void update(sceno::Scene& scene, orvo::SyncDevice const& sync, double row) const;
+};
