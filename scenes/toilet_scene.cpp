@@ -1,0 +1,132 @@
+#include "toilet_scene.h"
+
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "shared_shaders.h"
+#include "tools.h"
+
+namespace {
+
+// Texture coordinates over the screen with v = 0 at the top, scaled about the texture origin by a wave that
+// runs across x and moves with time. Black texels are holes; a black texel whose neighbour 0.008 above on
+// screen is not black takes the dark colour, which draws an edge under each letter.
+constexpr char toilet_frag[] = R"glsl(#version 450
+in vec2 position;
+out vec4 outputColor;
+uniform vec2 resolution;
+uniform sampler2D tex_color;
+uniform sampler2D tex_normal;
+uniform float time;
+void main() {
+    vec2 p = vec2(position.x, -position.y);
+    p = (p + 1.0) * 0.5;
+    p = p * (sin(position.x * 10.0 + time) * 0.04 + 1.0);
+    vec3 cf = texture(tex_color, p).rgb;
+    vec3 cb = texture(tex_color, p + vec2(0.0, -0.008)).rgb;
+    if (cf == vec3(0.0) && cb == vec3(0.0)) {
+        discard;
+    }
+    vec3 color = cf == vec3(0.0) ? vec3(0.58, 0.30, 0.10) : vec3(0.85, 0.44, 0.16);
+    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
+}
+)glsl";
+
+const glm::vec3 up(0.0f, 1.0f, 0.0f);
+const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
+
+const std::vector<ModelObject>& toiletObjects() {
+    // clang-format off
+    static const std::vector<ModelObject> objects = {
+        {"toilet", "toilet.glb", "", "", "", {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+        {"toilet_lid", "toilet_lid.glb", "", "", "", {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+    };
+    // clang-format on
+    return objects;
+}
+
+const std::vector<sceno::Light>& toiletLights() {
+    static const std::vector<sceno::Light> lights = {
+        {{-3.0f, 2.0f, 3.0f}, {0.3f, 0.3f, 0.3f}, {1.1f, 1.1f, 1.1f}},
+        {{3.0f, 3.0f, 3.0f}, {0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}},
+    };
+    return lights;
+}
+
+}  // namespace
+
+ToiletShader::ToiletShader(rendo::Renderer& renderer, float aspect)
+    : sceno::Material(renderer, scroller_vert, toilet_frag, nullptr), aspect(aspect) {
+    colorTextureUniform = renderer.getUniform(program, "tex_color");
+    secondTextureUniform = renderer.getUniform(program, "tex_normal");
+    timeUniform = renderer.getUniform(program, "time");
+}
+
+rendo::UniformList ToiletShader::getUniformCommands(glm::mat4 const&, sceno::DisplayObject const&,
+                                                    sceno::DisplayListItem const&,
+                                                    std::vector<sceno::Light> const&, double time) {
+    return {
+        {colorTextureUniform, 0},
+        {secondTextureUniform, 1},
+        {timeUniform, static_cast<float>(time)},
+    };
+}
+
+rendo::UniformArrayList ToiletShader::getUniformArrayCommands(sceno::DisplayObject const&,
+                                                              sceno::DisplayListItem const&,
+                                                              std::vector<sceno::Light> const&, double) {
+    return {};
+}
+
+ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
+                         std::pair<int, int> resolution) {
+    scene.init(renderer, resolution);
+    useLetterboxChain(scene, renderer);
+    scene.setBackground(renderer, background_grey_frag);
+    // Never seen: with a background shader installed the skybox is not drawn.
+    scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
+
+    addModelObjects(scene, renderer, pack, toiletObjects());
+
+    // The bowl carries the model's scale, so the lid's hinge position is in the bowl's scaled frame and the
+    // lid pivots about it. The toilet group's half turn only lasts until the first update.
+    auto& root = scene.getGraph();
+    addNodes(root, {{"toilet", "", glm::vec3(0.0f), quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f),
+                     glm::vec3(1.0f)}});
+    addNodes(*root.getNode("toilet"), {{"bowl", "toilet", {0.0f, 0.2f, 0.0f}, unrotated, glm::vec3(0.07f)}});
+    addNodes(*root.getNode("toilet")->getNode("bowl"),
+             {{"lid", "toilet_lid", {0.0f, 0.1f, -1.7f}, unrotated, glm::vec3(1.0f)}});
+
+    for (const auto& light : toiletLights()) {
+        scene.addLight(light);
+    }
+
+    camera.fetch(sync);
+    burgerRotate = sync.getTrack("burger_rotate");
+    lidRotate = sync.getTrack("lid_rotate");
+
+    // At depth -1 the text reaches the near plane, so it passes the depth test in front of the toilet
+    // whatever the drawing order.
+    const rendo::Texture text =
+        loadPackTexture(renderer, pack, "queue_main.dds", screenImageWidth, screenImageHeight);
+    const rendo::Texture border =
+        loadPackTexture(renderer, pack, "queue_border.dds", screenImageWidth, screenImageHeight);
+    addScroller(scene, renderer, "scroller", -1.0f, text, border,
+                std::make_unique<ToiletShader>(renderer, aspectOf(resolution)));
+}
+
+void ToiletScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {
+    const double row = timeToRow(time);
+    camera.update(scene, sync, row);
+    const float spin = sync.getValue(burgerRotate, row);
+    const float lid = sync.getValue(lidRotate, row);
+
+    // The constants are the show's own (not 2 pi and pi): a unit of "burger_rotate" is a clockwise turn seen
+    // from above, a unit of "lid_rotate" half a turn about the lid's hinge.
+    const auto spinAngle = static_cast<float>(spin * -6.28);
+    const auto lidAngle = static_cast<float>(lid * 3.14);
+    sceno::Node* toilet = scene.getGraph().getNode("toilet");
+    toilet->value.setOrientation(turn(spinAngle, up));
+    toilet->getNode("bowl")->getNode("lid")->value.setOrientation(turn(lidAngle, sideways));
+}

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "dxt1_image.h"
+#include "overlay_picture.h"
+#include "scene_test_support.h"
+#include "snapshot.h"
+#include "toilet_scene.h"
+
+namespace {
+
+using testsupport::GLContext;
+
+constexpr std::pair<int, int> pictureSize{320, 180};
+
+class ToiletSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scenetest::enterAssetsFolder();
+        pack = std::make_unique<pack::Packfile>("assets/assets.pack");
+    }
+
+    // The nodes of the scene by name: "scroller" and "toilet" on the root, "bowl" under "toilet", "lid"
+    // under "bowl".
+    static sceno::Node& node(ToiletScene& toilet, std::string const& name) {
+        sceno::Node& root = toilet.scene.getGraph();
+        if (name == "scroller" || name == "toilet") {
+            return *root.getNode(name);
+        }
+        sceno::Node* bowl = root.getNode("toilet")->getNode("bowl");
+        return name == "bowl" ? *bowl : *bowl->getNode("lid");
+    }
+
+    rendo::Renderer& renderer = GLContext::get().renderer();
+    std::unique_ptr<pack::Packfile> pack;
+};
+
+void expectMatrixNear(glm::mat4 const& actual, glm::mat4 const& expected, const std::string& what) {
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_NEAR(actual[column][row], expected[column][row], 1e-5)
+                << what << " [" << column << "][" << row << "]";
+        }
+    }
+}
+
+// A turn of `angle` radians about a unit axis, worked out in double precision.
+glm::mat4 turned(double angle, glm::dvec3 axis) {
+    const glm::dvec3 v = axis * std::sin(angle / 2.0);
+    return glm::mat4(glm::mat4_cast(glm::dquat(std::cos(angle / 2.0), v.x, v.y, v.z)));
+}
+
+testsupport::SnapshotSettings at(double time, std::string pngPath = "") {
+    testsupport::SnapshotSettings settings;
+    settings.time = time;
+    settings.pngPath = std::move(pngPath);
+    return settings;
+}
+
+glm::mat4 translated(glm::vec3 position) {
+    return glm::translate(glm::mat4(1.0f), position);
+}
+
+TEST_F(ToiletSceneTest, TracksTurnTheToiletAndItsLidFromTheTimeAlone) {
+    // Both tracks ramp over the first 128 rows and then hold: "burger_rotate" from 0 to 1, "lid_rotate" from
+    // 0 to -1 (the lid opening).
+    const glm::vec3 eye(0.2f, 0.45f, 1.4f);
+    const glm::vec3 target(0.0f, 0.1f, 0.0f);
+    scenetest::OwnTracks tracks({
+        {"camera_pos_x", scenetest::constant(eye.x)},
+        {"camera_pos_y", scenetest::constant(eye.y)},
+        {"camera_pos_z", scenetest::constant(eye.z)},
+        {"camera_tgt_x", scenetest::constant(target.x)},
+        {"camera_tgt_y", scenetest::constant(target.y)},
+        {"camera_tgt_z", scenetest::constant(target.z)},
+        {"burger_rotate", {{0, 0.0f, KEY_LINEAR}, {128, 1.0f, KEY_STEP}}},
+        {"lid_rotate", {{0, 0.0f, KEY_LINEAR}, {128, -1.0f, KEY_STEP}}},
+    });
+    ToiletScene toilet(renderer, *pack, tracks.device(), pictureSize);
+
+    const glm::mat4 bowl = translated({0.0f, 0.2f, 0.0f}) * glm::scale(glm::mat4(1.0f), glm::vec3(0.07f));
+    const glm::mat4 hinge = translated({0.0f, 0.1f, -1.7f});
+    // Until the first update the toilet stands half turned about y.
+    expectMatrixNear(node(toilet, "toilet").value.transform,
+                     glm::mat4_cast(glm::quat(0.0007962743f, 0.0f, 0.9999997f, 0.0f)),
+                     "toilet at construction");
+    expectMatrixNear(node(toilet, "bowl").value.transform, bowl, "bowl at construction");
+    expectMatrixNear(node(toilet, "lid").value.transform, hinge, "lid at construction");
+
+    // Out of order and back again: every frame follows from its own time.
+    for (const double time : {2.0, 0.0, 5.0, 0.75, 2.0}) {
+        SCOPED_TRACE("time " + std::to_string(time));
+        toilet.update(renderer, time, tracks.device());
+        const double share = std::min(time * 2048.0 / 60.0 / 128.0, 1.0);
+        // One unit of "burger_rotate" is a clockwise turn seen from above, one of "lid_rotate" half a turn.
+        expectMatrixNear(node(toilet, "toilet").value.transform, turned(share * -6.28, {0, 1, 0}), "toilet");
+        expectMatrixNear(node(toilet, "lid").value.transform, hinge * turned(-share * 3.14, {1, 0, 0}),
+                         "lid");
+        expectMatrixNear(node(toilet, "bowl").value.transform, bowl, "bowl");
+        expectMatrixNear(toilet.scene.getGraph().value.transform,
+                         glm::lookAt(eye, target, glm::vec3(0, 1, 0)), "camera");
+    }
+}
+
+TEST_F(ToiletSceneTest, TextOverTheToiletOnTheGreyBackdropInsideTheLetterbox) {
+    const double time = 1.3;
+    scenetest::OwnTracks tracks({
+        {"camera_pos_y", scenetest::constant(0.45f)},
+        {"camera_pos_z", scenetest::constant(1.4f)},
+        {"camera_tgt_y", scenetest::constant(0.1f)},
+        {"burger_rotate", scenetest::constant(0.1f)},
+        {"lid_rotate", scenetest::constant(-0.3f)},
+    });
+    ToiletScene toilet(renderer, *pack, tracks.device(), pictureSize);
+    toilet.update(renderer, time, tracks.device());
+    testsupport::FrameCapture capture(renderer, pictureSize);
+    const auto shot = [&](std::initializer_list<const char*> hidden) {
+        for (const char* name : hidden) {
+            node(toilet, name).value.setVisible(false);
+        }
+        const auto picture = capture.capture(toilet.scene, at(time));
+        for (const char* name : hidden) {
+            node(toilet, name).value.setVisible(true);
+        }
+        return picture;
+    };
+
+    const auto picture = capture.capture(toilet.scene, at(time, "toilet-scene.png"));
+    scenetest::expectLetterboxBlack(picture);
+
+    // The text: light where the image has ink, the dark edge just under each letter, the scene elsewhere.
+    const auto under = shot({"scroller"});
+    const auto text = scenetest::decodeDxt1(pack->getFile("queue_main.dds", true), 3840, 2160);
+    const scenetest::Overlay overlay{
+        [time](glm::dvec2 position) {
+            glm::dvec2 p = (glm::dvec2(position.x, -position.y) + 1.0) * 0.5;
+            return p * (std::sin(position.x * 10.0 + time) * 0.04 + 1.0);
+        },
+        {0.0, -0.008},
+        {148, 77, 26, 255},
+        [](testsupport::Pixel) {
+            return testsupport::Pixel{217, 112, 41, 255};
+        },
+    };
+    const auto counts = scenetest::expectOverlay(picture, under, text, overlay);
+    EXPECT_GT(counts.ink, 100);
+    EXPECT_GT(counts.edge, 10);
+    EXPECT_GT(counts.holes, 1000);
+
+    // The toilet stands in the middle of the picture, with its lid over the bowl.
+    const auto bowl = scenetest::changedRegion(under, shot({"scroller", "bowl"}));
+    const auto lid = scenetest::changedRegion(under, shot({"scroller", "lid"}));
+    EXPECT_GT(bowl.count, 500);
+    EXPECT_NEAR(bowl.centreX, pictureSize.first / 2.0, pictureSize.first * 0.1);
+    EXPECT_NEAR(bowl.centreY, pictureSize.second / 2.0, pictureSize.second * 0.25);
+    EXPECT_GT(lid.count, 50);
+    EXPECT_TRUE(bowl.contains(lid.centreX, lid.centreY)) << lid.centreX << "," << lid.centreY;
+
+    // Without them only the backdrop is left: grey in the middle fading to dark blue.
+    const auto backdrop = shot({"scroller", "bowl", "lid"});
+    for (int y = 0; y < pictureSize.second; y += 3) {
+        if (scenetest::inLetterbox(pictureSize, y)) {
+            continue;
+        }
+        for (int x = 0; x < pictureSize.first; x += 3) {
+            const glm::dvec2 p = scenetest::clipPosition(pictureSize, x, y);
+            const glm::dvec3 colour =
+                glm::mix(glm::dvec3(0.9), glm::dvec3(0.056, 0.072, 0.132), glm::length(p * 0.3)) * 255.0;
+            const testsupport::Pixel expected{static_cast<std::uint8_t>(std::lround(colour.r)),
+                                              static_cast<std::uint8_t>(std::lround(colour.g)),
+                                              static_cast<std::uint8_t>(std::lround(colour.b)), 255};
+            ASSERT_TRUE(scenetest::near(backdrop.at(x, y), expected, 3))
+                << x << "," << y << ": " << scenetest::describe(backdrop.at(x, y)) << ", expected "
+                << scenetest::describe(expected);
+        }
+    }
+}
+
+TEST_F(ToiletSceneTest, TextMaterialSendsBothSamplerUnitsAndTheTime) {
+    ToiletShader material(renderer, 16.0f / 9.0f);
+    const sceno::DisplayObject object{};
+    const sceno::DisplayListItem item("scroller", glm::vec3(0.0f), unrotated, glm::vec3(1.0f));
+    const auto commands = material.getUniformCommands(glm::mat4(1.0f), object, item, {}, 2.5);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].first.get(), renderer.getUniform(material.program, "tex_color").get());
+    EXPECT_EQ(std::get<int>(commands[0].second), 0);
+    EXPECT_EQ(std::get<int>(commands[1].second), 1);
+    EXPECT_EQ(commands[2].first.get(), renderer.getUniform(material.program, "time").get());
+    EXPECT_TRUE(commands[2].first.isValid());
+    EXPECT_EQ(std::get<float>(commands[2].second), 2.5f);
+    EXPECT_TRUE(material.getUniformArrayCommands(object, item, {}, 2.5).empty());
+}
+
+}  // namespace
