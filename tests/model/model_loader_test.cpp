@@ -187,6 +187,21 @@ const FailureCase failures[] = {
          return t.write("flat.glb", {{without(cubeMesh(), &MeshDescription::normals)}, glm::mat4(1.0f)});
      },
      "no normals?!", true},
+    // The checks run in their order: the earlier fault is the one reported.
+    {"two meshes without uvs",
+     [](ModelLoaderTest& t) {
+         MeshDescription mesh = cubeMesh();
+         mesh.uvs.clear();
+         return t.write("two-bare.glb", {{mesh, mesh}, glm::mat4(1.0f)});
+     },
+     "only one mesh in model supported", false},
+    {"no normals and no uvs",
+     [](ModelLoaderTest& t) {
+         MeshDescription mesh = without(cubeMesh(), &MeshDescription::normals);
+         mesh.uvs.clear();
+         return t.write("bare-flat.glb", {{mesh}, glm::mat4(1.0f)});
+     },
+     "no normals?!", true},
     // Without uvs the tangent-space step has nothing to work from, so a glb without uvs has no tangents
     // either.
     {"no uvs in a glb",
