@@ -1,0 +1,288 @@
+#include "room_scene.h"
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "tools.h"
+
+namespace {
+
+// The standard lit fragment shader with the television's tear added after the emissive sample. While the
+// glitch is off the offset is exactly zero, so the screen draws as the standard material would.
+constexpr char tv_frag[] = R"glsl(#version 450
+#define LIGHTS_MAX 8
+
+in VertOutputs {
+    vec2 vert_uv;
+    vec3 vert_normal;
+    vec3 vert_pos;
+    vec3 tg_light_pos[LIGHTS_MAX];
+    vec3 tg_frag_pos;
+} vs_out;
+
+uniform bool mat_textured;
+uniform bool mat_transparent;
+uniform bool mat_normalmapped;
+uniform bool mat_shaded;
+uniform vec3 mat_color;
+uniform float mat_ambient;
+uniform float mat_diffuse;
+uniform float mat_specular;
+uniform float mat_shininess;
+uniform vec3 light_diffuse[LIGHTS_MAX];
+uniform vec3 light_specular[LIGHTS_MAX];
+uniform sampler2D tex_color;
+uniform sampler2D tex_normal;
+uniform sampler2D tex_emissivity;
+uniform float time;
+
+out vec4 outputColor;
+
+const float gamma = 2.2;
+const vec3 ambient_light = vec3(0.1, 0.1, 0.1);
+const vec3 view_position = vec3(0.0, 0.0, 0.0);
+
+vec3 gammaDecode(vec3 v, float g) {
+    return pow(v, vec3(g));
+}
+
+vec3 shading(vec3 color, vec3 normal) {
+    vec3 P = vs_out.tg_frag_pos;
+    vec3 V = normalize(view_position - P);
+    vec3 intensity = mat_ambient * ambient_light;
+    for (int i = 0; i < LIGHTS_MAX; ++i) {
+        vec3 L = normalize(vs_out.tg_light_pos[i] - P);
+        float cosL = max(dot(L, normal), 0.0);
+        vec3 diffuse = mat_diffuse * light_diffuse[i] * cosL;
+        vec3 R = reflect(-L, normal);
+        float cosR = max(dot(R, V), 0.0);
+        vec3 specular = vec3(0.0);
+        if (cosL > 0.0) {
+            specular = mat_specular * pow(cosR, mat_shininess) * light_specular[i];
+        }
+        intensity += diffuse + specular;
+    }
+    return intensity * color;
+}
+
+void main() {
+    vec3 color;
+    if (mat_textured) {
+        color = gammaDecode(texture(tex_color, vs_out.vert_uv).rgb, gamma);
+    } else {
+        color = gammaDecode(mat_color, gamma);
+    }
+    if (mat_transparent && color == vec3(0.0)) {
+        discard;
+    }
+    vec3 emissivity = gammaDecode(texture(tex_emissivity, vs_out.vert_uv).rgb, gamma);
+
+    // The tear: on during the second half of each cycle of time * 1.5 (period 2), its strength swinging
+    // between -0.09 and 0.11 of the picture's width.
+    float fuzz = 0.0;
+    if (mod(time * 1.5, 2.0) > 1.0) {
+        fuzz = 0.01 + sin(time * 3.0) * 0.1;
+    }
+    vec2 uv = vs_out.vert_uv;
+    vec2 p = uv + vec2(fract(sin(uv.x * uv.y * time * 8831.0)) * fuzz, 0.0);
+    vec3 emi = gammaDecode(texture(tex_emissivity, p).rgb, gamma);
+    // Only what glows unshifted takes the shifted sample, so the black frame around the picture stays black.
+    if (emissivity != vec3(0.0)) {
+        emissivity = emi;
+    }
+
+    vec3 normal = vec3(0.0, 0.0, 1.0);
+    if (mat_normalmapped) {
+        normal = normalize(texture(tex_normal, vs_out.vert_uv).rgb * 2.0 - 1.0);
+    }
+
+    vec3 color_out;
+    if (mat_shaded) {
+        color_out = shading(color, normal) + emissivity;
+    } else {
+        color_out = color + emissivity;
+    }
+    outputColor = vec4(color_out, 1.0);
+}
+)glsl";
+
+constexpr std::size_t lightSlots = 8;
+
+constexpr char tvObject[] = "tv";
+
+// The room's display objects, in the order they are created: object, model file, colour, normal-map and
+// emissive textures, then colour, ambient, diffuse, specular, shininess and the black cut-out flag.
+const std::vector<ModelObject>& roomObjects() {
+    // clang-format off
+    static const std::vector<ModelObject> objects = {
+        {"room", "room.glb", "room_diff.dds", "", "", {0.3f, 0.7f, 0.3f}, 0.0f, 0.3f, 1.0f, 20.0f, false},
+        {"sofa", "sofa.glb", "sofa_diff.dds", "sofa_norm.dds", "",
+            {0.5f, 0.5f, 0.5f}, 0.1f, 1.5f, 1.0f, 32.0f, false},
+        {"legs", "sofa_legs.glb", "", "", "", {0.2f, 0.2f, 0.2f}, 0.1f, 1.0f, 0.1f, 10.0f, false},
+        {"ukko", "person.glb", "", "", "", {0.83f, 0.67f, 0.53f}, 0.1f, 0.7f, 0.3f, 30.0f, false},
+        {"hat", "hat.glb", "", "", "", {0.9f, 0.9f, 0.9f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
+        {"glasses", "glasses.glb", "", "", "", {0.1f, 0.1f, 0.1f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
+        {"table", "coffeetable.glb", "coffeetable_diff.dds", "coffeetable_norm.dds", "",
+            {0.3f, 0.5f, 0.5f}, 0.1f, 1.0f, 3.0f, 32.0f, false},
+        {"beer", "beer.glb", "pisswasser.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.0f, 0.7f, 1.5f, 6.0f, false},
+        {tvObject, "tv.glb", "", "", "tv_emit.dds", {0.1f, 0.1f, 0.1f}, 0.1f, 0.2f, 10.0f, 60.0f, false},
+        {"tvtable", "tvtable.glb", "plywood_diff.dds", "plywood_norm.dds", "",
+            {0.5f, 0.3f, 0.3f}, 0.1f, 1.0f, 3.0f, 32.0f, false},
+        {"bigplant", "bigplant.glb", "bigplant.dds", "", "",
+            {0.3f, 0.7f, 0.2f}, 0.1f, 0.7f, 1.0f, 30.0f, true},
+        {"pot", "flowerpot.glb", "", "", "", {0.32f, 0.1f, 0.0f}, 0.1f, 0.7f, 0.3f, 30.0f, false},
+        {"burgerbox_bottom", "burgerbox_bottom.glb", "", "", "",
+            {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+        {"burgerbox_top", "burgerbox_top.glb", "burgerbox_top.dds", "", "",
+            {0.5f, 0.5f, 0.3f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+    };
+    // clang-format on
+    return objects;
+}
+
+// The room's nodes, all children of the root, in the order they are added. The boxes and their lids share a
+// transform, so each lid sits closed on its box.
+const std::vector<NodePlacement>& roomNodes() {
+    // Unit quaternions (x, y, z, w) of turns about y, the angle in radians beside each.
+    const glm::quat quarterTurnNegative = quatXYZW(0.0f, -0.7068252f, 0.0f, 0.7073882f);  // -1.57
+    const glm::quat quarterTurn = quatXYZW(0.0f, 0.7068252f, 0.0f, 0.7073882f);           // 1.57
+    const glm::quat halfTurn = quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f);           // 3.14
+    const glm::quat beer1Turn = quatXYZW(0.0f, 0.1563558f, 0.0f, 0.9877008f);             // 0.314
+    const glm::quat box1Turn = quatXYZW(0.0f, 0.8087361f, 0.0f, 0.5881717f);              // 1.884
+    const glm::quat box2Turn = quatXYZW(0.0f, 0.8914761f, 0.0f, -0.4530678f);             // 4.082
+    const glm::quat plant2Turn = quatXYZW(0.0f, 0.5875275f, 0.0f, 0.8092042f);            // 1.256
+    // The third bottle lies on its side: a quarter turn about x first, then 0.942 rad about y.
+    const glm::quat beer3Turn = quatXYZW(0.6298625f, 0.3209970f, -0.3207415f, 0.6303642f);
+    const auto uniform = [](float scale) { return glm::vec3(scale); };
+    static const std::vector<NodePlacement> nodes = {
+        {"room", "room", {0.0f, -0.3f, 0.0f}, quarterTurnNegative, uniform(0.2f)},
+        {"sofa", "sofa", {0.0f, -0.28f, -0.5f}, unrotated, uniform(0.1f)},
+        {"sofa_legs", "legs", {0.0f, -0.28f, -0.5f}, unrotated, uniform(0.1f)},
+        {"table", "table", {0.0f, -0.2f, 0.7f}, unrotated, uniform(0.1f)},
+        {"tv", tvObject, {0.0f, 0.144f, 1.8f}, halfTurn, uniform(0.1f)},
+        {"tvtable", "tvtable", {0.0f, -0.3f, 1.8f}, halfTurn, uniform(0.1f)},
+        {"bigplant", "bigplant", {0.9f, -0.2f, 1.5f}, halfTurn, uniform(0.3f)},
+        {"pot", "pot", {0.9f, -0.3f, 1.5f}, halfTurn, uniform(0.07f)},
+        {"beer1", "beer", {0.1f, -0.12f, 0.6f}, beer1Turn, uniform(0.02f)},
+        {"beer2", "beer", {-0.2f, -0.12f, 0.54f}, quarterTurn, uniform(0.02f)},
+        {"burgerbox_bottom1", "burgerbox_bottom", {0.2f, -0.095f, 0.6f}, box1Turn, uniform(0.015f)},
+        {"burgerbox_top1", "burgerbox_top", {0.2f, -0.095f, 0.6f}, box1Turn, uniform(0.015f)},
+        {"burgerbox_bottom2", "burgerbox_bottom", {0.0f, -0.095f, 0.5f}, box2Turn, uniform(0.015f)},
+        {"burgerbox_top2", "burgerbox_top", {0.0f, -0.095f, 0.5f}, box2Turn, uniform(0.015f)},
+        {"beer3", "beer", {-0.15f, -0.095f, 0.5f}, beer3Turn, uniform(0.02f)},
+        {"ukko1", "ukko", {-0.25f, -0.3f, -0.5f}, unrotated, uniform(0.1f)},
+        {"ukko1_hat", "hat", {-0.25f, 0.45f, -0.7f}, unrotated, uniform(0.1f)},
+        {"ukko2", "ukko", {0.25f, -0.3f, -0.5f}, unrotated, uniform(0.1f)},
+        {"ukko2_glasses", "glasses", {0.25f, 0.4f, -0.7f}, unrotated, uniform(0.1f)},
+        {"sofa2", "sofa", {-1.1f, -0.28f, 0.5f}, quarterTurn, uniform(0.1f)},
+        {"sofa_legs2", "legs", {-1.1f, -0.28f, 0.5f}, quarterTurn, uniform(0.1f)},
+        {"bigplant2", "bigplant", {-1.8f, -0.2f, 1.5f}, plant2Turn, uniform(0.3f)},
+        {"pot2", "pot", {-1.8f, -0.3f, 1.5f}, halfTurn, uniform(0.07f)},
+    };
+    return nodes;
+}
+
+const std::vector<sceno::Light>& roomLights() {
+    static const std::vector<sceno::Light> lights = {
+        {{-1.5f, 0.3f, 0.4f}, {0.1f, 0.1f, 0.1f}, {0.7f, 0.7f, 0.7f}},
+        {{0.0f, 0.3f, 1.3f}, {0.1f, 0.1f, 0.1f}, {0.0f, 0.0f, 0.0f}},
+        {{1.5f, 0.3f, 0.4f}, {0.3f, 0.3f, 0.3f}, {0.3f, 0.3f, 0.3f}},
+        {{0.0f, 0.2f, 0.5f}, {0.3f, 0.3f, 0.3f}, {0.1f, 0.1f, 0.1f}},
+        {{0.0f, 0.3f, -3.0f}, {0.03f, 0.03f, 0.03f}, {0.0f, 0.0f, 0.0f}},
+    };
+    return lights;
+}
+
+}  // namespace
+
+TvMaterial::TvMaterial(rendo::Renderer& renderer, float aspect)
+    : sceno::Material(renderer, sceno::Scene::material_vert, tv_frag, nullptr), aspect(aspect) {
+    rendo::Uniform* handles[] = {&modelToView,    &worldToView,     &projection,   &texColor,
+                                 &texNormal,      &texEmissivity,   &matShaded,    &matTextured,
+                                 &matTransparent, &matNormalmapped, &matColor,     &matAmbient,
+                                 &matDiffuse,     &matSpecular,     &matShininess, &lightPosition,
+                                 &lightDiffuse,   &lightSpecular,   &timeUniform};
+    const char* names[] = {"modelToView",     "worldToView",      "projection",    "tex_color",
+                           "tex_normal",      "tex_emissivity",   "mat_shaded",    "mat_textured",
+                           "mat_transparent", "mat_normalmapped", "mat_color",     "mat_ambient",
+                           "mat_diffuse",     "mat_specular",     "mat_shininess", "light_position",
+                           "light_diffuse",   "light_specular",   "time"};
+    static_assert(std::size(handles) == std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        *handles[i] = renderer.getUniform(program, names[i]);
+    }
+}
+
+rendo::UniformList TvMaterial::getUniformCommands(glm::mat4 const& worldToViewMatrix,
+                                                  sceno::DisplayObject const& object,
+                                                  sceno::DisplayListItem const& item,
+                                                  std::vector<sceno::Light> const&, double time) {
+    return {
+        {modelToView, item.worldTransform * object.modelTransform},
+        {worldToView, worldToViewMatrix},
+        {projection, sceno::matPerspective(0.7853982f, aspect, 0.5f, 20.0f)},
+        {texColor, 0},
+        {texNormal, 1},
+        {texEmissivity, 2},
+        {matShaded, true},
+        {matTextured, object.colorTexture.isValid()},
+        {matNormalmapped, object.normalTexture.isValid()},
+        {matColor, object.color},
+        {matAmbient, object.ambient},
+        {matDiffuse, object.diffuse},
+        {matSpecular, object.specular},
+        {matShininess, object.shininess},
+        {matTransparent, object.transparent},
+        {timeUniform, static_cast<float>(time)},
+    };
+}
+
+rendo::UniformArrayList TvMaterial::getUniformArrayCommands(sceno::DisplayObject const&,
+                                                            sceno::DisplayListItem const&,
+                                                            std::vector<sceno::Light> const& lights, double) {
+    // Always full length: the shader's light loop reads every slot, and zero colours add nothing.
+    std::vector<glm::vec3> positions(lightSlots, glm::vec3(0.0f));
+    std::vector<glm::vec3> diffuses(lightSlots, glm::vec3(0.0f));
+    std::vector<glm::vec3> speculars(lightSlots, glm::vec3(0.0f));
+    for (std::size_t i = 0; i < lightSlots && i < lights.size(); ++i) {
+        positions[i] = lights[i].position;
+        diffuses[i] = lights[i].diffuse;
+        speculars[i] = lights[i].specular;
+    }
+    return {
+        {lightPosition, std::move(positions)},
+        {lightDiffuse, std::move(diffuses)},
+        {lightSpecular, std::move(speculars)},
+    };
+}
+
+RoomScene::RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
+                     std::pair<int, int> resolution) {
+    scene.init(renderer, resolution);
+    useLetterboxChain(scene, renderer);
+    scene.setSkyboxColor(glm::vec3(0.05f, 0.05f, 0.12f));
+
+    for (const auto& description : roomObjects()) {
+        sceno::DisplayObject object = loadModelObject(renderer, pack, description);
+        if (description.object == tvObject) {
+            object.material = std::make_unique<TvMaterial>(renderer, aspectOf(resolution));
+        }
+        scene.addObject(description.object, std::move(object));
+    }
+    addNodes(scene.getGraph(), roomNodes());
+    for (const auto& light : roomLights()) {
+        scene.addLight(light);
+    }
+
+    camera.fetch(sync);
+    debug = sync.getTrack("debug");
+}
+
+void RoomScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {
+    camera.update(scene, sync, timeToRow(time));
+}
