@@ -13,12 +13,52 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <glm/mat4x4.hpp>
 
 #include "image.h"
+#include "sceno.h"
+#include "snapshot.h"
 
 namespace scenetest {
+
+// A frame drawn at `time`, also written to pngPath when that is not empty.
+inline testsupport::SnapshotSettings drawnAt(double time, std::string pngPath = "") {
+    testsupport::SnapshotSettings settings;
+    settings.time = time;
+    settings.pngPath = std::move(pngPath);
+    return settings;
+}
+
+// One frame of `scene` at `time` with the named nodes hidden (nodeByName(name) gives a node by its name),
+// which are shown again afterwards.
+template <typename NodeByName>
+testsupport::Image captureWithout(testsupport::FrameCapture& capture, sceno::Scene& scene, double time,
+                                  std::vector<std::string> const& hidden, NodeByName nodeByName) {
+    for (const auto& name : hidden) {
+        nodeByName(name).value.setVisible(false);
+    }
+    auto picture = capture.capture(scene, drawnAt(time));
+    for (const auto& name : hidden) {
+        nodeByName(name).value.setVisible(true);
+    }
+    return picture;
+}
+
+inline void expectMatrixNear(glm::mat4 const& actual, glm::mat4 const& expected, std::string const& what,
+                             double tolerance = 1e-5) {
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_NEAR(actual[column][row], expected[column][row], tolerance)
+                << what << " [" << column << "][" << row << "]";
+        }
+    }
+}
 
 // Rows (top first) hidden by the letterbox pass, which blacks out fragments whose centre lies below the bar
 // height at the bottom or above height - bar at the top.
@@ -140,6 +180,27 @@ inline OverlayCounts expectOverlay(const testsupport::Image& picture, const test
         }
     }
     return counts;
+}
+
+// The radial backdrop of the scenes: `inner` at the middle of the drawable mixed towards `outer` by 0.3 of
+// the distance from it in clip units, checked on every third pixel outside the letterbox.
+inline void expectRadialBackdrop(const testsupport::Image& picture, glm::dvec3 inner, glm::dvec3 outer) {
+    const std::pair size{picture.width, picture.height};
+    for (int y = 0; y < picture.height; y += 3) {
+        if (inLetterbox(size, y)) {
+            continue;
+        }
+        for (int x = 0; x < picture.width; x += 3) {
+            const glm::dvec3 colour =
+                glm::mix(inner, outer, glm::length(clipPosition(size, x, y) * 0.3)) * 255.0;
+            const testsupport::Pixel expected{static_cast<std::uint8_t>(std::lround(colour.r)),
+                                              static_cast<std::uint8_t>(std::lround(colour.g)),
+                                              static_cast<std::uint8_t>(std::lround(colour.b)), 255};
+            ASSERT_TRUE(near(picture.at(x, y), expected, 3))
+                << "backdrop at " << x << "," << y << ": " << describe(picture.at(x, y)) << ", expected "
+                << describe(expected);
+        }
+    }
 }
 
 // The pixels that differ between two frames: how many, their centre and their bounding box.

@@ -42,26 +42,10 @@ class ToiletSceneTest : public ::testing::Test {
     std::unique_ptr<pack::Packfile> pack;
 };
 
-void expectMatrixNear(glm::mat4 const& actual, glm::mat4 const& expected, const std::string& what) {
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) {
-            EXPECT_NEAR(actual[column][row], expected[column][row], 1e-5)
-                << what << " [" << column << "][" << row << "]";
-        }
-    }
-}
-
 // A turn of `angle` radians about a unit axis, worked out in double precision.
 glm::mat4 turned(double angle, glm::dvec3 axis) {
     const glm::dvec3 v = axis * std::sin(angle / 2.0);
     return glm::mat4(glm::mat4_cast(glm::dquat(std::cos(angle / 2.0), v.x, v.y, v.z)));
-}
-
-testsupport::SnapshotSettings at(double time, std::string pngPath = "") {
-    testsupport::SnapshotSettings settings;
-    settings.time = time;
-    settings.pngPath = std::move(pngPath);
-    return settings;
 }
 
 glm::mat4 translated(glm::vec3 position) {
@@ -88,11 +72,11 @@ TEST_F(ToiletSceneTest, TracksTurnTheToiletAndItsLidFromTheTimeAlone) {
     const glm::mat4 bowl = translated({0.0f, 0.2f, 0.0f}) * glm::scale(glm::mat4(1.0f), glm::vec3(0.07f));
     const glm::mat4 hinge = translated({0.0f, 0.1f, -1.7f});
     // Until the first update the toilet stands half turned about y.
-    expectMatrixNear(node(toilet, "toilet").value.transform,
-                     glm::mat4_cast(glm::quat(0.0007962743f, 0.0f, 0.9999997f, 0.0f)),
-                     "toilet at construction");
-    expectMatrixNear(node(toilet, "bowl").value.transform, bowl, "bowl at construction");
-    expectMatrixNear(node(toilet, "lid").value.transform, hinge, "lid at construction");
+    scenetest::expectMatrixNear(node(toilet, "toilet").value.transform,
+                                glm::mat4_cast(glm::quat(0.0007962743f, 0.0f, 0.9999997f, 0.0f)),
+                                "toilet at construction");
+    scenetest::expectMatrixNear(node(toilet, "bowl").value.transform, bowl, "bowl at construction");
+    scenetest::expectMatrixNear(node(toilet, "lid").value.transform, hinge, "lid at construction");
 
     // Out of order and back again: every frame follows from its own time.
     for (const double time : {2.0, 0.0, 5.0, 0.75, 2.0}) {
@@ -100,12 +84,13 @@ TEST_F(ToiletSceneTest, TracksTurnTheToiletAndItsLidFromTheTimeAlone) {
         toilet.update(renderer, time, tracks.device());
         const double share = std::min(time * 2048.0 / 60.0 / 128.0, 1.0);
         // One unit of "burger_rotate" is a clockwise turn seen from above, one of "lid_rotate" half a turn.
-        expectMatrixNear(node(toilet, "toilet").value.transform, turned(share * -6.28, {0, 1, 0}), "toilet");
-        expectMatrixNear(node(toilet, "lid").value.transform, hinge * turned(-share * 3.14, {1, 0, 0}),
-                         "lid");
-        expectMatrixNear(node(toilet, "bowl").value.transform, bowl, "bowl");
-        expectMatrixNear(toilet.scene.getGraph().value.transform,
-                         glm::lookAt(eye, target, glm::vec3(0, 1, 0)), "camera");
+        scenetest::expectMatrixNear(node(toilet, "toilet").value.transform, turned(share * -6.28, {0, 1, 0}),
+                                    "toilet");
+        scenetest::expectMatrixNear(node(toilet, "lid").value.transform,
+                                    hinge * turned(-share * 3.14, {1, 0, 0}), "lid");
+        scenetest::expectMatrixNear(node(toilet, "bowl").value.transform, bowl, "bowl");
+        scenetest::expectMatrixNear(toilet.scene.getGraph().value.transform,
+                                    glm::lookAt(eye, target, glm::vec3(0, 1, 0)), "camera");
     }
 }
 
@@ -121,18 +106,13 @@ TEST_F(ToiletSceneTest, TextOverTheToiletOnTheGreyBackdropInsideTheLetterbox) {
     ToiletScene toilet(renderer, *pack, tracks.device(), pictureSize);
     toilet.update(renderer, time, tracks.device());
     testsupport::FrameCapture capture(renderer, pictureSize);
-    const auto shot = [&](std::initializer_list<const char*> hidden) {
-        for (const char* name : hidden) {
-            node(toilet, name).value.setVisible(false);
-        }
-        const auto picture = capture.capture(toilet.scene, at(time));
-        for (const char* name : hidden) {
-            node(toilet, name).value.setVisible(true);
-        }
-        return picture;
+    const auto shot = [&](std::vector<std::string> const& hidden) {
+        return scenetest::captureWithout(
+            capture, toilet.scene, time, hidden,
+            [&](std::string const& name) -> sceno::Node& { return node(toilet, name); });
     };
 
-    const auto picture = capture.capture(toilet.scene, at(time, "toilet-scene.png"));
+    const auto picture = capture.capture(toilet.scene, scenetest::drawnAt(time, "toilet-scene.png"));
     scenetest::expectLetterboxBlack(picture);
 
     // The text: light where the image has ink, the dark edge just under each letter, the scene elsewhere.
@@ -164,23 +144,8 @@ TEST_F(ToiletSceneTest, TextOverTheToiletOnTheGreyBackdropInsideTheLetterbox) {
     EXPECT_TRUE(bowl.contains(lid.centreX, lid.centreY)) << lid.centreX << "," << lid.centreY;
 
     // Without them only the backdrop is left: grey in the middle fading to dark blue.
-    const auto backdrop = shot({"scroller", "bowl", "lid"});
-    for (int y = 0; y < pictureSize.second; y += 3) {
-        if (scenetest::inLetterbox(pictureSize, y)) {
-            continue;
-        }
-        for (int x = 0; x < pictureSize.first; x += 3) {
-            const glm::dvec2 p = scenetest::clipPosition(pictureSize, x, y);
-            const glm::dvec3 colour =
-                glm::mix(glm::dvec3(0.9), glm::dvec3(0.056, 0.072, 0.132), glm::length(p * 0.3)) * 255.0;
-            const testsupport::Pixel expected{static_cast<std::uint8_t>(std::lround(colour.r)),
-                                              static_cast<std::uint8_t>(std::lround(colour.g)),
-                                              static_cast<std::uint8_t>(std::lround(colour.b)), 255};
-            ASSERT_TRUE(scenetest::near(backdrop.at(x, y), expected, 3))
-                << x << "," << y << ": " << scenetest::describe(backdrop.at(x, y)) << ", expected "
-                << scenetest::describe(expected);
-        }
-    }
+    scenetest::expectRadialBackdrop(shot({"scroller", "bowl", "lid"}), glm::dvec3(0.9),
+                                    {0.056, 0.072, 0.132});
 }
 
 TEST_F(ToiletSceneTest, TextMaterialSendsBothSamplerUnitsAndTheTime) {

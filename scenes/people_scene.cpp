@@ -1,0 +1,144 @@
+#include "people_scene.h"
+
+#include <cmath>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "tools.h"
+
+namespace {
+
+// The banner's wave stretches and shifts the image vertically along x as time passes. The neighbour 0.004
+// back in both texture directions decides the shadow: black here but not there draws flat dark teal.
+constexpr char pscroller_frag[] = R"glsl(#version 450
+in vec2 position;
+out vec4 outputColor;
+uniform vec2 resolution;
+uniform sampler2D tex_color;
+uniform float time;
+void main() {
+    vec2 p = position;
+    p.y += 0.3;
+    float w = sin(position.x * 7.0 - time);
+    p.y = p.y * (w * 0.5 + 1.0);
+    p.y += w * 0.05;
+    p.y = -p.y;
+    p = (p + 1.0) * 0.5;
+    vec3 cf = texture(tex_color, p).rgb;
+    vec3 cb = texture(tex_color, p + vec2(-0.004, -0.004)).rgb;
+    if (cf == vec3(0.0) && cb == vec3(0.0)) {
+        discard;
+    }
+    vec3 col = cf == vec3(0.0) ? vec3(0.04, 0.22, 0.22) : cf;
+    outputColor = vec4(pow(col, vec3(2.2)), 1.0);
+}
+)glsl";
+
+// The radial backdrop of this scene: warm yellow in the middle fading to teal.
+constexpr char background_people_frag[] = R"glsl(#version 450
+uniform vec2 resolution;
+uniform float time;
+out vec4 outputColor;
+void main() {
+    vec2 p = gl_FragCoord.xy / resolution;
+    p = p * 2.0 - 1.0;
+    vec3 color = mix(vec3(1.0, 0.85, 0.66), vec3(0.0, 0.39, 0.39), length(p * 0.3));
+    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
+}
+)glsl";
+
+const glm::vec3 up(0.0f, 1.0f, 0.0f);
+const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
+const glm::vec3 seatedScale(0.2f);
+
+// The models before the banner; the sofa's legs come after it.
+const std::vector<ModelObject>& seatedObjects() {
+    // clang-format off
+    static const std::vector<ModelObject> objects = {
+        {"sofa", "sofa.glb", "sofa_diff.dds", "sofa_norm.dds", "", {0.5f, 0.5f, 0.5f}, 0.1f, 1.5f, 1.0f, 32.0f, false},
+        {"ukko", "person.glb", "", "", "", {0.83f, 0.67f, 0.53f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
+        {"hat", "hat.glb", "", "", "", {0.9f, 0.9f, 0.9f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
+        {"glasses", "glasses.glb", "", "", "", {0.1f, 0.1f, 0.1f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
+    };
+    // clang-format on
+    return objects;
+}
+
+const std::vector<ModelObject>& legObjects() {
+    static const std::vector<ModelObject> objects = {
+        {"legs", "sofa_legs.glb", "", "", "", {0.2f, 0.2f, 0.2f}, 0.1f, 1.0f, 0.1f, 10.0f, false},
+    };
+    return objects;
+}
+
+const std::vector<sceno::Light>& peopleLights() {
+    static const std::vector<sceno::Light> lights = {
+        {{-3.0f, 2.0f, 3.0f}, {0.4f, 0.4f, 0.4f}, {0.8f, 0.8f, 0.8f}},
+        {{3.0f, 5.0f, 3.0f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}},
+    };
+    return lights;
+}
+
+}  // namespace
+
+PScrollerShader::PScrollerShader(rendo::Renderer& renderer, float aspect)
+    : EffectMaterial(renderer, aspect, pscroller_frag) {}
+
+PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
+                         std::pair<int, int> resolution) {
+    scene.init(renderer, resolution);
+    useLetterboxChain(scene, renderer);
+    scene.setBackground(renderer, background_people_frag);
+
+    addModelObjects(scene, renderer, pack, seatedObjects());
+    // The banner's node is placed with the others below (its placement does not move the picture: the
+    // full-screen vertex shader ignores transforms), so the object is built here rather than by addScroller.
+    sceno::DisplayObject banner{};
+    banner.vertexArray = createScreenTriangle(renderer, 0.0f);
+    banner.colorTexture = loadPackTexture(renderer, pack, "pants.dds", screenImageWidth, screenImageHeight);
+    banner.material = std::make_unique<PScrollerShader>(renderer, aspectOf(resolution));
+    scene.addObject("scroller", std::move(banner));
+    addModelObjects(scene, renderer, pack, legObjects());
+
+    // The hat hangs from a transform group, so turning the group swings it about the group's origin; the
+    // glasses node draws its object and turns about its own position.
+    auto& root = scene.getGraph();
+    addNodes(root, {
+                       {"sofa", "sofa", {0.0f, -0.7f, 0.0f}, unrotated, seatedScale},
+                       {"legs", "legs", {0.0f, -0.7f, 0.0f}, unrotated, seatedScale},
+                       {"ukko1", "ukko", {-0.5f, -0.7f, 0.0f}, unrotated, seatedScale},
+                       {"ukko1_hat", "", {-0.5f, 0.75f, -0.36f}, unrotated, seatedScale},
+                   });
+    addNodes(*root.getNode("ukko1_hat"), {{"hat", "hat", {0.0f, 0.5f, 0.0f}, unrotated, glm::vec3(1.0f)}});
+    addNodes(root, {
+                       {"ukko2", "ukko", {0.5f, -0.7f, 0.0f}, unrotated, seatedScale},
+                       {"ukko2_glasses", "glasses", {0.5f, 0.67f, -0.35f}, unrotated, seatedScale},
+                       {"scroller", "scroller", {0.0f, 0.0f, -3.0f}, unrotated, glm::vec3(1.0f)},
+                   });
+
+    for (const auto& light : peopleLights()) {
+        scene.addLight(light);
+    }
+
+    camera.fetch(sync);
+    hatR = sync.getTrack("hat_r");
+}
+
+void PeopleScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {
+    const double row = timeToRow(time);
+    const glm::vec3 orbit = camera.eye(sync, row);
+    const glm::vec3 target = camera.target(sync, row);
+    const float hat = sync.getValue(hatR, row);
+
+    // The position tracks are an orbit here: x the angle in units of 3.14 rad, y the height, z the radius.
+    const float angle = orbit.x * 3.14f;
+    const glm::vec3 eye(orbit.z * std::cos(angle), orbit.y, orbit.z * std::sin(angle));
+    scene.lookAt(eye, target, up);
+
+    // Never zero at rest: the swing reaches zero only where hat_r * 3.14 - 0.3 is an odd multiple of pi/2.
+    const double tilt = std::abs(std::cos(hat * 3.14f - 0.3f)) * 3.14f;
+    auto& root = scene.getGraph();
+    root.getNode("ukko1_hat")->value.setOrientation(turn(static_cast<float>(tilt * 0.05), sideways));
+    root.getNode("ukko2_glasses")->value.setOrientation(turn(static_cast<float>(tilt * 0.1), sideways));
+}
