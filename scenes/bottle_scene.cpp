@@ -1,0 +1,104 @@
+#include "bottle_scene.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "shared_shaders.h"
+#include "tools.h"
+
+namespace {
+
+// The screen's height maps to texture heights 0.55 (top) to -0.45 (bottom, wrapping), scaled about the top
+// edge by a wave that runs along x; the scroll wraps every two half-widths, so one copy of the image spans
+// the screen at any time.
+constexpr char scroller_frag[] = R"glsl(#version 450
+in vec2 position;
+out vec4 outputColor;
+uniform vec2 resolution;
+uniform sampler2D tex_color;
+uniform float time;
+void main() {
+    vec2 p = position;
+    p.y = 1.0 - p.y;
+    p.y = p.y * (1.0 + 0.1 * sin(3.0 * position.x + 0.3 * time));
+    p.x = mod(p.x + 0.3 * time, 2.0) - 1.0;
+    p = p * 0.5 + vec2(0.5, -0.5);
+    p.y = p.y + 0.05;
+    vec3 front = texture(tex_color, p).rgb;
+    vec3 back = texture(tex_color, p + vec2(-0.004, -0.004)).rgb;
+    if (front == vec3(0.0) && back == vec3(0.0)) {
+        discard;
+    }
+    vec3 color = front == vec3(0.0) ? vec3(0.57, 0.07, 0.17) : front;
+    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
+}
+)glsl";
+
+// Angular spacing of the groups: the show's 0.628, a little less than a tenth of a turn, so the last gap
+// (beer9 to beer0) is slightly wider than the others.
+constexpr double spacing = 0.628;
+// Radians a second along the circle, from +x towards +z.
+constexpr double travelRate = 0.5;
+// The circle lies in the plane y = 0 around (0, 0, circleCentreZ).
+constexpr double circleRadius = 0.5;
+constexpr double circleCentreZ = 2.0;
+const glm::vec3 spinAxis(0.0f, 0.0f, 1.0f);
+
+std::string groupName(int i) {
+    return "beer" + std::to_string(i);
+}
+
+}  // namespace
+
+ScrollerShader::ScrollerShader(rendo::Renderer& renderer, float aspect)
+    : EffectMaterial(renderer, aspect, scroller_frag) {}
+
+BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
+                         std::pair<int, int> resolution) {
+    scene.init(renderer, resolution);
+    useLetterboxChain(scene, renderer);
+    scene.setBackground(renderer, background_frag);
+
+    addModelObjects(
+        scene, renderer, pack,
+        {{"beer", "beer.glb", "pisswasser.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.1f, 1.7f, 1.0f, 32.0f, false}});
+    // At depth -1 the text reaches the near plane, so it passes the depth test in front of the bottles
+    // whatever the drawing order.
+    addScroller(scene, renderer, "scroller", -1.0f,
+                loadPackTexture(renderer, pack, "unlimited.dds", modelTextureSize, modelTextureSize),
+                rendo::Texture(), std::make_unique<ScrollerShader>(renderer, aspectOf(resolution)));
+    // The effect's vertex shader ignores node transforms; the node keeps the place it has in the show all
+    // the same.
+    scene.getGraph().getNode("scroller")->value.setPosition(glm::vec3(0.0f, 0.0f, -3.0f));
+
+    // Each bottle hangs 4 units (0.16 after the group's scale) below its group's origin, so the group's spin
+    // swings it around that origin. The row of group positions is replaced by the first update.
+    auto& root = scene.getGraph();
+    for (int i = 0; i < bottleCount; ++i) {
+        const glm::vec3 row(static_cast<float>(0.1 * i), 0.0f, 1.0f);
+        addNodes(root, {{groupName(i), "", row, unrotated, glm::vec3(0.04f)}});
+        addNodes(*root.getNode(groupName(i)),
+                 {{"bottle", "beer", {0.0f, -4.0f, 0.0f}, unrotated, glm::vec3(1.0f)}});
+    }
+
+    scene.addLight({{-3.0f, 0.0f, 3.0f}, {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}});
+    scene.addLight({{3.0f, 0.0f, -3.0f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}});
+
+    camera.fetch(sync);
+}
+
+void BottleScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {
+    camera.update(scene, sync, timeToRow(time));
+    for (int i = 0; i < bottleCount; ++i) {
+        const double offset = spacing * i;
+        const double angle = travelRate * time + offset;
+        sceno::DisplayListItem& group = scene.getGraph().getNode(groupName(i))->value;
+        group.setPosition(glm::vec3(static_cast<float>(circleRadius * std::cos(angle)), 0.0f,
+                                    static_cast<float>(circleCentreZ + circleRadius * std::sin(angle))));
+        // The spin runs at twice the travel rate: one radian a second about the group's own z axis.
+        group.setOrientation(turn(static_cast<float>(time + offset), spinAxis));
+    }
+}

@@ -1,0 +1,180 @@
+#include "burger_scene.h"
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "shared_shaders.h"
+#include "tools.h"
+
+namespace {
+
+// Clip position (x, y) samples the image at ((x + 1) / 2, (1 - y) / 2), moved up and down by a wave that
+// runs along x, so the image covers the screen upright.
+constexpr char burger_frag[] = R"glsl(#version 450
+in vec2 position;
+out vec4 outputColor;
+uniform vec2 resolution;
+uniform sampler2D tex_color;
+uniform float time;
+void main() {
+    vec2 p = position;
+    p.y = -p.y;
+    p = (p + 1.0) * 0.5;
+    p.y = p.y + 0.05 * cos(2.0 * position.x + 0.7 * time);
+    vec3 front = texture(tex_color, p).rgb;
+    vec3 back = texture(tex_color, p + vec2(0.0, -0.004)).rgb;
+    if (front == vec3(0.0) && back == vec3(0.0)) {
+        discard;
+    }
+    vec3 color = front == vec3(0.0) ? vec3(0.41, 0.04, 0.0) : vec3(0.97, 0.97, 0.97);
+    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
+}
+)glsl";
+
+const glm::vec3 xAxis(1.0f, 0.0f, 0.0f);
+const glm::vec3 yAxis(0.0f, 1.0f, 0.0f);
+const glm::vec3 zAxis(0.0f, 0.0f, 1.0f);
+
+const std::vector<ModelObject>& burgerObjects() {
+    const glm::vec3 bun(0.98f, 0.85f, 0.64f);
+    // clang-format off
+    static const std::vector<ModelObject> objects = {
+        {"boxb", "burgerbox_bottom.glb", "", "", "", {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+        {"boxt", "burgerbox_top.glb", "burgerbox_top.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+        {"burger_top", "burger_top.glb", "", "", "", bun, 0.1f, 1.0f, 1.0f, 30.0f, false},
+        {"burger_bottom", "burger_bottom.glb", "", "", "", bun, 0.1f, 1.0f, 1.0f, 30.0f, false},
+        {"burger_middle", "burger_middle.glb", "", "", "", bun, 0.1f, 1.0f, 1.0f, 30.0f, false},
+        {"burger_steak", "burger_steak.glb", "", "", "", {0.28f, 0.19f, 0.1f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+        {"burger_cheese", "burger_cheese.glb", "", "", "", {0.9f, 0.68f, 0.08f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+    };
+    // clang-format on
+    return objects;
+}
+
+// The children of "box". The box and lid models hinge at their front top edge and sit 0.05 back; every
+// layer starts at the box's origin, the second steak and cheese a little higher, until the first update
+// stacks them from "burger_open".
+const std::vector<NodePlacement>& boxChildren() {
+    const glm::vec3 scale(0.02f);
+    const glm::vec3 back(0.0f, 0.0f, -0.05f);
+    const glm::vec3 low(0.0f);
+    const glm::vec3 high(0.0f, 0.01f, 0.0f);
+    // clang-format off
+    static const std::vector<NodePlacement> children = {
+        {"boxb", "boxb", back, unrotated, scale},
+        {"boxt", "boxt", back, unrotated, scale},
+        {"burger_top", "burger_top", low, unrotated, scale},
+        {"burger_bottom", "burger_bottom", low, unrotated, scale},
+        {"burger_steak1", "burger_steak", low, unrotated, scale},
+        {"burger_cheese1", "burger_cheese", low, unrotated, scale},
+        {"burger_middle", "burger_middle", low, unrotated, scale},
+        {"burger_steak2", "burger_steak", high, unrotated, scale},
+        {"burger_cheese2", "burger_cheese", high, unrotated, scale},
+    };
+    // clang-format on
+    return children;
+}
+
+// How high a layer rises: share times "burger_open", plus a lift that keeps the second steak and cheese
+// above the first ones when the burger is closed. The top bun rises exactly by the track's value.
+struct LayerRise {
+    const char* node;
+    double share;
+    double lift;
+};
+
+constexpr LayerRise layerRises[] = {
+    {"burger_top", 1.0, 0.0},    {"burger_cheese2", 0.9, 0.01}, {"burger_steak2", 0.8, 0.01},
+    {"burger_middle", 0.6, 0.0}, {"burger_cheese1", 0.45, 0.0}, {"burger_steak1", 0.3, 0.0},
+    {"burger_bottom", 0.2, 0.0},
+};
+
+// How a layer tumbles: share times "burger_random" times 3.14 radians about its own axis. The bottom bun
+// stays level.
+struct LayerTumble {
+    const char* node;
+    float share;
+    glm::vec3 axis;
+};
+
+const LayerTumble layerTumbles[] = {
+    {"burger_top", -0.7f, {0.7071068f, 0.0f, -0.7071068f}},
+    {"burger_cheese2", 0.3f, {0.7071068f, 0.0f, 0.7071068f}},
+    {"burger_steak2", -0.4f, xAxis},
+    {"burger_middle", 0.3f, xAxis},
+    {"burger_cheese1", -0.4f, zAxis},
+    {"burger_steak1", 0.3f, xAxis},
+};
+
+}  // namespace
+
+BurgerShader::BurgerShader(rendo::Renderer& renderer, float aspect)
+    : EffectMaterial(renderer, aspect, burger_frag) {}
+
+BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
+                         std::pair<int, int> resolution) {
+    scene.init(renderer, resolution);
+    useLetterboxChain(scene, renderer);
+    scene.setBackground(renderer, background_grey_frag);
+    // Never seen: with a background shader installed the skybox is not drawn.
+    scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
+
+    addModelObjects(scene, renderer, pack, burgerObjects());
+
+    // The half turn about y (3.14 rad) lasts only until the first update.
+    auto& root = scene.getGraph();
+    addNodes(
+        root,
+        {{"box", "", {0.0f, 0.0f, 1.0f}, quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f), glm::vec3(1.0f)}});
+    addNodes(*root.getNode("box"), boxChildren());
+
+    scene.addLight({{-3.0f, 2.0f, -3.0f}, {0.3f, 0.3f, 0.3f}, {1.1f, 1.1f, 1.1f}});
+    scene.addLight({{3.0f, 3.0f, -3.0f}, {0.7f, 0.7f, 0.7f}, {1.0f, 1.0f, 1.0f}});
+
+    camera.fetch(sync);
+    burgerRotate = sync.getTrack("burger_rotate");
+    burgerPitch = sync.getTrack("burger_pitch");
+    boxOpen = sync.getTrack("box_open");
+    burgerOpen = sync.getTrack("burger_open");
+    burgerRandom = sync.getTrack("burger_random");
+    burgerText = sync.getTrack("burger_text");
+
+    // At depth -1 the text reaches the near plane, so it passes the depth test in front of the box whatever
+    // the drawing order. Hidden until "burger_text" turns it on.
+    addScroller(scene, renderer, "scroller", -1.0f,
+                loadPackTexture(renderer, pack, "burgertext.dds", screenImageWidth, screenImageHeight),
+                rendo::Texture(), std::make_unique<BurgerShader>(renderer, aspectOf(resolution)));
+    root.getNode("scroller")->value.setVisible(false);
+}
+
+void BurgerScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {
+    const double row = timeToRow(time);
+    camera.update(scene, sync, row);
+    const float rotate = sync.getValue(burgerRotate, row);
+    const float lid = sync.getValue(boxOpen, row);
+    const float open = sync.getValue(burgerOpen, row);
+    const float pitch = sync.getValue(burgerPitch, row);
+    const float random = sync.getValue(burgerRandom, row);
+
+    // The tilt is applied to the box first, then the turn. The constants are the show's own (not 2 pi and
+    // pi): a unit of "burger_rotate" is a clockwise turn seen from above.
+    sceno::Node* box = scene.getGraph().getNode("box");
+    const float tilt = pitch * -3.14f;
+    const auto spin = static_cast<float>(rotate * -6.28);
+    box->value.setOrientation(turn(spin, yAxis) * turn(tilt, xAxis));
+    box->getNode("boxt")->value.setOrientation(turn(static_cast<float>(lid * 3.14), xAxis));
+
+    for (const auto& layer : layerRises) {
+        box->getNode(layer.node)
+            ->value.setPosition(glm::vec3(0.0f, static_cast<float>(layer.share * open + layer.lift), 0.0f));
+    }
+    const auto tumble = static_cast<float>(random * 3.14);
+    for (const auto& layer : layerTumbles) {
+        box->getNode(layer.node)->value.setOrientation(turn(layer.share * tumble, layer.axis));
+    }
+
+    // False for 0, negative values and NaN alike.
+    scene.getGraph().getNode("scroller")->value.setVisible(sync.getValue(burgerText, row) > 0.0f);
+}
