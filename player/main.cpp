@@ -1,7 +1,9 @@
-// quillfen: opens the fullscreen window and runs the frame loop until the user quits.
+// quillfen: opens the fullscreen window, builds the show, plays the music and runs the frame loop until the
+// "scene" track reaches its end code or the user quits.
 //
-// Exit status: 1 when the user quit (Escape released or the window closed); 2 when an exception ended the
-// run, after its message was printed as "quillfen: <message>" and everything built so far was destroyed.
+// Exit status: 0 when the show ended; 1 when the user quit (Escape released or the window closed); 2 when an
+// exception ended the run, after its message was printed as "quillfen: <message>" and everything built so far
+// was destroyed (in reverse order: the show's objects, then the display).
 
 #include <SDL.h>
 
@@ -12,6 +14,7 @@
 #include "frame_loop.h"
 #include "gl-wrapper.h"
 #include "renderer.h"
+#include "timeline.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ int run() {
         SDL_ShowCursor(SDL_DISABLE);
     }
     rendo::Renderer& renderer = *display.getContext();
+    Timeline timeline(display);
 
     for (;;) {
         const Uint32 start = SDL_GetTicks();
@@ -34,6 +38,10 @@ int run() {
             return 1;
         }
         renderer.clear(clearLevel, clearLevel, clearLevel);
+        if (!timeline.frame(renderer)) {
+            // The end code: this last frame is neither presented nor waited for.
+            return 0;
+        }
         display.Swap();
         SDL_Delay(frameDelay(start, SDL_GetTicks()));
     }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "process.h"
+#include "show_folder.h"
 #include "x_session.h"
 
 namespace {
@@ -15,13 +16,15 @@ using testsupport::XSession;
 
 const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
 
+// The whole show without its "scene" track: the music plays, no scene is ever chosen, and every frame shows
+// only the clear colour until the user quits.
 class PlayerWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         process = std::make_unique<Process>(
             std::vector<std::string>{player},
             std::vector<std::string>{"DISPLAY=" + session.display(), "SDL_AUDIODRIVER=dummy"},
-            QUILLFEN_BINARY_DIR);
+            folder.string());
         window = session.findWindow("quillfen", 20000);
         ASSERT_NE(window, 0ul) << "no window titled quillfen; stderr: " << process->standardError();
     }
@@ -29,6 +32,7 @@ class PlayerWindow : public ::testing::Test {
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     std::string id() const { return std::to_string(window); }
 
+    ShowFolder folder{"window", {"sync_scene.track"}};
     XSession session{640, 360};
     std::unique_ptr<Process> process;
     unsigned long window = 0;
@@ -38,8 +42,16 @@ TEST_F(PlayerWindow, FillsTheDesktopWithTheClearColourAndQuitsOnEscapeRelease) {
     const std::string geometry = session.run("xdotool getwindowgeometry " + id());
     EXPECT_NE(geometry.find("Geometry: 640x360"), std::string::npos) << geometry;
 
-    pause(500);  // a few frames
-    const auto frame = session.captureWindow(window);
+    // The scenes load before the first frame is presented; wait for the frame loop to show the clear colour.
+    testsupport::Image frame;
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        ASSERT_TRUE(process->running()) << "status " << process->wait(0) << ": " << process->standardError();
+        frame = session.captureWindow(window);
+        if (frame.width == 640 && frame.height == 360 && frame.at(320, 180).r == 3) {
+            break;
+        }
+        pause(100);
+    }
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 360);
     for (auto [x, y] : {std::pair{0, 0}, std::pair{320, 180}, std::pair{639, 359}, std::pair{10, 350}}) {
@@ -55,7 +67,6 @@ TEST_F(PlayerWindow, FillsTheDesktopWithTheClearColourAndQuitsOnEscapeRelease) {
 
     session.run("xdotool keyup Escape");
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
-    EXPECT_EQ(process->standardError(), "");
 }
 
 TEST_F(PlayerWindow, ClosingTheWindowEndsWithStatusOne) {

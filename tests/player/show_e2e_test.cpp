@@ -1,0 +1,92 @@
+// The whole show, built player and fixture content, under a private Xvfb desktop with a window manager and
+// the dummy audio driver (which plays at real-time pace, so the music clock advances as on a desktop).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "process.h"
+#include "show_folder.h"
+#include "x_session.h"
+
+namespace {
+
+using testsupport::Process;
+using testsupport::XSession;
+
+const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
+constexpr const char* created = "syncdevice: Rocket sync device created\n";
+constexpr const char* destroyed = "syncdevice: Rocket sync device destroyed\n";
+// Models loaded by the six scenes together.
+constexpr int modelLoads = 29;
+
+int count(const std::string& text, const std::string& part) {
+    int found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++found;
+    }
+    return found;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+class Show : public ::testing::Test {
+  protected:
+    std::unique_ptr<Process> start(const std::string& folder) {
+        return std::make_unique<Process>(
+            std::vector<std::string>{player},
+            std::vector<std::string>{"DISPLAY=" + session.display(), "SDL_AUDIODRIVER=dummy"}, folder);
+    }
+    XSession session{640, 360};
+};
+
+TEST_F(Show, PlaysToTheEndCodeAndEndsWithStatusZero) {
+    ShowFolder folder("whole");
+    auto process = start(folder.string());
+    EXPECT_EQ(process->wait(180000), 0) << process->standardError();
+    const std::string output = process->standardOutput();
+    EXPECT_TRUE(startsWith(output, created)) << output.substr(0, 200);
+    EXPECT_TRUE(endsWith(output, destroyed)) << output.substr(output.size() > 200 ? output.size() - 200 : 0);
+    EXPECT_EQ(count(output, "mesh info:\n"), modelLoads);
+    EXPECT_EQ(count(output, "  vertices: "), modelLoads);
+    EXPECT_EQ(count(output, "  faces: "), modelLoads);
+}
+
+TEST_F(Show, EscapeReleasedEndsWithStatusOne) {
+    ShowFolder folder("escape");
+    auto process = start(folder.string());
+    const auto window = session.findWindow("quillfen", 20000);
+    ASSERT_NE(window, 0ul) << process->standardError();
+    // The scenes are built before the first frame is presented, and the show opens on the Room: wait for a
+    // picture in the middle of the window.
+    bool showing = false;
+    for (int attempt = 0; attempt < 600 && !showing && process->running(); ++attempt) {
+        const auto frame = session.captureWindow(window);
+        const auto middle = frame.at(frame.width / 2, frame.height / 2);
+        showing = middle.r + middle.g + middle.b > 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(showing && process->running()) << process->standardError();
+    session.run("xdotool windowfocus --sync " + std::to_string(window) + " key Escape");
+    EXPECT_EQ(process->wait(20000), 1) << process->standardError();
+    EXPECT_TRUE(endsWith(process->standardOutput(), destroyed));
+}
+
+TEST_F(Show, WithoutAssetsEndsWithStatusTwoAndTheMessage) {
+    ShowFolder folder("empty", {}, false);
+    auto process = start(folder.string());
+    EXPECT_EQ(process->wait(30000), 2);
+    const std::string error = process->standardError();
+    EXPECT_TRUE(startsWith(error, "quillfen: mixer failed to load music: ")) << error;
+    EXPECT_EQ(count(error, "\n"), 1) << error;
+    EXPECT_EQ(process->standardOutput(), std::string(created) + destroyed);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// scenepictures: one picture of each scene of the show, drawn off screen from the content in ./assets at the
+// middle of the scene's first span on the "scene" track, written as PNG files named after the scenes.
+//
+// Run it from the folder that holds `assets` (the build folder), like the player. It needs no display: the GL
+// context comes from SDL's offscreen EGL driver unless SDL_VIDEODRIVER says otherwise.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "bottle_scene.h"
+#include "burger_scene.h"
+#include "credits_scene.h"
+#include "gl_context.h"
+#include "packfile.h"
+#include "people_scene.h"
+#include "room_scene.h"
+#include "snapshot.h"
+#include "syncdevice.h"
+#include "toilet_scene.h"
+#include "tools.h"
+
+namespace {
+
+struct Settings {
+    std::string outputFolder = "pictures";  // created when missing
+    int width = 640;                        // drawable size the scenes are built for
+    int height = 360;
+    // Rows of the "scene" track searched for the scenes' spans: 20 minutes of music.
+    int rowsSearched = static_cast<int>(20 * 60 * rowsPerSecond);
+};
+
+const char* usage =
+    "usage: scenepictures [--size WIDTHxHEIGHT] [OUTDIR]\n"
+    "Draws one frame of each scene (room, credits, bottle, burger, toilet, people) from ./assets, at the "
+    "middle\n"
+    "of the scene's first span on the \"scene\" track, and writes OUTDIR/<scene>.png (OUTDIR: pictures).\n"
+    "The default size is 640x360.\n";
+
+Settings parse(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        }
+        if (arg == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &settings.width, &settings.height) != 2 ||
+                settings.width <= 0 || settings.height <= 0) {
+                throw std::runtime_error(std::string("bad size '") + argv[i] + "', expected WIDTHxHEIGHT");
+            }
+        } else if (!arg.empty() && arg[0] != '-') {
+            settings.outputFolder = arg;
+        } else {
+            throw std::runtime_error("unknown option '" + arg + "'\n" + usage);
+        }
+    }
+    return settings;
+}
+
+// The music time in the middle of the first run of rows on which the "scene" track holds `code`.
+double middleOfSpan(const orvo::SyncDevice& sync, const orvo::SyncTrack& track, float code, int rows) {
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < rows; ++row) {
+        if (sync.getValue(track, row) == code) {
+            if (first < 0) {
+                first = row;
+            }
+            last = row;
+        } else if (first >= 0) {
+            break;
+        }
+    }
+    if (first < 0) {
+        throw std::runtime_error("the \"scene\" track never holds " + std::to_string(static_cast<int>(code)));
+    }
+    return (first + last + 1) / 2.0 / rowsPerSecond;
+}
+
+template <typename SceneType>
+void picture(rendo::Renderer& renderer, SceneType& shown, const orvo::SyncDevice& sync, float code,
+             const std::string& name, const Settings& settings) {
+    const double seconds = middleOfSpan(sync, sync.getTrack("scene"), code, settings.rowsSearched);
+    shown.update(renderer, seconds, sync);
+    const std::string path = settings.outputFolder + "/" + name + ".png";
+    testsupport::SnapshotSettings snapshot;
+    snapshot.time = seconds;
+    snapshot.pngPath = path;
+    testsupport::snapshot(renderer, shown.scene, snapshot);
+    std::printf("%s (scene %d at %.2f s)\n", path.c_str(), static_cast<int>(code), seconds);
+}
+
+void run(const Settings& settings) {
+    std::filesystem::create_directories(settings.outputFolder);
+    auto& renderer = testsupport::GLContext::get().renderer();
+    const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+    const pack::Packfile pack("assets/assets.pack");
+    const std::pair<int, int> size{settings.width, settings.height};
+    {
+        RoomScene room(renderer, pack, sync, size);
+        picture(renderer, room, sync, 4, "room", settings);
+    }
+    {
+        CreditsScene credits(renderer, pack, size);
+        picture(renderer, credits, sync, 5, "credits", settings);
+    }
+    {
+        BottleScene bottle(renderer, pack, sync, size);
+        picture(renderer, bottle, sync, 6, "bottle", settings);
+    }
+    {
+        BurgerScene burger(renderer, pack, sync, size);
+        picture(renderer, burger, sync, 7, "burger", settings);
+    }
+    {
+        ToiletScene toilet(renderer, pack, sync, size);
+        picture(renderer, toilet, sync, 8, "toilet", settings);
+    }
+    {
+        PeopleScene people(renderer, pack, sync, size);
+        picture(renderer, people, sync, 9, "people", settings);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        run(parse(argc, argv));
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "scenepictures: %s\n", error.what());
+        return 1;
+    }
+}
