@@ -1,0 +1,57 @@
+// The scene recipes that need no GL: texture loading from the pack, checked against the entry's size.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "pack_writer.h"
+#include "recording_renderer.h"
+#include "scene_kit.h"
+
+namespace {
+
+// A pack of DDS-shaped entries: a 128-byte header followed by `payload` bytes of texel data.
+class PackTextureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path = (std::filesystem::temp_directory_path() /
+                ("quillfen-kit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pack"))
+                   .string();
+        const auto entry = [](const std::string& name, std::size_t payload) {
+            return pack::PackEntry{name, std::vector<std::uint8_t>(128 + payload, 0x5a)};
+        };
+        // The short one is last, so that nothing after it in the file could make up for the missing bytes.
+        const pack::PackEntry entries[] = {entry("whole.dds", 8 * 8 / 2), entry("short.dds", 8 * 8 / 2 - 1)};
+        pack::writePack(path, entries);
+    }
+    void TearDown() override { std::remove(path.c_str()); }
+
+    std::string path;
+    testsupport::RecordingRenderer renderer;
+};
+
+TEST_F(PackTextureTest, UploadsAnEntryThatHoldsItsWholePayload) {
+    const pack::Packfile pack(path);
+    const auto texture = loadPackTexture(renderer, pack, "whole.dds", 8, 8);
+    EXPECT_TRUE(texture.isValid());
+    EXPECT_EQ(renderer.textures.size(), 1u);
+}
+
+TEST_F(PackTextureTest, RefusesAShortEntryByNameBeforeAnyUpload) {
+    const pack::Packfile pack(path);
+    try {
+        loadPackTexture(renderer, pack, "short.dds", 8, 8);
+        FAIL() << "a 31-byte payload was taken for an 8x8 DXT1 texture";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("short.dds"), std::string::npos) << message;
+        EXPECT_NE(message.find("31"), std::string::npos) << message;
+        EXPECT_NE(message.find("32"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(renderer.textures.empty()) << "nothing may read the payload";
+    EXPECT_THROW(loadPackTexture(renderer, pack, "missing.dds", 8, 8), std::out_of_range);
+}
+
+}  // namespace
