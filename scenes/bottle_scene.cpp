@@ -69,10 +69,8 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // whatever the drawing order.
     addScroller(scene, renderer, "scroller", -1.0f,
                 loadPackTexture(renderer, pack, "unlimited.dds", modelTextureSize, modelTextureSize),
-                rendo::Texture(), std::make_unique<ScrollerShader>(renderer, aspectOf(resolution)));
-    // The effect's vertex shader ignores node transforms; the node keeps the place it has in the show all
-    // the same.
-    scene.getGraph().getNode("scroller")->value.setPosition(glm::vec3(0.0f, 0.0f, -3.0f));
+                rendo::Texture(), std::make_unique<ScrollerShader>(renderer, aspectOf(resolution)),
+                glm::vec3(0.0f, 0.0f, -3.0f));
 
     // Each bottle hangs 4 units (0.16 after the group's scale) below its group's origin, so the group's spin
     // swings it around that origin. The row of group positions is replaced by the first update.

@@ -92,13 +92,12 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     scene.setBackground(renderer, background_people_frag);
 
     addModelObjects(scene, renderer, pack, seatedObjects());
-    // The banner's node is placed with the others below (its placement does not move the picture: the
-    // full-screen vertex shader ignores transforms), so the object is built here rather than by addScroller.
-    sceno::DisplayObject banner{};
-    banner.vertexArray = createScreenTriangle(renderer, 0.0f);
-    banner.colorTexture = loadPackTexture(renderer, pack, "pants.dds", screenImageWidth, screenImageHeight);
-    banner.material = std::make_unique<PScrollerShader>(renderer, aspectOf(resolution));
-    scene.addObject("scroller", std::move(banner));
+    // The banner is built between the model objects; its node is placed with the others below.
+    scene.addObject(
+        "scroller",
+        createEffectObject(
+            renderer, 0.0f, loadPackTexture(renderer, pack, "pants.dds", screenImageWidth, screenImageHeight),
+            rendo::Texture(), std::make_unique<PScrollerShader>(renderer, aspectOf(resolution))));
     addModelObjects(scene, renderer, pack, legObjects());
 
     // The hat hangs from a transform group, so turning the group swings it about the group's origin; the

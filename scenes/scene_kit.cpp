@@ -70,17 +70,24 @@ void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer) {
     scene.addPostPass(renderer, sceno::shader_gamma_encode, {});
 }
 
-void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string const& object, float z,
-                 rendo::Texture colorTexture, rendo::Texture normalTexture,
-                 std::unique_ptr<sceno::Material> material) {
+sceno::DisplayObject createEffectObject(rendo::Renderer& renderer, float z, rendo::Texture colorTexture,
+                                        rendo::Texture normalTexture,
+                                        std::unique_ptr<sceno::Material> material) {
     sceno::DisplayObject effect{};
     effect.vertexArray = createScreenTriangle(renderer, z);
     effect.colorTexture = colorTexture;
     effect.normalTexture = normalTexture;
     effect.material = std::move(material);
-    scene.addObject(object, std::move(effect));
+    return effect;
+}
+
+void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string const& object, float z,
+                 rendo::Texture colorTexture, rendo::Texture normalTexture,
+                 std::unique_ptr<sceno::Material> material, glm::vec3 const& position) {
+    scene.addObject(object,
+                    createEffectObject(renderer, z, colorTexture, normalTexture, std::move(material)));
     scene.getGraph().addNode("scroller",
-                             sceno::DisplayListItem(object, glm::vec3(0.0f), unrotated, glm::vec3(1.0f)));
+                             sceno::DisplayListItem(object, position, unrotated, glm::vec3(1.0f)));
 }
 
 void CameraTracks::fetch(orvo::SyncDevice const& sync) {

@@ -81,11 +81,16 @@ void addNodes(sceno::Node& parent, std::vector<NodePlacement> const& placements)
 // The letterbox pass followed by gamma encoding, in place of the default chain.
 void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer);
 
-// The effect object recipe: a value-initialised object with the full-screen triangle at depth z, the given
-// textures and material, registered under `object`, and a node "scroller" on the root that draws it.
+// The effect object recipe: a value-initialised object with the full-screen triangle at depth z and the given
+// textures and material; its surface values stay zero.
+sceno::DisplayObject createEffectObject(rendo::Renderer& renderer, float z, rendo::Texture colorTexture,
+                                        rendo::Texture normalTexture,
+                                        std::unique_ptr<sceno::Material> material);
+// createEffectObject, registered under `object`, and a node "scroller" on the root at `position` that draws
+// it. The full-screen vertex shader ignores the node's transform, so the position never moves the picture.
 void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string const& object, float z,
                  rendo::Texture colorTexture, rendo::Texture normalTexture,
-                 std::unique_ptr<sceno::Material> material);
+                 std::unique_ptr<sceno::Material> material, glm::vec3 const& position = glm::vec3(0.0f));
 
 // The aspect ratio handed to effect materials: width / height of the drawable.
 inline float aspectOf(std::pair<int, int> resolution) {
