@@ -99,8 +99,7 @@ glm::mat4 matPerspective(float fov, float aspect, float near, float far) {
     return m;
 }
 
-DefaultMaterial::DefaultMaterial(rendo::Renderer& renderer, float aspect)
-    : Material(renderer, Scene::material_vert, Scene::material_frag, nullptr), aspect(aspect) {
+LitUniforms::LitUniforms(rendo::Renderer& renderer, rendo::ShaderProgram const& program) {
     rendo::Uniform* handles[] = {
         &modelToView, &worldToView, &projection,     &texColor,        &texNormal,    &texEmissivity,
         &matShaded,   &matTextured, &matTransparent, &matNormalmapped, &matColor,     &matAmbient,
@@ -116,10 +115,8 @@ DefaultMaterial::DefaultMaterial(rendo::Renderer& renderer, float aspect)
     }
 }
 
-rendo::UniformList DefaultMaterial::getUniformCommands(glm::mat4 const& worldToViewMatrix,
-                                                       DisplayObject const& object,
-                                                       DisplayListItem const& item, std::vector<Light> const&,
-                                                       double) {
+rendo::UniformList LitUniforms::commands(glm::mat4 const& worldToViewMatrix, DisplayObject const& object,
+                                         DisplayListItem const& item, float aspect) const {
     return {
         {modelToView, item.worldTransform * object.modelTransform},
         {worldToView, worldToViewMatrix},
@@ -139,8 +136,7 @@ rendo::UniformList DefaultMaterial::getUniformCommands(glm::mat4 const& worldToV
     };
 }
 
-rendo::UniformArrayList DefaultMaterial::getUniformArrayCommands(DisplayObject const&, DisplayListItem const&,
-                                                                 std::vector<Light> const& lights, double) {
+rendo::UniformArrayList LitUniforms::lightCommands(std::vector<Light> const& lights) const {
     // Always full length, so the shader's fixed loop reads zero colours in the unused slots.
     std::vector<glm::vec3> positions(lightsMax, glm::vec3(0.0f));
     std::vector<glm::vec3> diffuses(lightsMax, glm::vec3(0.0f));
@@ -155,6 +151,23 @@ rendo::UniformArrayList DefaultMaterial::getUniformArrayCommands(DisplayObject c
         {lightDiffuse, std::move(diffuses)},
         {lightSpecular, std::move(speculars)},
     };
+}
+
+DefaultMaterial::DefaultMaterial(rendo::Renderer& renderer, float aspect)
+    : Material(renderer, Scene::material_vert, Scene::material_frag, nullptr),
+      aspect(aspect),
+      uniforms(renderer, program) {}
+
+rendo::UniformList DefaultMaterial::getUniformCommands(glm::mat4 const& worldToViewMatrix,
+                                                       DisplayObject const& object,
+                                                       DisplayListItem const& item, std::vector<Light> const&,
+                                                       double) {
+    return uniforms.commands(worldToViewMatrix, object, item, aspect);
+}
+
+rendo::UniformArrayList DefaultMaterial::getUniformArrayCommands(DisplayObject const&, DisplayListItem const&,
+                                                                 std::vector<Light> const& lights, double) {
+    return uniforms.lightCommands(lights);
 }
 
 // ---- scene set-up and camera

@@ -125,31 +125,49 @@ class Material {
 // = width / height, which scales y instead of dividing x (unlike glm::perspective).
 glm::mat4 matPerspective(float fov, float aspect, float near, float far);
 
-// The standard lit material (Scene::material_vert and Scene::material_frag): Phong lighting of the first
-// eight lights in tangent space, optional colour texture, normal map and emission, black cut-out when the
-// object is transparent. Sends 15 single values and 3 arrays of 8 vectors per draw.
-class DefaultMaterial : public Material {
-  public:
+// The uniforms of the standard lit shader (Scene::material_vert with Scene::material_frag, or a fragment
+// stage that declares the same ones) and the commands that feed them: shared by the standard lit material and
+// the materials that extend it.
+struct LitUniforms {
     static constexpr std::size_t lightsMax = 8;
 
-    // aspect is the render resolution's width / height, used for the projection.
-    DefaultMaterial(rendo::Renderer& renderer, float aspect);
+    // Looks every name up in program; names the program lacks stay invalid (their commands are skipped).
+    LitUniforms(rendo::Renderer& renderer, rendo::ShaderProgram const& program);
 
-    // modelToView, worldToView, projection, the three sampler units, then the surface flags and values.
-    rendo::UniformList getUniformCommands(glm::mat4 const& worldToView, DisplayObject const& object,
-                                          DisplayListItem const& item, std::vector<Light> const& lights,
-                                          double time) override;
-    // light_position, light_diffuse, light_specular: eight entries each, zero beyond the scene's lights.
-    rendo::UniformArrayList getUniformArrayCommands(DisplayObject const& object, DisplayListItem const& item,
-                                                    std::vector<Light> const& lights, double time) override;
+    // modelToView, worldToView, projection (aspect = width / height), the three sampler units, then the
+    // surface flags and values: 15 commands.
+    rendo::UniformList commands(glm::mat4 const& worldToViewMatrix, DisplayObject const& object,
+                                DisplayListItem const& item, float aspect) const;
+    // light_position, light_diffuse, light_specular: eight entries each, zero beyond the given lights; lights
+    // past the eighth are not sent.
+    rendo::UniformArrayList lightCommands(std::vector<Light> const& lights) const;
 
-  private:
-    float aspect;
     rendo::Uniform modelToView, worldToView, projection;
     rendo::Uniform texColor, texNormal, texEmissivity;
     rendo::Uniform matShaded, matTextured, matTransparent, matNormalmapped;
     rendo::Uniform matColor, matAmbient, matDiffuse, matSpecular, matShininess;
     rendo::Uniform lightPosition, lightDiffuse, lightSpecular;
+};
+
+// The standard lit material (Scene::material_vert and Scene::material_frag): Phong lighting of the first
+// eight lights in tangent space, optional colour texture, normal map and emission, black cut-out when the
+// object is transparent. Sends 15 single values and 3 arrays of 8 vectors per draw.
+class DefaultMaterial : public Material {
+  public:
+    static constexpr std::size_t lightsMax = LitUniforms::lightsMax;
+
+    // aspect is the render resolution's width / height, used for the projection.
+    DefaultMaterial(rendo::Renderer& renderer, float aspect);
+
+    rendo::UniformList getUniformCommands(glm::mat4 const& worldToView, DisplayObject const& object,
+                                          DisplayListItem const& item, std::vector<Light> const& lights,
+                                          double time) override;
+    rendo::UniformArrayList getUniformArrayCommands(DisplayObject const& object, DisplayListItem const& item,
+                                                    std::vector<Light> const& lights, double time) override;
+
+  private:
+    float aspect;
+    LitUniforms uniforms;
 };
 
 namespace PostProcessing {

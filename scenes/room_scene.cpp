@@ -111,8 +111,6 @@ void main() {
 }
 )glsl";
 
-constexpr std::size_t lightSlots = 8;
-
 constexpr char tvObject[] = "tv";
 
 // The room's display objects, in the order they are created: object, model file, colour, normal-map and
@@ -201,64 +199,24 @@ const std::vector<sceno::Light>& roomLights() {
 }  // namespace
 
 TvMaterial::TvMaterial(rendo::Renderer& renderer, float aspect)
-    : sceno::Material(renderer, sceno::Scene::material_vert, tv_frag, nullptr), aspect(aspect) {
-    rendo::Uniform* handles[] = {&modelToView,    &worldToView,     &projection,   &texColor,
-                                 &texNormal,      &texEmissivity,   &matShaded,    &matTextured,
-                                 &matTransparent, &matNormalmapped, &matColor,     &matAmbient,
-                                 &matDiffuse,     &matSpecular,     &matShininess, &lightPosition,
-                                 &lightDiffuse,   &lightSpecular,   &timeUniform};
-    const char* names[] = {"modelToView",     "worldToView",      "projection",    "tex_color",
-                           "tex_normal",      "tex_emissivity",   "mat_shaded",    "mat_textured",
-                           "mat_transparent", "mat_normalmapped", "mat_color",     "mat_ambient",
-                           "mat_diffuse",     "mat_specular",     "mat_shininess", "light_position",
-                           "light_diffuse",   "light_specular",   "time"};
-    static_assert(std::size(handles) == std::size(names));
-    for (std::size_t i = 0; i < std::size(names); ++i) {
-        *handles[i] = renderer.getUniform(program, names[i]);
-    }
-}
+    : sceno::Material(renderer, sceno::Scene::material_vert, tv_frag, nullptr),
+      aspect(aspect),
+      lit(renderer, program),
+      timeUniform(renderer.getUniform(program, "time")) {}
 
 rendo::UniformList TvMaterial::getUniformCommands(glm::mat4 const& worldToViewMatrix,
                                                   sceno::DisplayObject const& object,
                                                   sceno::DisplayListItem const& item,
                                                   std::vector<sceno::Light> const&, double time) {
-    return {
-        {modelToView, item.worldTransform * object.modelTransform},
-        {worldToView, worldToViewMatrix},
-        {projection, sceno::matPerspective(0.7853982f, aspect, 0.5f, 20.0f)},
-        {texColor, 0},
-        {texNormal, 1},
-        {texEmissivity, 2},
-        {matShaded, true},
-        {matTextured, object.colorTexture.isValid()},
-        {matNormalmapped, object.normalTexture.isValid()},
-        {matColor, object.color},
-        {matAmbient, object.ambient},
-        {matDiffuse, object.diffuse},
-        {matSpecular, object.specular},
-        {matShininess, object.shininess},
-        {matTransparent, object.transparent},
-        {timeUniform, static_cast<float>(time)},
-    };
+    rendo::UniformList commands = lit.commands(worldToViewMatrix, object, item, aspect);
+    commands.emplace_back(timeUniform, static_cast<float>(time));
+    return commands;
 }
 
 rendo::UniformArrayList TvMaterial::getUniformArrayCommands(sceno::DisplayObject const&,
                                                             sceno::DisplayListItem const&,
                                                             std::vector<sceno::Light> const& lights, double) {
-    // Always full length: the shader's light loop reads every slot, and zero colours add nothing.
-    std::vector<glm::vec3> positions(lightSlots, glm::vec3(0.0f));
-    std::vector<glm::vec3> diffuses(lightSlots, glm::vec3(0.0f));
-    std::vector<glm::vec3> speculars(lightSlots, glm::vec3(0.0f));
-    for (std::size_t i = 0; i < lightSlots && i < lights.size(); ++i) {
-        positions[i] = lights[i].position;
-        diffuses[i] = lights[i].diffuse;
-        speculars[i] = lights[i].specular;
-    }
-    return {
-        {lightPosition, std::move(positions)},
-        {lightDiffuse, std::move(diffuses)},
-        {lightSpecular, std::move(speculars)},
-    };
+    return lit.lightCommands(lights);
 }
 
 RoomScene::RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,

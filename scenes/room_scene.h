@@ -41,11 +41,7 @@ class TvMaterial : public sceno::Material {
 
   private:
     float aspect;
-    rendo::Uniform modelToView, worldToView, projection;
-    rendo::Uniform texColor, texNormal, texEmissivity;
-    rendo::Uniform matShaded, matTextured, matTransparent, matNormalmapped;
-    rendo::Uniform matColor, matAmbient, matDiffuse, matSpecular, matShininess;
-    rendo::Uniform lightPosition, lightDiffuse, lightSpecular;
+    sceno::LitUniforms lit;
     rendo::Uniform timeUniform;
 };
 
