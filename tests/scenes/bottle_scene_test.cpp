@@ -179,23 +179,7 @@ TEST_F(BottleSceneTest, ScrollingTextOverTheBottlesOnTheWarmBackdropInsideTheLet
     EXPECT_GT(scenetest::changedRegion(under, backdrop).count, 1000);
 
     // Without them only the backdrop is left: warm yellow in the middle fading to dark blue.
-    for (int y = 0; y < pictureSize.second; y += 3) {
-        if (scenetest::inLetterbox(pictureSize, y)) {
-            continue;
-        }
-        for (int x = 0; x < pictureSize.first; x += 3) {
-            const glm::dvec2 p = scenetest::clipPosition(pictureSize, x, y);
-            const glm::dvec3 colour = glm::mix(glm::dvec3(0.865, 0.728, 0.562),
-                                               glm::dvec3(0.056, 0.072, 0.132), glm::length(p * 0.3)) *
-                                      255.0;
-            const testsupport::Pixel expected{static_cast<std::uint8_t>(std::lround(colour.r)),
-                                              static_cast<std::uint8_t>(std::lround(colour.g)),
-                                              static_cast<std::uint8_t>(std::lround(colour.b)), 255};
-            ASSERT_TRUE(scenetest::near(backdrop.at(x, y), expected, 3))
-                << x << "," << y << ": " << scenetest::describe(backdrop.at(x, y)) << ", expected "
-                << scenetest::describe(expected);
-        }
-    }
+    scenetest::expectRadialBackdrop(backdrop, glm::dvec3(0.865, 0.728, 0.562), glm::dvec3(0.056, 0.072, 0.132));
 }
 
 TEST_F(BottleSceneTest, TextMaterialSendsOnlyTheTime) {

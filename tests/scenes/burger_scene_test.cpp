@@ -255,22 +255,7 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheGrey
     std::vector<std::string> everything = {"scroller", "boxb", "boxt"};
     everything.insert(everything.end(), std::begin(layerNodes), std::end(layerNodes));
     const auto backdrop = shot(everything);
-    for (int y = 0; y < pictureSize.second; y += 3) {
-        if (scenetest::inLetterbox(pictureSize, y)) {
-            continue;
-        }
-        for (int x = 0; x < pictureSize.first; x += 3) {
-            const glm::dvec2 p = scenetest::clipPosition(pictureSize, x, y);
-            const glm::dvec3 colour =
-                glm::mix(glm::dvec3(0.9), glm::dvec3(0.056, 0.072, 0.132), glm::length(p * 0.3)) * 255.0;
-            const testsupport::Pixel expected{static_cast<std::uint8_t>(std::lround(colour.r)),
-                                              static_cast<std::uint8_t>(std::lround(colour.g)),
-                                              static_cast<std::uint8_t>(std::lround(colour.b)), 255};
-            ASSERT_TRUE(scenetest::near(backdrop.at(x, y), expected, 3))
-                << x << "," << y << ": " << scenetest::describe(backdrop.at(x, y)) << ", expected "
-                << scenetest::describe(expected);
-        }
-    }
+    scenetest::expectRadialBackdrop(backdrop, glm::dvec3(0.9), glm::dvec3(0.056, 0.072, 0.132));
 }
 
 TEST_F(BurgerSceneTest, TextMaterialSendsOnlyTheTime) {
