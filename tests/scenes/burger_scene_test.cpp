@@ -260,14 +260,7 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheGrey
 
 TEST_F(BurgerSceneTest, TextMaterialSendsOnlyTheTime) {
     BurgerShader material(renderer, 16.0f / 9.0f);
-    const sceno::DisplayObject object{};
-    const sceno::DisplayListItem item("scroller", glm::vec3(0.0f), unrotated, glm::vec3(1.0f));
-    const auto commands = material.getUniformCommands(glm::mat4(1.0f), object, item, {}, 2.5);
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_TRUE(commands[0].first.isValid());
-    EXPECT_EQ(commands[0].first.get(), renderer.getUniform(material.program, "time").get());
-    EXPECT_EQ(std::get<float>(commands[0].second), 2.5f);
-    EXPECT_TRUE(material.getUniformArrayCommands(object, item, {}, 2.5).empty());
+    scenetest::expectSendsOnlyTheTime(renderer, material);
 }
 
 }  // namespace

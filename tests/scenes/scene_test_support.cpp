@@ -39,4 +39,16 @@ std::vector<sync_key> constant(float value) {
     return {sync_key{0, value, 0}};
 }
 
+void expectSendsOnlyTheTime(rendo::Renderer& renderer, sceno::Material& material) {
+    const sceno::DisplayObject object{};
+    const sceno::DisplayListItem item("scroller", glm::vec3(0.0f), glm::quat(0.0f, 0.0f, 0.0f, 0.0f),
+                                      glm::vec3(1.0f));
+    const auto commands = material.getUniformCommands(glm::mat4(1.0f), object, item, {}, 2.5);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_TRUE(commands[0].first.isValid());
+    EXPECT_EQ(commands[0].first.get(), renderer.getUniform(material.program, "time").get());
+    EXPECT_EQ(std::get<float>(commands[0].second), 2.5f);
+    EXPECT_TRUE(material.getUniformArrayCommands(object, item, {}, 2.5).empty());
+}
+
 }  // namespace scenetest

@@ -13,6 +13,8 @@
 
 #include "gl_context.h"
 #include "packfile.h"
+#include "renderer.h"
+#include "sceno.h"
 #include "syncdevice.h"
 #include "track.h"
 
@@ -36,5 +38,9 @@ class OwnTracks {
 
 // A track that holds `value` at every row.
 std::vector<sync_key> constant(float value);
+
+// Checks a material of the time-only effect family: one command, the program's "time" at the draw time, and
+// no arrays.
+void expectSendsOnlyTheTime(rendo::Renderer& renderer, sceno::Material& material);
 
 }  // namespace scenetest
