@@ -40,9 +40,8 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 class Show : public ::testing::Test {
   protected:
     std::unique_ptr<Process> start(const std::string& folder) {
-        return std::make_unique<Process>(
-            std::vector<std::string>{player},
-            std::vector<std::string>{"DISPLAY=" + session.display(), "SDL_AUDIODRIVER=dummy"}, folder);
+        return std::make_unique<Process>(std::vector<std::string>{player},
+                                         session.environment({"SDL_AUDIODRIVER=dummy"}), folder);
     }
     XSession session{640, 360};
 };
@@ -62,8 +61,9 @@ TEST_F(Show, PlaysToTheEndCodeAndEndsWithStatusZero) {
 TEST_F(Show, EscapeReleasedEndsWithStatusOne) {
     ShowFolder folder("escape");
     auto process = start(folder.string());
-    const auto window = session.findWindow("quillfen", 20000);
-    ASSERT_NE(window, 0ul) << process->standardError();
+    const auto window = session.findWindow("quillfen", 60000);
+    ASSERT_NE(window, 0ul) << "player " << (process->running() ? "running" : "ended") << "; windows:\n"
+                           << session.run("wmctrl -l 2>&1") << "stderr: " << process->standardError();
     // The scenes are built before the first frame is presented, and the show opens on the Room: wait for a
     // picture in the middle of the window.
     bool showing = false;

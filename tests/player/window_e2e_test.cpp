@@ -21,12 +21,13 @@ const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
 class PlayerWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        process = std::make_unique<Process>(
-            std::vector<std::string>{player},
-            std::vector<std::string>{"DISPLAY=" + session.display(), "SDL_AUDIODRIVER=dummy"},
-            folder.string());
-        window = session.findWindow("quillfen", 20000);
-        ASSERT_NE(window, 0ul) << "no window titled quillfen; stderr: " << process->standardError();
+        process = std::make_unique<Process>(std::vector<std::string>{player},
+                                            session.environment({"SDL_AUDIODRIVER=dummy"}), folder.string());
+        window = session.findWindow("quillfen", 60000);
+        ASSERT_NE(window, 0ul) << "no window titled quillfen; player "
+                               << (process->running() ? "running" : "ended") << "\nwindows:\n"
+                               << session.run("wmctrl -l 2>&1") << "stdout: " << process->standardOutput()
+                               << "\nstderr: " << process->standardError();
     }
 
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

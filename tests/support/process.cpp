@@ -53,7 +53,13 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
     for (char** entry = environ; *entry != nullptr; ++entry) {
         envStrings.emplace_back(*entry);
     }
-    envStrings.insert(envStrings.end(), environment.begin(), environment.end());
+    // A name given here replaces the test's own entry: getenv takes the first match, so an appended duplicate
+    // would be ignored.
+    for (const auto& entry : environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(envStrings, [&](const std::string& inherited) { return inherited.starts_with(name); });
+        envStrings.push_back(entry);
+    }
     std::vector<char*> envp;
     for (auto& entry : envStrings) {
         envp.push_back(entry.data());

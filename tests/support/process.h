@@ -12,7 +12,7 @@ namespace testsupport {
 class Process {
   public:
     // Starts argv[0] (looked up on PATH) with argv, in `workingDirectory` (empty: the test's own), with the
-    // test's environment plus `environment` entries of the form "NAME=value".
+    // test's environment with `environment` entries of the form "NAME=value" added or put in its place.
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
             const std::string& workingDirectory = "");
     ~Process();  // kills the child if it still runs

@@ -76,6 +76,22 @@ Image decodeXwd(const std::string& bytes) {
 }  // namespace
 
 XSession::XSession(int width, int height) {
+    // A loaded machine now and then gives a server on which the window manager never comes up; a fresh
+    // server on another display number does. What went wrong each time is kept for the error.
+    std::string failures;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string failure = start(width, height);
+        if (failure.empty()) {
+            return;
+        }
+        failures += failure + "\n";
+        windowManager.reset();
+        server.reset();
+    }
+    throw std::runtime_error("no X session came up:\n" + failures);
+}
+
+std::string XSession::start(int width, int height) {
     // Xvfb picks a free display number itself and writes it to the pipe once it accepts connections.
     int fds[2];
     if (pipe(fds) != 0) {
@@ -93,18 +109,21 @@ XSession::XSession(int width, int height) {
     }
     close(fds[0]);
     if (number.empty()) {
-        throw std::runtime_error("Xvfb did not start");
+        return "Xvfb did not start: " + server->standardError();
     }
     name = ":" + number;
-    windowManager = std::make_unique<Process>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                              std::vector<std::string>{"DISPLAY=" + name});
+    windowManager =
+        std::make_unique<Process>(std::vector<std::string>{"openbox", "--sm-disable"}, environment());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (run("wmctrl -m >/dev/null 2>&1 && echo up").find("up") == std::string::npos) {
         if (std::chrono::steady_clock::now() > deadline) {
-            throw std::runtime_error("openbox did not start on " + name);
+            return "openbox did not start on " + name + " (" +
+                   (windowManager->running() ? "running" : "ended") + "): " + windowManager->standardError() +
+                   run("wmctrl -m 2>&1") + "Xvfb: " + server->standardError();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    return "";
 }
 
 XSession::~XSession() {

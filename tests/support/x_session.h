@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image.h"
 #include "process.h"
@@ -20,6 +21,12 @@ class XSession {
 
     // ":N", for the DISPLAY of programs started on this session.
     const std::string& display() const { return name; }
+    // Environment entries for Process that put a program on this session whatever the test's own environment
+    // says (DISPLAY, and SDL's X11 video driver: a desktop may set SDL_VIDEODRIVER to another), then `extra`.
+    std::vector<std::string> environment(std::vector<std::string> extra = {}) const {
+        extra.insert(extra.begin(), {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11"});
+        return extra;
+    }
     // Runs a shell command with DISPLAY set to this session and returns its standard output.
     std::string run(const std::string& command) const;
     // The id of the first window whose title is exactly `title`, or 0 when there is none yet; waits up to
@@ -29,6 +36,9 @@ class XSession {
     Image captureWindow(unsigned long window) const;
 
   private:
+    // Starts the server and the window manager; what went wrong, or empty once both are up.
+    std::string start(int width, int height);
+
     std::string name;
     std::unique_ptr<Process> server;
     std::unique_ptr<Process> windowManager;
