@@ -62,8 +62,8 @@ TEST_F(Show, EscapeReleasedEndsWithStatusOne) {
     ShowFolder folder("escape");
     auto process = start(folder.string());
     const auto window = session.findWindow("quillfen", 60000);
-    ASSERT_NE(window, 0ul) << "player " << (process->running() ? "running" : "ended") << "; windows:\n"
-                           << session.run("wmctrl -l 2>&1") << "stderr: " << process->standardError();
+    ASSERT_NE(window, 0ul) << "player " << (process->running() ? "running" : "ended") << "\n"
+                           << session.describeWindows("quillfen") << "stderr: " << process->standardError();
     // The scenes are built before the first frame is presented, and the show opens on the Room: wait for a
     // picture in the middle of the window.
     bool showing = false;

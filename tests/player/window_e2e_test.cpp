@@ -25,8 +25,9 @@ class PlayerWindow : public ::testing::Test {
                                             session.environment({"SDL_AUDIODRIVER=dummy"}), folder.string());
         window = session.findWindow("quillfen", 60000);
         ASSERT_NE(window, 0ul) << "no window titled quillfen; player "
-                               << (process->running() ? "running" : "ended") << "\nwindows:\n"
-                               << session.run("wmctrl -l 2>&1") << "stdout: " << process->standardOutput()
+                               << (process->running() ? "running" : "ended") << "\n"
+                               << session.describeWindows("quillfen")
+                               << "stdout: " << process->standardOutput()
                                << "\nstderr: " << process->standardError();
     }
 

@@ -149,6 +149,11 @@ unsigned long XSession::findWindow(const std::string& title, int timeoutMs) cons
     }
 }
 
+std::string XSession::describeWindows(const std::string& title) const {
+    return "managed windows:\n" + run("wmctrl -l 2>&1") + "windows titled " + title + ":\n" +
+           run("xdotool search --name '^" + title + "$' 2>&1");
+}
+
 Image XSession::captureWindow(unsigned long window) const {
     return decodeXwd(run("xwd -silent -id " + std::to_string(window)));
 }

@@ -32,6 +32,9 @@ class XSession {
     // The id of the first window whose title is exactly `title`, or 0 when there is none yet; waits up to
     // timeoutMs for it to appear.
     unsigned long findWindow(const std::string& title, int timeoutMs) const;
+    // For failure messages: the windows the window manager knows, then every window titled `title`,
+    // mapped or not.
+    std::string describeWindows(const std::string& title) const;
     // What the window shows now, read from the X server with xwd.
     Image captureWindow(unsigned long window) const;
 
