@@ -34,4 +34,12 @@ float SyncDevice::getValue(const SyncTrack& track, double row) const {
     return static_cast<float>(sync_get_val(track.get(), row));
 }
 
+std::vector<std::string> SyncDevice::getTrackNames() const {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < device->num_tracks; ++i) {
+        names.emplace_back(device->tracks[i]->name);
+    }
+    return names;
+}
+
 }  // namespace orvo

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device.h"
 #include "synctrack.h"
@@ -28,6 +29,9 @@ class SyncDevice {
     // The track's value at the fractional row, in single precision. A handle that refers to no track reads
     // 0, like a track without keys.
     float getValue(const SyncTrack& track, double row) const;
+    // The names asked for with getTrack so far, each once, in the order first asked: what a scene reads,
+    // for the tests that hold scenes to their declared content.
+    std::vector<std::string> getTrackNames() const;
 
   private:
     struct DeviceDeleter {

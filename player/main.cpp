@@ -1,26 +1,49 @@
-// quillfen: opens the fullscreen window, builds the show, plays the music and runs the frame loop until the
-// "scene" track reaches its end code or the user quits.
+// quillfen: with no arguments, opens the fullscreen window, builds the show, plays the music and runs the
+// frame loop until the "scene" track reaches its end code or the user quits. Options (command_line.h) choose
+// other modes: --check-assets reports what ./assets lacks, --help lists the modes.
 //
-// Exit status: 0 when the show ended; 1 when the user quit (Escape released or the window closed); 2 when an
-// exception ended the run, after its message was printed as "quillfen: <message>" and everything built so far
-// was destroyed (in reverse order: the show's objects, then the display).
+// Exit status of the show: 0 when the show ended; 1 when the user quit (Escape released or the window
+// closed); 2 when an exception ended the run, after its message was printed as "quillfen: <message>" and
+// everything built so far was destroyed (in reverse order: the show's objects, then the display). A command
+// line that cannot be understood is one "quillfen: ..." line and status 2.
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "asset_check.h"
+#include "command_line.h"
 #include "display.h"
 #include "frame_loop.h"
 #include "gl-wrapper.h"
 #include "renderer.h"
+#include "scene_table.h"
 #include "timeline.h"
 
 namespace {
 
 constexpr float clearLevel = 0.01f;
 
-int run() {
+// One line per problem, then a summary; status 0 when nothing is missing.
+int checkAssetsHere() {
+    const std::vector<std::string> problems = checkAssets(".", sceneTable());
+    for (const std::string& problem : problems) {
+        std::printf("%s\n", problem.c_str());
+    }
+    if (!problems.empty()) {
+        std::printf("assets: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+        return 2;
+    }
+    const SceneContent show = showContent(sceneTable());
+    std::printf("assets: complete (%zu models, %zu pack entries, %zu tracks and the music)\n",
+                show.models.size(), show.images.size(), show.tracks.size());
+    return 0;
+}
+
+int play() {
     // Asked for before SDL exists; some video drivers only honour it once a window is there (checked below).
     SDL_ShowCursor(SDL_DISABLE);
 
@@ -49,10 +72,20 @@ int run() {
 
 }  // namespace
 
-int main() {
-    // The only catch of the program: the objects of run() are destroyed by the time the handler runs.
+int main(int argc, char** argv) {
+    // The only catch of the program: the objects of a mode are destroyed by the time the handler runs.
     try {
-        return run();
+        const CommandLine commandLine = parseCommandLine(argc, argv);
+        switch (commandLine.mode) {
+            case CommandLine::Mode::Help:
+                std::fputs(commandLine.helpText.c_str(), stdout);
+                return 0;
+            case CommandLine::Mode::CheckAssets:
+                return checkAssetsHere();
+            case CommandLine::Mode::Play:
+                break;
+        }
+        return play();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quillfen: %s\n", error.what());
         return 2;

@@ -51,6 +51,16 @@ std::string groupName(int i) {
     return "beer" + std::to_string(i);
 }
 
+const std::vector<ModelObject>& bottleObjects() {
+    static const std::vector<ModelObject> objects = {
+        {"beer", "beer.glb", "pisswasser.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.1f, 1.7f, 1.0f, 32.0f, false},
+    };
+    return objects;
+}
+
+// The scrolling text's image: square, like the model textures; black is empty.
+const PackImage textImage{"unlimited.dds", modelTextureSize, modelTextureSize, ImageRole::Image, true};
+
 }  // namespace
 
 ScrollerShader::ScrollerShader(rendo::Renderer& renderer, float aspect)
@@ -62,13 +72,10 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     useLetterboxChain(scene, renderer);
     scene.setBackground(renderer, background_frag);
 
-    addModelObjects(
-        scene, renderer, pack,
-        {{"beer", "beer.glb", "pisswasser.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.1f, 1.7f, 1.0f, 32.0f, false}});
+    addModelObjects(scene, renderer, pack, bottleObjects());
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the bottles
     // whatever the drawing order.
-    addScroller(scene, renderer, "scroller", -1.0f,
-                loadPackTexture(renderer, pack, "unlimited.dds", modelTextureSize, modelTextureSize),
+    addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
                 rendo::Texture(), std::make_unique<ScrollerShader>(renderer, aspectOf(resolution)),
                 glm::vec3(0.0f, 0.0f, -3.0f));
 
@@ -86,6 +93,14 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     scene.addLight({{3.0f, 0.0f, -3.0f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}});
 
     camera.fetch(sync);
+}
+
+SceneContent BottleScene::content() {
+    SceneContent content;
+    declareModelObjects(content, bottleObjects());
+    content.addImage(textImage);
+    CameraTracks::declare(content);
+    return content;
 }
 
 void BottleScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

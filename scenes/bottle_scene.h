@@ -30,13 +30,15 @@ class ScrollerShader : public EffectMaterial {
     ScrollerShader(rendo::Renderer& renderer, float aspect);
 };
 
-class BottleScene : public OstrelScene {
+class BottleScene final : public OstrelScene {
   public:
     // Number of bottle groups: nodes "beer0" to "beer9".
     static constexpr int bottleCount = 10;
 
     BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                 std::pair<int, int> resolution);
+    // The bottle model with its label, the text image and the camera tracks.
+    static SceneContent content();
 
     // The camera step, then every bottle group's place on the circle and its spin, from the time alone.
     void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) override;

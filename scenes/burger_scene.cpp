@@ -53,6 +53,9 @@ const std::vector<ModelObject>& burgerObjects() {
     return objects;
 }
 
+// The text over the box; black is empty.
+const PackImage textImage = screenImage("burgertext.dds", true);
+
 // The children of "box". The box and lid models hinge at their front top edge and sit 0.05 back; every
 // layer starts at the box's origin, the second steak and cheese a little higher, until the first update
 // stacks them from "burger_open".
@@ -143,10 +146,21 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the box whatever
     // the drawing order. Hidden until "burger_text" turns it on.
-    addScroller(scene, renderer, "scroller", -1.0f,
-                loadPackTexture(renderer, pack, "burgertext.dds", screenImageWidth, screenImageHeight),
+    addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
                 rendo::Texture(), std::make_unique<BurgerShader>(renderer, aspectOf(resolution)));
     root.getNode("scroller")->value.setVisible(false);
+}
+
+SceneContent BurgerScene::content() {
+    SceneContent content;
+    declareModelObjects(content, burgerObjects());
+    content.addImage(textImage);
+    CameraTracks::declare(content);
+    for (const char* track :
+         {"burger_rotate", "burger_pitch", "box_open", "burger_open", "burger_random", "burger_text"}) {
+        content.addTrack(track);
+    }
+    return content;
 }
 
 void BurgerScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

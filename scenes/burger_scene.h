@@ -33,10 +33,12 @@ class BurgerShader : public EffectMaterial {
     BurgerShader(rendo::Renderer& renderer, float aspect);
 };
 
-class BurgerScene : public OstrelScene {
+class BurgerScene final : public OstrelScene {
   public:
     BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                 std::pair<int, int> resolution);
+    // The box, the burger's layers, the text image, the camera tracks and the six tracks of the burger.
+    static SceneContent content();
 
     // The camera step, then the box's turn and tilt, the lid, the layers' heights and tumbles and the text's
     // visibility, all read at the time's row.

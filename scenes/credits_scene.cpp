@@ -24,6 +24,9 @@ void main() {
 }
 )glsl";
 
+// The title over the whole drawable; black is part of the picture.
+const PackImage titleImage = screenImage("title.dds", false);
+
 }  // namespace
 
 CreditsShader::CreditsShader(rendo::Renderer& renderer, float aspect)
@@ -46,10 +49,16 @@ CreditsScene::CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack
     scene.init(renderer, resolution);
     sceno::DisplayObject picture{};
     picture.vertexArray = createScreenTriangle(renderer, 0.0f);
-    picture.colorTexture = loadPackTexture(renderer, pack, "title.dds", screenImageWidth, screenImageHeight);
+    picture.colorTexture = loadPackTexture(renderer, pack, titleImage);
     picture.material = std::make_unique<CreditsShader>(renderer, aspectOf(resolution));
     scene.addObject("obj", std::move(picture));
     addNodes(scene.getGraph(), {{"obj", "obj", glm::vec3(0.0f), unrotated, glm::vec3(1.0f)}});
+}
+
+SceneContent CreditsScene::content() {
+    SceneContent content;
+    content.addImage(titleImage);
+    return content;
 }
 
 void CreditsScene::update(rendo::Renderer&, double, orvo::SyncDevice const&) {}

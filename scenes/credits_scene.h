@@ -26,9 +26,11 @@ class CreditsShader : public sceno::Material {
     rendo::Uniform uniform;  // never resolved
 };
 
-class CreditsScene : public OstrelScene {
+class CreditsScene final : public OstrelScene {
   public:
     CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack, std::pair<int, int> resolution);
+    // The title picture only.
+    static SceneContent content();
     void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) override;
 
     sceno::Scene scene;

@@ -1,13 +1,16 @@
-// The base of the six demo scenes.
+// The base of the demo scenes.
 //
 // A scene is built completely in its constructor (models, textures, materials, post passes, node tree, track
 // handles), before the music starts, and is afterwards only animated: once a frame the frame loop calls the
-// selected scene's own update and then draws its public `scene` member with sceno::Scene::draw. The frame
-// loop holds the concrete scenes directly; nothing is ever owned or destroyed through an OstrelScene pointer,
-// so the base has no virtual destructor.
+// selected scene's own update and then draws its public `scene` member with sceno::Scene::draw. Every scene
+// class also declares what it reads from the assets folder with a static `content()` (scene_content.h).
+//
+// Scenes are owned through their own type (scene_table.h keeps the concrete type's deleter beside the
+// pointer), never destroyed through an OstrelScene pointer, so the base has no virtual destructor.
 #pragma once
 
 #include "renderer.h"
+#include "scene_content.h"
 #include "syncdevice.h"
 
 class OstrelScene {

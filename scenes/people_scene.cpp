@@ -72,6 +72,9 @@ const std::vector<ModelObject>& legObjects() {
     return objects;
 }
 
+// The banner's text; black is empty.
+const PackImage bannerImage = screenImage("pants.dds", true);
+
 const std::vector<sceno::Light>& peopleLights() {
     static const std::vector<sceno::Light> lights = {
         {{-3.0f, 2.0f, 3.0f}, {0.4f, 0.4f, 0.4f}, {0.8f, 0.8f, 0.8f}},
@@ -95,9 +98,8 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // The banner is built between the model objects; its node is placed with the others below.
     scene.addObject(
         "scroller",
-        createEffectObject(
-            renderer, 0.0f, loadPackTexture(renderer, pack, "pants.dds", screenImageWidth, screenImageHeight),
-            rendo::Texture(), std::make_unique<PScrollerShader>(renderer, aspectOf(resolution))));
+        createEffectObject(renderer, 0.0f, loadPackTexture(renderer, pack, bannerImage), rendo::Texture(),
+                           std::make_unique<PScrollerShader>(renderer, aspectOf(resolution))));
     addModelObjects(scene, renderer, pack, legObjects());
 
     // The hat hangs from a transform group, so turning the group swings it about the group's origin; the
@@ -122,6 +124,16 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     camera.fetch(sync);
     hatR = sync.getTrack("hat_r");
+}
+
+SceneContent PeopleScene::content() {
+    SceneContent content;
+    declareModelObjects(content, seatedObjects());
+    content.addImage(bannerImage);
+    declareModelObjects(content, legObjects());
+    CameraTracks::declare(content);
+    content.addTrack("hat_r");
+    return content;
 }
 
 void PeopleScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

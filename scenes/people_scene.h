@@ -29,10 +29,12 @@ class PScrollerShader : public EffectMaterial {
     PScrollerShader(rendo::Renderer& renderer, float aspect);
 };
 
-class PeopleScene : public OstrelScene {
+class PeopleScene final : public OstrelScene {
   public:
     PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                 std::pair<int, int> resolution);
+    // The sofa, its legs, the person, hat and glasses, the banner image, the camera tracks and "hat_r".
+    static SceneContent content();
 
     // The orbiting camera, then the tilt of "ukko1_hat" and "ukko2_glasses" from "hat_r", all read at the
     // time's row.

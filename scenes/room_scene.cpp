@@ -241,6 +241,14 @@ RoomScene::RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo
     debug = sync.getTrack("debug");
 }
 
+SceneContent RoomScene::content() {
+    SceneContent content;
+    declareModelObjects(content, roomObjects());
+    CameraTracks::declare(content);
+    content.addTrack("debug");
+    return content;
+}
+
 void RoomScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {
     camera.update(scene, sync, timeToRow(time));
 }

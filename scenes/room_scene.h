@@ -45,10 +45,12 @@ class TvMaterial : public sceno::Material {
     rendo::Uniform timeUniform;
 };
 
-class RoomScene : public OstrelScene {
+class RoomScene final : public OstrelScene {
   public:
     RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
               std::pair<int, int> resolution);
+    // Every model of the room with its textures, the camera tracks and "debug".
+    static SceneContent content();
 
     // The camera step only: eye and target from the camera tracks at the time's row, up (0, 1, 0).
     void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) override;

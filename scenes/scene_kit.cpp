@@ -24,6 +24,29 @@ rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& 
     return renderer.loadTextureDXT(width, height, payload);
 }
 
+rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& pack,
+                               PackImage const& image) {
+    return loadPackTexture(renderer, pack, image.name, image.width, image.height);
+}
+
+PackImage screenImage(std::string name, bool blackIsEmpty) {
+    return {std::move(name), screenImageWidth, screenImageHeight, ImageRole::Image, blackIsEmpty};
+}
+
+void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& descriptions) {
+    for (const auto& description : descriptions) {
+        content.addModel(description.model);
+        const auto texture = [&](std::string const& name, ImageRole role, bool blackIsEmpty) {
+            if (!name.empty()) {
+                content.addImage({name, modelTextureSize, modelTextureSize, role, blackIsEmpty});
+            }
+        };
+        texture(description.colorTexture, ImageRole::Colour, description.transparent);
+        texture(description.normalTexture, ImageRole::NormalMap, false);
+        texture(description.emissiveTexture, ImageRole::Emissive, false);
+    }
+}
+
 sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile const& pack,
                                      ModelObject const& description) {
     sceno::DisplayObject object = loadModel(renderer, "assets/" + description.model, false);
@@ -90,13 +113,19 @@ void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string con
                              sceno::DisplayListItem(object, position, unrotated, glm::vec3(1.0f)));
 }
 
+void CameraTracks::declare(SceneContent& content) {
+    for (const char* name : names) {
+        content.addTrack(name);
+    }
+}
+
 void CameraTracks::fetch(orvo::SyncDevice const& sync) {
-    posX = sync.getTrack("camera_pos_x");
-    posY = sync.getTrack("camera_pos_y");
-    posZ = sync.getTrack("camera_pos_z");
-    tgtX = sync.getTrack("camera_tgt_x");
-    tgtY = sync.getTrack("camera_tgt_y");
-    tgtZ = sync.getTrack("camera_tgt_z");
+    posX = sync.getTrack(names[0]);
+    posY = sync.getTrack(names[1]);
+    posZ = sync.getTrack(names[2]);
+    tgtX = sync.getTrack(names[3]);
+    tgtY = sync.getTrack(names[4]);
+    tgtZ = sync.getTrack(names[5]);
 }
 
 glm::vec3 CameraTracks::eye(orvo::SyncDevice const& sync, double row) const {

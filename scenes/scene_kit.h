@@ -16,6 +16,7 @@
 
 #include "packfile.h"
 #include "renderer.h"
+#include "scene_content.h"
 #include "sceno.h"
 #include "syncdevice.h"
 
@@ -38,6 +39,11 @@ glm::quat turn(float angle, glm::vec3 const& axis);
 // must hold the whole payload: a shorter one throws before anything reads past the end of the pack.
 rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& pack, std::string const& name,
                                int width, int height);
+// The same for a declared pack image, at its declared size.
+rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& pack, PackImage const& image);
+
+// A full-screen picture of 3840 x 2160 (text overlays and the title), declared with what its black means.
+PackImage screenImage(std::string name, bool blackIsEmpty);
 
 // One model object of a scene: the model file under "assets/", its 2048x2048 textures by pack name (empty:
 // none) and the surface values of the standard lit material.
@@ -54,6 +60,10 @@ struct ModelObject {
     float shininess = 0.0f;
     bool transparent = false;
 };
+
+// Declares each description's model file and its textures (2048 x 2048 each; a transparent object's colour
+// texture has black holes) in `content`.
+void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& descriptions);
 
 // Loads the model and its textures (colour, normal map, emissive, in that order) and sets the surface values;
 // the object has no material of its own.
@@ -99,7 +109,14 @@ inline float aspectOf(std::pair<int, int> resolution) {
 
 // The six camera tracks every animated scene holds, in their declaration order.
 struct CameraTracks {
+    // The names in the order fetch asks for them.
+    static constexpr const char* names[] = {"camera_pos_x", "camera_pos_y", "camera_pos_z",
+                                            "camera_tgt_x", "camera_tgt_y", "camera_tgt_z"};
+
     orvo::SyncTrack tgtX, tgtY, tgtZ, posX, posY, posZ;
+
+    // Adds the six names to a scene's declaration.
+    static void declare(SceneContent& content);
 
     // Fetches "camera_pos_x", "camera_pos_y", "camera_pos_z", "camera_tgt_x", "camera_tgt_y", "camera_tgt_z".
     void fetch(orvo::SyncDevice const& sync);

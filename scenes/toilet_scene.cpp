@@ -36,6 +36,10 @@ void main() {
 const glm::vec3 up(0.0f, 1.0f, 0.0f);
 const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
 
+// The queue's text and its border; black is empty in both.
+const PackImage textImage = screenImage("queue_main.dds", true);
+const PackImage borderImage = screenImage("queue_border.dds", true);
+
 const std::vector<ModelObject>& toiletObjects() {
     // clang-format off
     static const std::vector<ModelObject> objects = {
@@ -108,12 +112,21 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the toilet
     // whatever the drawing order.
-    const rendo::Texture text =
-        loadPackTexture(renderer, pack, "queue_main.dds", screenImageWidth, screenImageHeight);
-    const rendo::Texture border =
-        loadPackTexture(renderer, pack, "queue_border.dds", screenImageWidth, screenImageHeight);
+    const rendo::Texture text = loadPackTexture(renderer, pack, textImage);
+    const rendo::Texture border = loadPackTexture(renderer, pack, borderImage);
     addScroller(scene, renderer, "scroller", -1.0f, text, border,
                 std::make_unique<ToiletShader>(renderer, aspectOf(resolution)));
+}
+
+SceneContent ToiletScene::content() {
+    SceneContent content;
+    declareModelObjects(content, toiletObjects());
+    content.addImage(textImage);
+    content.addImage(borderImage);
+    CameraTracks::declare(content);
+    content.addTrack("burger_rotate");
+    content.addTrack("lid_rotate");
+    return content;
 }
 
 void ToiletScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

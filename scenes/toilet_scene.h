@@ -49,10 +49,12 @@ class ToiletShader : public sceno::Material {
     rendo::Uniform timeUniform;
 };
 
-class ToiletScene : public OstrelScene {
+class ToiletScene final : public OstrelScene {
   public:
     ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                 std::pair<int, int> resolution);
+    // The toilet and its lid, the text and its border, the camera tracks, "burger_rotate" and "lid_rotate".
+    static SceneContent content();
 
     // The camera step, then the toilet's turn from "burger_rotate" and the lid's from "lid_rotate", both read
     // at the time's row.

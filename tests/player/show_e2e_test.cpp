@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "process.h"
+#include "scene_table.h"
 #include "show_folder.h"
 #include "x_session.h"
 
@@ -18,8 +19,14 @@ using testsupport::XSession;
 const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
 constexpr const char* created = "syncdevice: Rocket sync device created\n";
 constexpr const char* destroyed = "syncdevice: Rocket sync device destroyed\n";
-// Models loaded by the six scenes together.
-constexpr int modelLoads = 29;
+// Models loaded by all scenes together: each scene loads each model it declares once.
+int modelLoads() {
+    int loads = 0;
+    for (const SceneRow& scene : sceneTable()) {
+        loads += static_cast<int>(scene.content().models.size());
+    }
+    return loads;
+}
 
 int count(const std::string& text, const std::string& part) {
     int found = 0;
@@ -53,9 +60,9 @@ TEST_F(Show, PlaysToTheEndCodeAndEndsWithStatusZero) {
     const std::string output = process->standardOutput();
     EXPECT_TRUE(startsWith(output, created)) << output.substr(0, 200);
     EXPECT_TRUE(endsWith(output, destroyed)) << output.substr(output.size() > 200 ? output.size() - 200 : 0);
-    EXPECT_EQ(count(output, "mesh info:\n"), modelLoads);
-    EXPECT_EQ(count(output, "  vertices: "), modelLoads);
-    EXPECT_EQ(count(output, "  faces: "), modelLoads);
+    EXPECT_EQ(count(output, "mesh info:\n"), modelLoads());
+    EXPECT_EQ(count(output, "  vertices: "), modelLoads());
+    EXPECT_EQ(count(output, "  faces: "), modelLoads());
 }
 
 TEST_F(Show, EscapeReleasedEndsWithStatusOne) {
@@ -87,6 +94,32 @@ TEST_F(Show, WithoutAssetsEndsWithStatusTwoAndTheMessage) {
     EXPECT_TRUE(startsWith(error, "quillfen: mixer failed to load music: ")) << error;
     EXPECT_EQ(count(error, "\n"), 1) << error;
     EXPECT_EQ(process->standardOutput(), std::string(created) + destroyed);
+}
+
+// No window: the check and a bad option only print and end.
+TEST(PlayerOptions, CheckAssetsReportsOnStandardOutputWithItsStatus) {
+    ShowFolder complete("check-complete");
+    Process good({player, "--check-assets"}, {}, complete.string());
+    EXPECT_EQ(good.wait(30000), 0) << good.standardError();
+    EXPECT_EQ(good.standardOutput().rfind("assets: complete (", 0), 0u) << good.standardOutput();
+    EXPECT_EQ(good.standardError(), "");
+
+    ShowFolder lacking("check-lacking", {"sync_lid_rotate.track", "toilet.glb"});
+    Process bad({player, "--check-assets"}, {}, lacking.string());
+    EXPECT_EQ(bad.wait(30000), 2) << bad.standardError();
+    EXPECT_EQ(bad.standardOutput(),
+              "assets/toilet.glb: missing model (toilet)\n"
+              "assets/sync_lid_rotate.track: missing track file of \"lid_rotate\" (toilet)\n"
+              "assets: 2 problems\n");
+}
+
+TEST(PlayerOptions, ABadOptionIsOneLineAndStatusTwo) {
+    Process process({player, "--no-such-option"});
+    EXPECT_EQ(process.wait(30000), 2);
+    const std::string error = process.standardError();
+    EXPECT_TRUE(startsWith(error, "quillfen: ")) << error;
+    EXPECT_EQ(count(error, "\n"), 1) << error;
+    EXPECT_EQ(process.standardOutput(), "");
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "asset_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <map>
+
+#include "device.h"
+#include "packfile.h"
+#include "textureformat.h"
+
+namespace {
+
+constexpr char musicFile[] = "assets/house99.ogg";
+constexpr char packFile[] = "assets/assets.pack";
+constexpr char trackBase[] = "assets/sync";
+
+// The DDS container's fields that tell what the texel data behind the 128 bytes is.
+constexpr std::uint64_t ddsHeightOffset = 12;
+constexpr std::uint64_t ddsWidthOffset = 16;
+constexpr std::uint64_t ddsFourCcOffset = 84;
+
+std::uint32_t readLittleEndian32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// Each declared name once, with the names of the scenes that read it, in table order.
+class Readers {
+  public:
+    void add(std::string const& name, std::string_view scene) {
+        auto found = std::find_if(entries.begin(), entries.end(),
+                                  [&](auto const& entry) { return entry.first == name; });
+        if (found == entries.end()) {
+            entries.push_back({name, std::string(scene)});
+        } else {
+            found->second += ", " + std::string(scene);
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> entries;  // name, then the scenes that read it
+};
+
+// The bytes of `name` that the pack can give: up to the next entry's start or the end of the file.
+std::uint64_t entryLength(pack::Packfile const& pack, std::string const& name) {
+    const std::uint64_t start = pack.getChunks().at(name).offset;
+    std::uint64_t end = pack.getSize() - pack.getDataOffset();
+    for (auto const& [other, chunk] : pack.getChunks()) {
+        if (chunk.offset > start) {
+            end = std::min<std::uint64_t>(end, chunk.offset);
+        }
+    }
+    return std::min(end - start, pack.getBytesToEnd(name, false));
+}
+
+std::string checkEntry(pack::Packfile const& pack, PackImage const& image) {
+    if (pack.getChunks().count(image.name) == 0) {
+        return "missing pack entry " + image.name;
+    }
+    const std::uint64_t length = entryLength(pack, image.name);
+    const std::uint64_t needed =
+        pack::Packfile::skippedHeaderSize + rendo::dxt1ImageSize(image.width, image.height);
+    const std::uint8_t* bytes = pack.getFile(image.name, false);
+    if (length < pack::Packfile::skippedHeaderSize || std::memcmp(bytes, "DDS ", 4) != 0) {
+        return "pack entry " + image.name + " is not a DDS file";
+    }
+    if (std::memcmp(bytes + ddsFourCcOffset, "DXT1", 4) != 0) {
+        return "pack entry " + image.name + " is not DXT1-compressed";
+    }
+    const std::uint32_t width = readLittleEndian32(bytes + ddsWidthOffset);
+    const std::uint32_t height = readLittleEndian32(bytes + ddsHeightOffset);
+    const std::string declared = std::to_string(image.width) + "x" + std::to_string(image.height);
+    if (width != static_cast<std::uint32_t>(image.width) ||
+        height != static_cast<std::uint32_t>(image.height)) {
+        return "pack entry " + image.name + " is " + std::to_string(width) + "x" + std::to_string(height) +
+               ", not the " + declared + " it is read at";
+    }
+    if (length < needed) {
+        return "pack entry " + image.name + " is too short: " + std::to_string(length) + " bytes, a " +
+               declared + " DXT1 file needs " + std::to_string(needed);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> checkAssets(std::filesystem::path const& root, std::span<const SceneRow> table) {
+    Readers models;
+    Readers tracks;
+    Readers images;
+    std::map<std::string, PackImage> declared;  // the first declaration of each entry
+    tracks.add("scene", "the timeline");
+    for (SceneRow const& row : table) {
+        const SceneContent content = row.content();
+        for (auto const& model : content.models) {
+            models.add(model, row.name);
+        }
+        for (auto const& image : content.images) {
+            images.add(image.name, row.name);
+            declared.emplace(image.name, image);
+        }
+        for (auto const& track : content.tracks) {
+            tracks.add(track, row.name);
+        }
+    }
+
+    std::vector<std::string> problems;
+    const auto report = [&](std::string const& file, std::string const& problem, std::string const& readers) {
+        problems.push_back(file + ": " + problem + (readers.empty() ? "" : " (" + readers + ")"));
+    };
+    const auto exists = [&](std::string const& file) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(root / file, error);
+    };
+
+    for (auto const& [model, readers] : models.entries) {
+        const std::string file = "assets/" + model;
+        if (!exists(file)) {
+            report(file, "missing model", readers);
+        }
+    }
+
+    try {
+        const pack::Packfile pack((root / packFile).string());
+        for (auto const& [name, readers] : images.entries) {
+            const std::string problem = checkEntry(pack, declared.at(name));
+            if (!problem.empty()) {
+                report(packFile, problem, readers);
+            }
+        }
+    } catch (const std::exception& error) {
+        report(packFile, std::string("cannot read the pack: ") + error.what(), "");
+    }
+
+    for (auto const& [track, readers] : tracks.entries) {
+        // sync_track_path returns a static buffer: copy it before the next call.
+        const std::string file = sync_track_path(trackBase, track.c_str());
+        if (!exists(file)) {
+            report(file, "missing track file of \"" + track + "\"", readers);
+        }
+    }
+
+    if (!exists(musicFile)) {
+        report(musicFile, "missing music", "");
+    }
+    return problems;
+}

@@ -1,0 +1,20 @@
+// The asset check: does a folder hold everything the show reads? For authors who make a show of their own,
+// since the player itself does not complain about everything (a missing track file reads 0 at every row).
+//
+// Looks at "assets/" under `root` as the player would from there: every model file each scene of the table
+// declares, the pack "assets/assets.pack" with every declared entry (present, a DXT1 DDS file of the declared
+// width and height, and long enough for its payload before the next entry or the end of the pack), every
+// declared track file ("assets/sync_<encoded name>.track"), and the music "assets/house99.ogg". Reads files
+// only; builds nothing, needs no window and prints nothing itself.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "scene_table.h"
+
+// One line per problem, in the order models, pack, tracks, music; each names the file at fault and, in
+// parentheses, the scenes that read it. Empty when everything is there.
+std::vector<std::string> checkAssets(std::filesystem::path const& root, std::span<const SceneRow> table);

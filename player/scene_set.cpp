@@ -1,0 +1,32 @@
+#include "scene_set.h"
+
+SceneSet::SceneSet(std::span<const SceneRow> table, SceneInputs const& inputs) : table(table) {
+    scenes.reserve(table.size());
+    try {
+        for (SceneRow const& row : table) {
+            scenes.push_back(row.build(inputs));
+        }
+    } catch (...) {
+        while (!scenes.empty()) {
+            scenes.pop_back();
+        }
+        throw;
+    }
+}
+
+SceneSet::~SceneSet() {
+    // The reverse of building, which a vector does not promise on its own.
+    while (!scenes.empty()) {
+        scenes.pop_back();
+    }
+}
+
+bool SceneSet::frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync) {
+    if (code == endSceneCode) {
+        return false;
+    }
+    if (SceneRow const* row = findScene(table, code)) {
+        scenes[static_cast<std::size_t>(row - table.data())].show(renderer, seconds, sync);
+    }
+    return true;
+}

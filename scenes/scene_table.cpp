@@ -1,0 +1,95 @@
+#include "scene_table.h"
+
+#include <stdexcept>
+#include <type_traits>
+
+#include "bottle_scene.h"
+#include "burger_scene.h"
+#include "credits_scene.h"
+#include "people_scene.h"
+#include "room_scene.h"
+#include "toilet_scene.h"
+
+namespace {
+
+// Scenes that read no track take no sync device.
+template <typename SceneType>
+BuiltScene build(SceneInputs const& in) {
+    if constexpr (std::is_constructible_v<SceneType, rendo::Renderer&, pack::Packfile const&,
+                                          orvo::SyncDevice const&, std::pair<int, int>>) {
+        return BuiltScene(std::make_unique<SceneType>(in.renderer, in.pack, in.sync, in.resolution));
+    } else {
+        return BuiltScene(std::make_unique<SceneType>(in.renderer, in.pack, in.resolution));
+    }
+}
+
+template <typename SceneType>
+constexpr SceneRow row(float code, std::string_view name) {
+    return {code, name, &SceneType::content, &build<SceneType>};
+}
+
+constexpr SceneRow rows[] = {
+    row<RoomScene>(4.0f, "room"),     row<BottleScene>(6.0f, "bottle"), row<BurgerScene>(7.0f, "burger"),
+    row<PeopleScene>(9.0f, "people"), row<ToiletScene>(8.0f, "toilet"), row<CreditsScene>(5.0f, "credits"),
+};
+
+const char* roleName(ImageRole role) {
+    switch (role) {
+        case ImageRole::Colour:
+            return "colour";
+        case ImageRole::NormalMap:
+            return "normal map";
+        case ImageRole::Emissive:
+            return "emissive";
+        case ImageRole::Image:
+            return "image";
+    }
+    return "?";
+}
+
+std::string describe(PackImage const& image) {
+    return std::to_string(image.width) + "x" + std::to_string(image.height) + " " + roleName(image.role) +
+           (image.blackIsEmpty ? " with black as empty" : "");
+}
+
+}  // namespace
+
+std::span<const SceneRow> sceneTable() {
+    return rows;
+}
+
+SceneRow const* findScene(std::span<const SceneRow> table, float code) {
+    for (SceneRow const& candidate : table) {
+        if (candidate.code == code) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+SceneContent showContent(std::span<const SceneRow> table) {
+    SceneContent show;
+    show.addTrack("scene");
+    for (SceneRow const& scene : table) {
+        const SceneContent content = scene.content();
+        for (auto const& model : content.models) {
+            show.addModel(model);
+        }
+        for (auto const& image : content.images) {
+            for (auto const& held : show.images) {
+                if (held.name == image.name &&
+                    (held.width != image.width || held.height != image.height || held.role != image.role ||
+                     held.blackIsEmpty != image.blackIsEmpty)) {
+                    throw std::logic_error("pack entry " + image.name + " is read as " + describe(held) +
+                                           " and by the " + std::string(scene.name) + " scene as " +
+                                           describe(image));
+                }
+            }
+            show.addImage(image);
+        }
+        for (auto const& track : content.tracks) {
+            show.addTrack(track);
+        }
+    }
+    return show;
+}

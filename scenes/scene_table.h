@@ -1,0 +1,73 @@
+// The table of the show's scenes: each scene once, with its code on the "scene" track, its name, what it
+// reads from the assets folder and how it is built. The player builds its scenes from it and picks the one a
+// frame shows by code; the content tools, the asset check and the picture tool loop over it. Adding a scene
+// is its own files plus one row in scene_table.cpp.
+//
+// The rows are in the order the player builds the scenes (and the reverse of the order it destroys them).
+// Codes are distinct whole numbers other than the end code.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "ostrel_scene.h"
+#include "packfile.h"
+#include "renderer.h"
+#include "scene_content.h"
+#include "sceno.h"
+#include "syncdevice.h"
+
+// The value of the "scene" track that ends the show.
+inline constexpr float endSceneCode = -1.0f;
+
+// What every scene is built from. The pack and the sync device must outlive the scene.
+struct SceneInputs {
+    rendo::Renderer& renderer;
+    pack::Packfile const& pack;
+    orvo::SyncDevice const& sync;
+    std::pair<int, int> resolution;  // the drawable size, width and height
+};
+
+// One built scene, owned through its concrete type: destroying a BuiltScene runs that type's destructor,
+// although the scene is reached through the OstrelScene base. Move-only.
+class BuiltScene {
+  public:
+    template <typename SceneType>
+    explicit BuiltScene(std::unique_ptr<SceneType> built)
+        : graph(&built->scene),
+          object(built.release(), [](OstrelScene* scene) { delete static_cast<SceneType*>(scene); }) {}
+
+    // The frame of one scene: its own update, then a draw of its scene graph, with the same time.
+    void show(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) {
+        object->update(renderer, time, sync);
+        graph->draw(renderer, time);
+    }
+    void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) {
+        object->update(renderer, time, sync);
+    }
+    sceno::Scene& scene() { return *graph; }
+
+  private:
+    sceno::Scene* graph;
+    std::unique_ptr<OstrelScene, void (*)(OstrelScene*)> object;
+};
+
+struct SceneRow {
+    float code;             // its value on the "scene" track
+    std::string_view name;  // lower case, one word: used for file names ("room" gives room.png)
+    SceneContent (*content)();
+    BuiltScene (*build)(SceneInputs const& inputs);
+};
+
+// Every scene of the show, in the order of building.
+std::span<const SceneRow> sceneTable();
+
+// The row whose code is exactly `code` (no rounding: 4.5 between two keys of a linear track is no scene), or
+// null. The end code is no row.
+SceneRow const* findScene(std::span<const SceneRow> table, float code);
+
+// Everything the show reads, each once: the union of every row's content plus the "scene" track, in table
+// order. Throws std::logic_error when two scenes declare one pack entry at different sizes or roles.
+SceneContent showContent(std::span<const SceneRow> table);

@@ -1,0 +1,114 @@
+// The asset check on the fixture show and on copies of it with one fault each: every fault is one line that
+// names the file and the scenes that read it, and the intact show has none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "asset_check.h"
+#include "dds.h"
+#include "fixture_images.h"
+#include "fixture_manifest.h"
+#include "pack_writer.h"
+#include "show_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fixture's pack entries, with `change` applied to the bytes of each (erasing an entry when it gives
+// back an empty file).
+void writeFixturePack(const fs::path& path,
+                      const std::function<void(const std::string&, std::vector<std::uint8_t>&)>& change) {
+    std::vector<pack::PackEntry> entries;
+    for (const fixture::ImageEntry& image : fixture::imageEntries()) {
+        pack::PackEntry entry{std::string(image.name), fixture::makeImageFile(image)};
+        change(entry.name, entry.bytes);
+        if (!entry.bytes.empty()) {
+            entries.push_back(std::move(entry));
+        }
+    }
+    pack::writePack(path.string(), entries);
+}
+
+TEST(AssetCheck, TheFixtureShowIsComplete) {
+    ShowFolder folder("check-complete");
+    EXPECT_EQ(checkAssets(folder.string(), sceneTable()), std::vector<std::string>{});
+}
+
+TEST(AssetCheck, EachFaultIsOneLineNamingTheFileAndItsReaders) {
+    const struct {
+        const char* what;
+        std::set<std::string> leftOut;
+        std::function<void(const std::string&, std::vector<std::uint8_t>&)> pack;  // null: the fixture's
+        const char* line;
+    } cases[] = {
+        {"missing model", {"tv.glb"}, nullptr, "assets/tv.glb: missing model (room)"},
+        {"model of two scenes", {"sofa.glb"}, nullptr, "assets/sofa.glb: missing model (room, people)"},
+        {"missing track",
+         {"sync_hat_r.track"},
+         nullptr,
+         "assets/sync_hat_r.track: missing track file of \"hat_r\" (people)"},
+        {"missing scene track",
+         {"sync_scene.track"},
+         nullptr,
+         "assets/sync_scene.track: missing track file of \"scene\" (the timeline)"},
+        {"missing music", {"house99.ogg"}, nullptr, "assets/house99.ogg: missing music"},
+        {"missing entry",
+         {},
+         [](const std::string& name, std::vector<std::uint8_t>& bytes) {
+             if (name == "title.dds") {
+                 bytes.clear();
+             }
+         },
+         "assets/assets.pack: missing pack entry title.dds (credits)"},
+        {"entry of another size",
+         {},
+         [](const std::string& name, std::vector<std::uint8_t>& bytes) {
+             if (name == "tv_emit.dds") {
+                 const auto header = fixture::ddsHeaderDxt1(1024, 512);
+                 std::copy(header.begin(), header.end(), bytes.begin());
+             }
+         },
+         "assets/assets.pack: pack entry tv_emit.dds is 1024x512, not the 2048x2048 it is read at (room)"},
+        // Cut short in the middle of the pack: the entry would take the next entry's bytes.
+        {"short entry",
+         {},
+         [](const std::string& name, std::vector<std::uint8_t>& bytes) {
+             if (name == "pisswasser.dds") {
+                 bytes.resize(1000);
+             }
+         },
+         "assets/assets.pack: pack entry pisswasser.dds is too short: 1000 bytes, a 2048x2048 DXT1 file "
+         "needs "
+         "2097280 (room, bottle)"},
+        {"not a DDS file",
+         {},
+         [](const std::string& name, std::vector<std::uint8_t>& bytes) {
+             if (name == "sofa_norm.dds") {
+                 bytes[0] = 'X';
+             }
+         },
+         "assets/assets.pack: pack entry sofa_norm.dds is not a DDS file (room, people)"},
+        {"no pack", {"assets.pack"}, nullptr, "assets/assets.pack: cannot read the pack: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::set<std::string> leftOut = c.leftOut;
+        if (c.pack) {
+            leftOut.insert("assets.pack");
+        }
+        ShowFolder folder("check-fault", leftOut);
+        if (c.pack) {
+            writeFixturePack(fs::path(folder.string()) / "assets" / "assets.pack", c.pack);
+        }
+        const std::vector<std::string> problems = checkAssets(folder.string(), sceneTable());
+        ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+        EXPECT_EQ(problems[0].rfind(c.line, 0), 0u) << problems[0];
+    }
+}
+
+}  // namespace
