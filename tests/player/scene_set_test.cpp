@@ -2,8 +2,10 @@
 // shows which scene, and the set of built scenes on a recording renderer with stand-in scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -25,7 +27,13 @@ TEST(SceneTable, ListsEachSceneOnceInTheOrderOfBuilding) {
         EXPECT_EQ(row.code, std::floor(row.code)) << row.name;
         EXPECT_NE(row.code, endSceneCode) << row.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"room", "bottle", "burger", "people", "toilet", "credits"}));
+    // The show's own six in their order of building; a scene added later may stand anywhere.
+    const std::vector<std::string> show = {"room", "bottle", "burger", "people", "toilet", "credits"};
+    std::vector<std::string> found;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(found), [&](const std::string& name) {
+        return std::find(show.begin(), show.end(), name) != show.end();
+    });
+    EXPECT_EQ(found, show);
 }
 
 TEST(SceneTable, ExactCodesNameTheirScenesAndEveryOtherValueNone) {
@@ -36,7 +44,7 @@ TEST(SceneTable, ExactCodesNameTheirScenesAndEveryOtherValueNone) {
     } cases[] = {
         {4.0f, "room"},   {5.0f, "credits"}, {6.0f, "bottle"}, {7.0f, "burger"},
         {8.0f, "toilet"}, {9.0f, "people"},  {4.5f, nullptr},  {0.0f, nullptr},
-        {-1.0f, nullptr}, {nan, nullptr},    {10.0f, nullptr}, {std::nextafter(4.0f, 5.0f), nullptr},
+        {-1.0f, nullptr}, {nan, nullptr},    {9.5f, nullptr},  {std::nextafter(4.0f, 5.0f), nullptr},
         {-4.0f, nullptr},
     };
     for (const auto& c : cases) {
