@@ -1,23 +1,19 @@
 #include "pack_writer.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
+#include "file_bytes.h"
+#include "little_endian.h"
 #include "packfile.h"
 
 namespace pack {
 
 namespace {
 
-void putLittleEndian32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
+using bytes::putLittleEndian32;
 
 void checkEntries(std::span<const PackEntry> entries) {
     if (entries.empty()) {
@@ -76,15 +72,7 @@ std::vector<std::uint8_t> encodePack(std::span<const PackEntry> entries) {
 }
 
 void writePack(const std::string& path, std::span<const PackEntry> entries) {
-    const std::vector<std::uint8_t> bytes = encodePack(entries);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-    }
-    if (!out) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    }
+    bytes::writeFile(path, encodePack(entries));
 }
 
 }  // namespace pack

@@ -10,14 +10,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "little_endian.h"
+
 namespace pack {
 
 namespace {
 
-std::uint32_t readLittleEndian32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
+using bytes::readLittleEndian32;
 
 [[noreturn]] void throwErrno(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);

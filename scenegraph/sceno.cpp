@@ -377,6 +377,11 @@ rendo::DrawCommand Scene::drawSkybox() {
 }
 
 void Scene::setBackground(rendo::Renderer& renderer, char const* fragmentSource) {
+    setBackground(renderer, fragmentSource, {});
+}
+
+void Scene::setBackground(rendo::Renderer& renderer, char const* fragmentSource,
+                          NamedUniformValues const& values) {
     const rendo::Shader vertex = renderer.createShader(rendo::Shader::Vertex, post_vert_src);
     const rendo::Shader fragment = renderer.createShader(rendo::Shader::Fragment, fragmentSource);
     // Built aside and swapped in only once linked, so a failed build keeps the previous background.
@@ -384,6 +389,9 @@ void Scene::setBackground(rendo::Renderer& renderer, char const* fragmentSource)
     replacement->program = renderer.createProgram(vertex, fragment, nullptr);
     replacement->resolutionUniform = renderer.getUniform(replacement->program, "resolution");
     replacement->timeUniform = renderer.getUniform(replacement->program, "time");
+    for (const auto& [name, value] : values) {
+        replacement->values.emplace_back(renderer.getUniform(replacement->program, name), value);
+    }
     background = std::move(replacement);
 }
 
@@ -399,6 +407,7 @@ rendo::DrawCommand Scene::drawBackground(double time) {
     command.frameBuffer = firstPassFrameBuffer();
     command.uniforms.emplace_back(background->resolutionUniform, toVec2(resolution));
     command.uniforms.emplace_back(background->timeUniform, static_cast<float>(time));
+    command.uniforms.insert(command.uniforms.end(), background->values.begin(), background->values.end());
     return command;
 }
 

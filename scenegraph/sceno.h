@@ -192,11 +192,18 @@ using Inputs = std::array<std::pair<std::string, rendo::Texture>, 6>;
 
 }  // namespace PostProcessing
 
-// A full-screen background shader, drawn with post_vert_src; it receives "resolution" and "time".
+// Uniform values by name, for a shader whose uniforms the scene does not know: looked up once in the linked
+// program, then sent with every draw of it.
+using NamedUniformValues = std::vector<std::pair<std::string, rendo::UniformValue>>;
+
+// A full-screen background shader, drawn with post_vert_src; it receives "resolution" and "time", then the
+// values the scene was given for it.
 struct Background {
     rendo::ShaderProgram program;
     rendo::Uniform resolutionUniform;
     rendo::Uniform timeUniform;
+    // Resolved in the program; a name it lacks keeps an invalid handle, whose value the renderer skips.
+    rendo::UniformList values;
 };
 
 class Scene {
@@ -260,6 +267,10 @@ class Scene {
     rendo::DrawCommand drawSkybox();
     // Installs a background shader (replacing any previous one); from then on the skybox is no longer drawn.
     void setBackground(rendo::Renderer& renderer, char const* fragmentSource);
+    // The same, with uniform values of the shader's own (its colours, say) that every background command
+    // carries after "resolution" and "time", in the order given.
+    void setBackground(rendo::Renderer& renderer, char const* fragmentSource,
+                       NamedUniformValues const& values);
     // The background command; needs a background.
     rendo::DrawCommand drawBackground(double time);
 

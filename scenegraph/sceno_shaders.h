@@ -5,8 +5,12 @@
 // Colours stay linear inside the pipeline: sources decode texture and constant colours with the power 2.2,
 // and only the last post pass of a chain encodes with 1 / 2.2. Scenes use post_vert_src for their backgrounds
 // and shader_letterbox and shader_gamma_encode for their chains; the lit pair is reached as
-// sceno::Scene::material_vert and sceno::Scene::material_frag.
+// sceno::Scene::material_vert and sceno::Scene::material_frag. A material that extends the lit fragment stage
+// joins its own lines with that stage's pieces (joinShaderText) instead of keeping a copy of it.
 #pragma once
+
+#include <array>
+#include <cstddef>
 
 namespace sceno {
 
@@ -64,7 +68,11 @@ void main() {
 
 // Standard lit material, fragment stage: Phong lighting of eight point lights in tangent space. The viewer
 // sits at the view-space origin, which is the tangent-space origin too. The output stays linear.
-inline constexpr char lit_material_frag_src[] = R"glsl(#version 450
+//
+// The text is kept in three pieces so that a material extending it is built from the same lines: the
+// declarations (more uniforms go after them), then the helpers and main up to the emissive sample (a change
+// to the emission goes after it), then the normal, the shading and the output.
+inline constexpr char lit_material_frag_declarations[] = R"glsl(#version 450
 #define LIGHTS_MAX 8
 
 in VertOutputs {
@@ -89,7 +97,9 @@ uniform vec3 light_specular[LIGHTS_MAX];
 uniform sampler2D tex_color;
 uniform sampler2D tex_normal;
 uniform sampler2D tex_emissivity;
+)glsl";
 
+inline constexpr char lit_material_frag_to_emission[] = R"glsl(
 out vec4 outputColor;
 
 const float gamma = 2.2;
@@ -132,7 +142,9 @@ void main() {
     }
     // Sampled even without an emissive texture: an empty unit reads black and adds nothing.
     vec3 emissivity = gammaDecode(texture(tex_emissivity, vs_out.vert_uv).rgb, gamma);
+)glsl";
 
+inline constexpr char lit_material_frag_from_normal[] = R"glsl(
     vec3 normal = vec3(0.0, 0.0, 1.0);
     if (mat_normalmapped) {
         normal = normalize(texture(tex_normal, vs_out.vert_uv).rgb * 2.0 - 1.0);
@@ -147,6 +159,26 @@ void main() {
     outputColor = vec4(color_out, 1.0);
 }
 )glsl";
+
+// The concatenation of NUL-terminated texts as one constant NUL-terminated text: shader sources composed of
+// shared pieces are constants like written ones, and no piece is copied at run time.
+template <std::size_t... Sizes>
+constexpr std::array<char, (Sizes + ... + 1) - sizeof...(Sizes)> joinShaderText(
+    const char (&... pieces)[Sizes]) {
+    std::array<char, (Sizes + ... + 1) - sizeof...(Sizes)> joined{};
+    std::size_t at = 0;
+    const auto append = [&](const char* piece, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            joined[at++] = piece[i];
+        }
+    };
+    (append(pieces, Sizes - 1), ...);
+    return joined;
+}
+
+inline constexpr auto lit_material_frag_text = joinShaderText(
+    lit_material_frag_declarations, lit_material_frag_to_emission, lit_material_frag_from_normal);
+inline constexpr const char* lit_material_frag_src = lit_material_frag_text.data();
 
 // Full-screen vertex stage of every post pass and background, drawn on the scene's one big triangle: the
 // visible square gets texture coordinates 0 to 1.

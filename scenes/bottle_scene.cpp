@@ -70,7 +70,9 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
                          std::pair<int, int> resolution) {
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
-    scene.setBackground(renderer, background_frag);
+    // Warm yellow in the middle fading to dark blue.
+    scene.setBackground(renderer, background_frag,
+                        {{"inner_color", glm::vec3(0.865f, 0.728f, 0.562f)}, {"outer_color", backdrop_blue}});
 
     addModelObjects(scene, renderer, pack, bottleObjects());
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the bottles

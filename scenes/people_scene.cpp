@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "shared_shaders.h"
 #include "tools.h"
 
 namespace {
@@ -32,19 +33,6 @@ void main() {
     }
     vec3 col = cf == vec3(0.0) ? vec3(0.04, 0.22, 0.22) : cf;
     outputColor = vec4(pow(col, vec3(2.2)), 1.0);
-}
-)glsl";
-
-// The radial backdrop of this scene: warm yellow in the middle fading to teal.
-constexpr char background_people_frag[] = R"glsl(#version 450
-uniform vec2 resolution;
-uniform float time;
-out vec4 outputColor;
-void main() {
-    vec2 p = gl_FragCoord.xy / resolution;
-    p = p * 2.0 - 1.0;
-    vec3 color = mix(vec3(1.0, 0.85, 0.66), vec3(0.0, 0.39, 0.39), length(p * 0.3));
-    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
 }
 )glsl";
 
@@ -92,7 +80,10 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
                          std::pair<int, int> resolution) {
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
-    scene.setBackground(renderer, background_people_frag);
+    // Warm yellow in the middle fading to teal.
+    scene.setBackground(
+        renderer, background_frag,
+        {{"inner_color", glm::vec3(1.0f, 0.85f, 0.66f)}, {"outer_color", glm::vec3(0.0f, 0.39f, 0.39f)}});
 
     addModelObjects(scene, renderer, pack, seatedObjects());
     // The banner is built between the model objects; its node is placed with the others below.

@@ -12,76 +12,12 @@
 
 namespace {
 
-// The standard lit fragment shader with the television's tear added after the emissive sample. While the
-// glitch is off the offset is exactly zero, so the screen draws as the standard material would.
-constexpr char tv_frag[] = R"glsl(#version 450
-#define LIGHTS_MAX 8
+// The television's fragment shader: the standard lit one with a time uniform after its declarations and the
+// tear right after its emissive sample. While the glitch is off the offset is exactly zero, so the screen
+// draws as the standard material would.
+constexpr char tv_time_uniform[] = "uniform float time;\n";
 
-in VertOutputs {
-    vec2 vert_uv;
-    vec3 vert_normal;
-    vec3 vert_pos;
-    vec3 tg_light_pos[LIGHTS_MAX];
-    vec3 tg_frag_pos;
-} vs_out;
-
-uniform bool mat_textured;
-uniform bool mat_transparent;
-uniform bool mat_normalmapped;
-uniform bool mat_shaded;
-uniform vec3 mat_color;
-uniform float mat_ambient;
-uniform float mat_diffuse;
-uniform float mat_specular;
-uniform float mat_shininess;
-uniform vec3 light_diffuse[LIGHTS_MAX];
-uniform vec3 light_specular[LIGHTS_MAX];
-uniform sampler2D tex_color;
-uniform sampler2D tex_normal;
-uniform sampler2D tex_emissivity;
-uniform float time;
-
-out vec4 outputColor;
-
-const float gamma = 2.2;
-const vec3 ambient_light = vec3(0.1, 0.1, 0.1);
-const vec3 view_position = vec3(0.0, 0.0, 0.0);
-
-vec3 gammaDecode(vec3 v, float g) {
-    return pow(v, vec3(g));
-}
-
-vec3 shading(vec3 color, vec3 normal) {
-    vec3 P = vs_out.tg_frag_pos;
-    vec3 V = normalize(view_position - P);
-    vec3 intensity = mat_ambient * ambient_light;
-    for (int i = 0; i < LIGHTS_MAX; ++i) {
-        vec3 L = normalize(vs_out.tg_light_pos[i] - P);
-        float cosL = max(dot(L, normal), 0.0);
-        vec3 diffuse = mat_diffuse * light_diffuse[i] * cosL;
-        vec3 R = reflect(-L, normal);
-        float cosR = max(dot(R, V), 0.0);
-        vec3 specular = vec3(0.0);
-        if (cosL > 0.0) {
-            specular = mat_specular * pow(cosR, mat_shininess) * light_specular[i];
-        }
-        intensity += diffuse + specular;
-    }
-    return intensity * color;
-}
-
-void main() {
-    vec3 color;
-    if (mat_textured) {
-        color = gammaDecode(texture(tex_color, vs_out.vert_uv).rgb, gamma);
-    } else {
-        color = gammaDecode(mat_color, gamma);
-    }
-    if (mat_transparent && color == vec3(0.0)) {
-        discard;
-    }
-    vec3 emissivity = gammaDecode(texture(tex_emissivity, vs_out.vert_uv).rgb, gamma);
-
+constexpr char tv_tear[] = R"glsl(
     // The tear: on during the second half of each cycle of time * 1.5 (period 2), its strength swinging
     // between -0.09 and 0.11 of the picture's width.
     float fuzz = 0.0;
@@ -95,21 +31,11 @@ void main() {
     if (emissivity != vec3(0.0)) {
         emissivity = emi;
     }
-
-    vec3 normal = vec3(0.0, 0.0, 1.0);
-    if (mat_normalmapped) {
-        normal = normalize(texture(tex_normal, vs_out.vert_uv).rgb * 2.0 - 1.0);
-    }
-
-    vec3 color_out;
-    if (mat_shaded) {
-        color_out = shading(color, normal) + emissivity;
-    } else {
-        color_out = color + emissivity;
-    }
-    outputColor = vec4(color_out, 1.0);
-}
 )glsl";
+
+constexpr auto tv_frag = sceno::joinShaderText(sceno::lit_material_frag_declarations, tv_time_uniform,
+                                               sceno::lit_material_frag_to_emission, tv_tear,
+                                               sceno::lit_material_frag_from_normal);
 
 constexpr char tvObject[] = "tv";
 
@@ -199,7 +125,7 @@ const std::vector<sceno::Light>& roomLights() {
 }  // namespace
 
 TvMaterial::TvMaterial(rendo::Renderer& renderer, float aspect)
-    : sceno::Material(renderer, sceno::Scene::material_vert, tv_frag, nullptr),
+    : sceno::Material(renderer, sceno::Scene::material_vert, tv_frag.data(), nullptr),
       aspect(aspect),
       lit(renderer, program),
       timeUniform(renderer.getUniform(program, "time")) {}

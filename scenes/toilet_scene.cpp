@@ -87,7 +87,8 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
                          std::pair<int, int> resolution) {
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
-    scene.setBackground(renderer, background_grey_frag);
+    scene.setBackground(renderer, background_frag,
+                        {{"inner_color", backdrop_grey}, {"outer_color", backdrop_blue}});
     // Never seen: with a background shader installed the skybox is not drawn.
     scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
 

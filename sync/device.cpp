@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "little_endian.h"
+
 namespace {
+
+using bytes::readLittleEndian32;
 
 constexpr std::size_t pathCapacity = 4096;  // static result buffers, terminator included
 constexpr std::size_t keyBytes = 9;
@@ -17,11 +21,6 @@ char* copyString(const char* text) {
         std::memcpy(copy, text, length + 1);
     }
     return copy;
-}
-
-std::uint32_t readLittleEndian32(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
 sync_key decodeKey(const unsigned char* bytes) {

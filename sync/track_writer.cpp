@@ -1,21 +1,14 @@
 #include "track_writer.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
-namespace {
+#include "file_bytes.h"
+#include "little_endian.h"
 
-void appendLittleEndian32(std::vector<unsigned char>& bytes, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(static_cast<unsigned char>(value >> shift));
-    }
-}
-
-}  // namespace
+using bytes::appendLittleEndian32;
 
 std::vector<unsigned char> sync_encode_track(std::span<const sync_key> keys) {
     if (keys.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -35,13 +28,5 @@ std::vector<unsigned char> sync_encode_track(std::span<const sync_key> keys) {
 }
 
 void sync_write_track(const std::string& path, std::span<const sync_key> keys) {
-    const std::vector<unsigned char> bytes = sync_encode_track(keys);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-    }
-    if (!out) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    }
+    bytes::writeFile(path, sync_encode_track(keys));
 }

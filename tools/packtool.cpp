@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "files.h"
+#include "file_bytes.h"
 #include "pack_listing.h"
 #include "pack_writer.h"
 #include "packfile.h"
@@ -27,7 +27,7 @@ const char* const usage =
 void create(const std::string& out, const std::vector<std::string>& files) {
     std::vector<pack::PackEntry> entries;
     for (const std::string& file : files) {
-        entries.push_back({std::filesystem::path(file).filename().string(), readFileBytes(file)});
+        entries.push_back({std::filesystem::path(file).filename().string(), bytes::readFile(file)});
     }
     pack::writePack(out, entries);
 }
@@ -44,8 +44,8 @@ void extract(const std::string& path, const std::string& name, const std::string
     const pack::Packfile pack(path);
     for (const PackListing& entry : listPack(pack)) {
         if (entry.name == name) {
-            const std::uint8_t* bytes = entry.bytes == 0 ? nullptr : pack.getFile(name, false);
-            writeFileBytes(out, {bytes, entry.bytes});
+            const std::uint8_t* start = entry.bytes == 0 ? nullptr : pack.getFile(name, false);
+            bytes::writeFile(out, {start, entry.bytes});
             return;
         }
     }

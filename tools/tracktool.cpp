@@ -12,7 +12,7 @@
 
 #include "cli.h"
 #include "device.h"
-#include "files.h"
+#include "file_bytes.h"
 #include "timeline_text.h"
 
 namespace {
@@ -60,7 +60,7 @@ sync_track readTrackFile(const std::string& path, std::unique_ptr<sync_key, Keys
 }
 
 void compile(const std::string& timelinePath, const std::string& outBase) {
-    const std::vector<std::uint8_t> text = readFileBytes(timelinePath);
+    const std::vector<std::uint8_t> text = bytes::readFile(timelinePath);
     const Timeline timeline =
         parseTimeline({reinterpret_cast<const char*>(text.data()), text.size()}, timelinePath);
     compileTimeline(timeline, outBase);

@@ -209,6 +209,19 @@ TEST_F(SceneTest, BackgroundReplacesTheSkyboxAndGetsResolutionAndTime) {
     }
 }
 
+TEST_F(SceneTest, BackgroundValuesFollowResolutionAndTimeInTheirOrder) {
+    const char* source = "uniform vec2 resolution; uniform float time; uniform vec3 inner, outer;";
+    scene.setBackground(
+        renderer, source,
+        {{"outer", glm::vec3(0.1f, 0.2f, 0.3f)}, {"absent", 2.0f}, {"inner", glm::vec3(0.9f)}});
+    const auto background = scene.drawBackground(1.5);
+    ASSERT_EQ(uniformNames(background),
+              (std::vector<std::string>{"resolution", "time", "outer", "", "inner"}));
+    EXPECT_EQ(std::get<glm::vec3>(background.uniforms[2].second), glm::vec3(0.1f, 0.2f, 0.3f));
+    EXPECT_FALSE(background.uniforms[3].first.isValid()) << "a name the shader lacks is sent to no uniform";
+    EXPECT_EQ(std::get<glm::vec3>(background.uniforms[4].second), glm::vec3(0.9f));
+}
+
 TEST_F(SceneTest, FailedBackgroundBuildKeepsThePreviousBackground) {
     scene.setBackground(renderer, "uniform float time; // first");
     renderer.failCompileContaining = "broken";
