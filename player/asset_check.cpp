@@ -7,6 +7,7 @@
 #include <map>
 
 #include "device.h"
+#include "little_endian.h"
 #include "packfile.h"
 #include "textureformat.h"
 
@@ -20,11 +21,6 @@ constexpr char trackBase[] = "assets/sync";
 constexpr std::uint64_t ddsHeightOffset = 12;
 constexpr std::uint64_t ddsWidthOffset = 16;
 constexpr std::uint64_t ddsFourCcOffset = 84;
-
-std::uint32_t readLittleEndian32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 // Each declared name once, with the names of the scenes that read it, in table order.
 class Readers {
@@ -60,15 +56,15 @@ std::string checkEntry(pack::Packfile const& pack, PackImage const& image) {
     const std::uint64_t length = entryLength(pack, image.name);
     const std::uint64_t needed =
         pack::Packfile::skippedHeaderSize + rendo::dxt1ImageSize(image.width, image.height);
-    const std::uint8_t* bytes = pack.getFile(image.name, false);
-    if (length < pack::Packfile::skippedHeaderSize || std::memcmp(bytes, "DDS ", 4) != 0) {
+    const std::uint8_t* file = pack.getFile(image.name, false);
+    if (length < pack::Packfile::skippedHeaderSize || std::memcmp(file, "DDS ", 4) != 0) {
         return "pack entry " + image.name + " is not a DDS file";
     }
-    if (std::memcmp(bytes + ddsFourCcOffset, "DXT1", 4) != 0) {
+    if (std::memcmp(file + ddsFourCcOffset, "DXT1", 4) != 0) {
         return "pack entry " + image.name + " is not DXT1-compressed";
     }
-    const std::uint32_t width = readLittleEndian32(bytes + ddsWidthOffset);
-    const std::uint32_t height = readLittleEndian32(bytes + ddsHeightOffset);
+    const std::uint32_t width = bytes::readLittleEndian32(file + ddsWidthOffset);
+    const std::uint32_t height = bytes::readLittleEndian32(file + ddsHeightOffset);
     const std::string declared = std::to_string(image.width) + "x" + std::to_string(image.height);
     if (width != static_cast<std::uint32_t>(image.width) ||
         height != static_cast<std::uint32_t>(image.height)) {
