@@ -2,8 +2,10 @@
 //
 // Construction makes a GL context on a window that was created for OpenGL with the context attributes already
 // set (the display does that), loads the entry points with GLEW, installs the debug-message callback and asks
-// for a swap interval of 1. It sets no other GL state (no viewport, no blending). The context stays current
-// on the creating thread, and every call must come from that thread.
+// for a swap interval of 1. It sets no other GL state (no blending); the viewport is set by every command
+// instead, to the whole of the command's target. The window is kept (not owned) to ask its drawable size: it
+// must outlive the renderer. The context stays current on the creating thread, and every call must come from
+// that thread.
 //
 // Ownership: every shader, program, vertex array and buffer made here is recorded and freed on destruction;
 // the delete operations free one object early but leave the record in place (deleting a dead name again at
@@ -75,9 +77,11 @@ class RendererImpl : public Renderer {
     void framebufferTexture(FrameBuffer frameBuffer, Texture texture) override;
     void framebufferRenderbuffer(FrameBuffer frameBuffer, RenderBuffer renderBuffer) override;
 
-    // Executes one command. After a draw the GL is left with program 0, vertex array 0, depth mask true and
-    // the command's texture units unbound (the last of them active); the window's frame buffer is bound again
-    // only when the command had a target of its own.
+    // Executes one command. It binds the command's target and sets the viewport to the whole of it (a frame
+    // buffer: the size of its colour texture; the window: its drawable size), clear commands included. After
+    // a draw the GL is left with program 0, vertex array 0, depth mask true and the command's texture units
+    // unbound (the last of them active); the window's frame buffer is bound again only when the command had a
+    // target of its own.
     void render(const DrawCommand& command);
     // Assign one uniform of program, each wrapped in glUseProgram(program) ... glUseProgram(0). An invalid
     // uniform makes no GL call at all. Vector arrays write element i to location + i.
@@ -91,7 +95,9 @@ class RendererImpl : public Renderer {
 
   private:
     void initGlew();
+    void setViewportToWindow();
 
+    SDL_Window* window;
     bool depthTest;
     SDL_GLContext context = nullptr;
     std::vector<unsigned> vertexArrays;

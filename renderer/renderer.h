@@ -60,7 +60,8 @@ class Renderer {
     virtual void deleteRenderBuffer(RenderBuffer&) = 0;
     virtual void deleteFrameBuffer(FrameBuffer&) = 0;
 
-    // Executes the commands one after another, in list order.
+    // Executes the commands one after another, in list order. Each one draws (or clears) with the viewport
+    // set to the whole of its target: a frame buffer's colour texture, or the window's drawable.
     virtual void render(const std::vector<DrawCommand>& commands) = 0;
     // Blocks until the GL has finished every command given so far.
     virtual void finish() = 0;

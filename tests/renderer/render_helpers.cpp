@@ -47,10 +47,10 @@ rendo::DrawCommand makeDraw(const rendo::ShaderProgram& program, const rendo::Ve
     return command;
 }
 
-Target makeTarget(rendo::RendererImpl& renderer, rendo::TextureFormat format) {
+Target makeTarget(rendo::RendererImpl& renderer, rendo::TextureFormat format, int width, int height) {
     Target target;
-    target.colour = renderer.createTexture2d(format, size, size);
-    target.depth = renderer.createRenderBuffer2d(size, size);
+    target.colour = renderer.createTexture2d(format, width, height);
+    target.depth = renderer.createRenderBuffer2d(width, height);
     target.frameBuffer = renderer.createFrameBuffer();
     renderer.framebufferTexture(target.frameBuffer, target.colour);
     renderer.framebufferRenderbuffer(target.frameBuffer, target.depth);

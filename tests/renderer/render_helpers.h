@@ -37,13 +37,14 @@ rendo::VertexArray makeFullScreenTriangle(rendo::RendererImpl& renderer, float z
 rendo::DrawCommand makeDraw(const rendo::ShaderProgram& program, const rendo::VertexArray& geometry,
                             const rendo::FrameBuffer& frameBuffer = rendo::FrameBuffer());
 
-// An off-screen size x size target: colour texture of the given format plus 24-bit depth.
+// An off-screen target, size x size unless told: colour texture of the given format plus 24-bit depth.
 struct Target {
     rendo::Texture colour;
     rendo::RenderBuffer depth;
     rendo::FrameBuffer frameBuffer;
 };
-Target makeTarget(rendo::RendererImpl& renderer, rendo::TextureFormat format);
+Target makeTarget(rendo::RendererImpl& renderer, rendo::TextureFormat format, int width = size,
+                  int height = size);
 
 // A 1x1 RGB texture of one colour, through createTexture2d and uploadTexture2d.
 rendo::Texture makeTexelTexture(rendo::RendererImpl& renderer, std::uint8_t r, std::uint8_t g,
