@@ -88,12 +88,22 @@ void RendererImpl::render(const std::vector<DrawCommand>& commands) {
     }
 }
 
+void RendererImpl::render(const std::vector<DrawCommand>& commands, FrameBuffer windowTarget) {
+    for (const DrawCommand& command : commands) {
+        execute(command, command.frameBuffer.isValid() ? command.frameBuffer : windowTarget);
+    }
+}
+
 void RendererImpl::render(const DrawCommand& command) {
+    execute(command, command.frameBuffer);
+}
+
+void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target) {
     if (depthTest) {
         glEnable(GL_DEPTH_TEST);
     }
-    const bool ownTarget = command.frameBuffer.isValid();
-    glBindFramebuffer(GL_FRAMEBUFFER, ownTarget ? static_cast<GLuint>(command.frameBuffer.get()) : 0);
+    const bool ownTarget = target.isValid();
+    glBindFramebuffer(GL_FRAMEBUFFER, ownTarget ? static_cast<GLuint>(target.get()) : 0);
     // Clears too, so that a command of any kind leaves the viewport of the target it leaves bound.
     if (ownTarget) {
         setViewportToFrameBuffer();

@@ -14,9 +14,10 @@
 //
 // Error policy: shader and program build failures and texture/target failures throw (rendo::Exception, or
 // std::runtime_error from CheckGLError and toGLFormat). getUniform, the vertex-array operations, the delete
-// operations and render check no GL error: what they cause reaches the debug output. Deliberate no-ops: an
-// invalid uniform is skipped without any GL call, an invalid texture leaves its unit alone, and a command
-// without a vertex array only binds its target.
+// operations, render and getPixels check no GL error: what they cause reaches the debug output. Deliberate
+// no-ops: an invalid uniform is skipped without any GL call, an invalid texture leaves its unit alone, a
+// command without a vertex array only binds its target (and sets its viewport), and a frame buffer without a
+// colour texture leaves the viewport as it was.
 #pragma once
 
 #include <SDL.h>
@@ -60,6 +61,7 @@ class RendererImpl : public Renderer {
 
     // Draw commands (renderer-draw.cpp); finish blocks until the GL has done all of them.
     void render(const std::vector<DrawCommand>& commands) override;
+    void render(const std::vector<DrawCommand>& commands, FrameBuffer windowTarget) override;
     void finish() override;
 
     Uniform getUniform(const ShaderProgram& program, const std::string& name) override;
@@ -76,6 +78,9 @@ class RendererImpl : public Renderer {
     FrameBuffer createFrameBuffer() override;
     void framebufferTexture(FrameBuffer frameBuffer, Texture texture) override;
     void framebufferRenderbuffer(FrameBuffer frameBuffer, RenderBuffer renderBuffer) override;
+    // Binds frameBuffer for reading only while it reads; GL_READ_FRAMEBUFFER is the window's again
+    // afterwards.
+    void getPixels(FrameBuffer frameBuffer, int x, int y, int width, int height, void* data) override;
 
     // Executes one command. It binds the command's target and sets the viewport to the whole of it (a frame
     // buffer: the size of its colour texture; the window: its drawable size), clear commands included. After
@@ -95,6 +100,9 @@ class RendererImpl : public Renderer {
 
   private:
     void initGlew();
+    // Executes command as render(command) does, but into target (invalid: the window) whatever the command's
+    // own frameBuffer says.
+    void execute(const DrawCommand& command, const FrameBuffer& target);
     void setViewportToWindow();
 
     SDL_Window* window;

@@ -185,37 +185,6 @@ TEST(DrawCommands, DepthTestKeepsTheNearerDrawWhateverTheOrder) {
     EXPECT_TRUE(near(readPixel(30, 30), {0, 0, 255, 255}));
 }
 
-// Colours every fragment by where it lies in the viewport: red runs from 0 at the left edge to 1 at the right
-// one, green from 0 at the bottom to 1 at the top. Drawn with the full-screen triangle.
-rendo::ShaderProgram makePlaceProgram(rendo::RendererImpl& renderer) {
-    return rendertest::makeProgram(renderer, R"(#version 450 core
-layout(location = 0) in vec3 in_position;
-out vec2 place;
-void main() {
-    place = in_position.xy * 0.5 + 0.5;
-    gl_Position = vec4(in_position, 1.0);
-}
-)",
-                                   R"(#version 450 core
-in vec2 place;
-out vec4 colour;
-void main() { colour = vec4(place, 0.0, 1.0); }
-)");
-}
-
-// The corners and the middle of a width x height picture (frameBuffer, or the window when invalid) show the
-// place program's colours for a viewport of exactly that size: the draw landed on the whole of it.
-void expectPlaceColoursOver(const rendo::FrameBuffer& frameBuffer, int width, int height) {
-    const std::array<std::array<int, 2>, 5> points = {
-        {{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}, {width / 2, height / 2}}};
-    for (const auto& [x, y] : points) {
-        const testsupport::Pixel expected{rendertest::level((x + 0.5f) / width),
-                                          rendertest::level((y + 0.5f) / height), 0, 255};
-        EXPECT_TRUE(near(readPixel(frameBuffer, x, y), expected))
-            << "pixel " << x << "," << y << " of " << width << "x" << height;
-    }
-}
-
 struct TargetSize {
     const char* name;
     int width;
@@ -229,8 +198,9 @@ TEST_P(TargetViewport, FullScreenDrawFillsTheWholeTargetWhateverViewportWasLeftB
     const auto [name, width, height] = GetParam();
     const rendertest::Target target =
         rendertest::makeTarget(renderer, rendo::TextureFormat::RGB8, width, height);
-    const rendo::DrawCommand fill = rendertest::makeDraw(
-        makePlaceProgram(renderer), rendertest::makeFullScreenTriangle(renderer), target.frameBuffer);
+    const rendo::DrawCommand fill =
+        rendertest::makeDraw(rendertest::makePlaceProgram(renderer),
+                             rendertest::makeFullScreenTriangle(renderer), target.frameBuffer);
     renderer.clear(0.0f, 0.0f, 0.0f);
 
     glViewport(0, 0, 1, 1);
@@ -242,7 +212,7 @@ TEST_P(TargetViewport, FullScreenDrawFillsTheWholeTargetWhateverViewportWasLeftB
 
     glViewport(0, 0, 1, 1);
     renderer.render({clearOf(target.frameBuffer), fill});
-    expectPlaceColoursOver(target.frameBuffer, width, height);
+    EXPECT_TRUE(rendertest::showsPlaceColours(target.frameBuffer, width, height));
 }
 
 // Smaller and larger than the 64x64 window, in one direction or both.
@@ -254,13 +224,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TargetViewport,
 TEST(DrawCommands, DrawIntoTheWindowAfterASmallTargetFillsTheWholeWindow) {
     auto& renderer = GLContext::get().renderer();
     const rendertest::Target small = rendertest::makeTarget(renderer, rendo::TextureFormat::RGB8, 16, 8);
-    const rendo::ShaderProgram program = makePlaceProgram(renderer);
+    const rendo::ShaderProgram program = rendertest::makePlaceProgram(renderer);
     const rendo::VertexArray triangle = rendertest::makeFullScreenTriangle(renderer);
     renderer.clear(0.0f, 0.0f, 0.0f);
     glViewport(0, 0, 1, 1);
     renderer.render({clearOf(small.frameBuffer), rendertest::makeDraw(program, triangle, small.frameBuffer),
                      clearOf(rendo::FrameBuffer()), rendertest::makeDraw(program, triangle)});
-    expectPlaceColoursOver(rendo::FrameBuffer(), GLContext::width, GLContext::height);
+    EXPECT_TRUE(rendertest::showsPlaceColours(rendo::FrameBuffer(), GLContext::width, GLContext::height));
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ rendo::ShaderProgram makeProgram(rendo::RendererImpl& renderer, const std::strin
 // A program drawing every fragment in one colour, out of positionVertexSource.
 rendo::ShaderProgram makeSolidProgram(rendo::RendererImpl& renderer, float r, float g, float b);
 
+// A program for the full-screen triangle that colours every fragment by where it lies in the viewport: red
+// runs from 0 at the left edge to 1 at the right one, green from 0 at the bottom to 1 at the top.
+rendo::ShaderProgram makePlaceProgram(rendo::RendererImpl& renderer);
+// What the place program gives the pixel (x, y) of a viewport of width x height.
+testsupport::Pixel placeColour(int x, int y, int width, int height);
+// Whether the corners and the middle of frameBuffer (invalid: the window), taken as width x height, show the
+// place program's colours for a viewport of exactly that size: the draw landed on the whole of it.
+testing::AssertionResult showsPlaceColours(const rendo::FrameBuffer& frameBuffer, int width, int height);
+
 // One triangle covering the whole viewport at depth z (NDC), positions only.
 rendo::VertexArray makeFullScreenTriangle(rendo::RendererImpl& renderer, float z = 0.0f);
 
