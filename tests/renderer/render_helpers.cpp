@@ -100,7 +100,10 @@ rendo::Texture makeTexelTexture(rendo::RendererImpl& renderer, std::uint8_t r, s
 }
 
 testsupport::Pixel readPixel(int x, int y) {
-    return testsupport::readFrameBuffer(x, y, 1, 1).at(0, 0);
+    // Straight from the GL rather than through the renderer under test.
+    std::uint8_t rgba[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
 testsupport::Pixel readPixel(const rendo::FrameBuffer& frameBuffer, int x, int y) {
