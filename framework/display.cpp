@@ -1,8 +1,7 @@
 #include "display.h"
 
-#include "error.h"
 #include "exception.h"
-#include "renderer-impl.h"
+#include "gl_window.h"
 
 namespace orvo {
 
@@ -32,13 +31,7 @@ Display::Display(rendo::GLInterface& gl, const std::string& resolutionName, bool
         SDL_Quit();
         throw;
     }
-    try {
-        renderer = std::make_unique<rendo::RendererImpl>(window, depthTest);
-    } catch (const rendo::Exception&) {
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        throw;
-    }
+    renderer = createRenderer(window, depthTest);
 }
 
 Display::~Display() {
@@ -56,12 +49,7 @@ void Display::initSdl() {
 }
 
 void Display::configureWindow(bool doubleBuffer) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, doubleBuffer ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    setContextAttributes(doubleBuffer);
     // A fullscreen window that loses focus would otherwise be minimised.
     SDL_SetHint("SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS", "0");
 }
@@ -82,10 +70,7 @@ void Display::Swap() {
 }
 
 std::pair<int, int> Display::getResolution() const {
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(window, &width, &height);
-    return {width, height};
+    return getDrawableSize(window);
 }
 
 }  // namespace orvo

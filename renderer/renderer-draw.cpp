@@ -11,6 +11,32 @@ namespace {
 
 constexpr GLuint textureUnits = 8;
 
+// Points the viewport at the whole of the target bound to GL_FRAMEBUFFER, so that a full-screen draw fills
+// whatever it is aimed at, whatever size the previous target had.
+//
+// A frame buffer's size is asked of the GL on every command rather than recorded by the renderer: the GL
+// already knows it, while a record would have to follow every create, upload (uploadTexture2d re-specifies a
+// texture at the size it is given), attach and delete, and a name freed by a delete can come back for
+// another object. The queries are state look-ups that wait for no drawing.
+void setViewportToFrameBuffer() {
+    GLint attachedType = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &attachedType);
+    // Deliberate no-op: without a colour texture there is no size to take (framebufferTexture is the only
+    // way a colour attachment gets there, always level 0 of a 2D texture).
+    if (attachedType != GL_TEXTURE) {
+        return;
+    }
+    GLint texture = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTextureLevelParameteriv(static_cast<GLuint>(texture), 0, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(static_cast<GLuint>(texture), 0, GL_TEXTURE_HEIGHT, &height);
+    glViewport(0, 0, width, height);
+}
+
 struct UniformVisitor {
     const ShaderProgram& program;
     const Uniform& uniform;
@@ -62,12 +88,28 @@ void RendererImpl::render(const std::vector<DrawCommand>& commands) {
     }
 }
 
+void RendererImpl::render(const std::vector<DrawCommand>& commands, FrameBuffer windowTarget) {
+    for (const DrawCommand& command : commands) {
+        execute(command, command.frameBuffer.isValid() ? command.frameBuffer : windowTarget);
+    }
+}
+
 void RendererImpl::render(const DrawCommand& command) {
+    execute(command, command.frameBuffer);
+}
+
+void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target) {
     if (depthTest) {
         glEnable(GL_DEPTH_TEST);
     }
-    const bool ownTarget = command.frameBuffer.isValid();
-    glBindFramebuffer(GL_FRAMEBUFFER, ownTarget ? static_cast<GLuint>(command.frameBuffer.get()) : 0);
+    const bool ownTarget = target.isValid();
+    glBindFramebuffer(GL_FRAMEBUFFER, ownTarget ? static_cast<GLuint>(target.get()) : 0);
+    // Clears too, so that a command of any kind leaves the viewport of the target it leaves bound.
+    if (ownTarget) {
+        setViewportToFrameBuffer();
+    } else {
+        setViewportToWindow();
+    }
     if (command.clear) {
         // The clear colour is the one last given to clear().
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -110,6 +152,13 @@ void RendererImpl::render(const DrawCommand& command) {
     if (ownTarget) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+}
+
+void RendererImpl::setViewportToWindow() {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    glViewport(0, 0, width, height);
 }
 
 void RendererImpl::setUniformValue(const ShaderProgram& program, Uniform uniform, const UniformValue& value) {

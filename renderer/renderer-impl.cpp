@@ -9,7 +9,7 @@
 
 namespace rendo {
 
-RendererImpl::RendererImpl(SDL_Window* window, bool depthTest) : depthTest(depthTest) {
+RendererImpl::RendererImpl(SDL_Window* window, bool depthTest) : window(window), depthTest(depthTest) {
     context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
         throw Exception(std::string("rendo: failed to create gl context: ") + SDL_GetError());

@@ -2,8 +2,10 @@
 //
 // Construction makes a GL context on a window that was created for OpenGL with the context attributes already
 // set (the display does that), loads the entry points with GLEW, installs the debug-message callback and asks
-// for a swap interval of 1. It sets no other GL state (no viewport, no blending). The context stays current
-// on the creating thread, and every call must come from that thread.
+// for a swap interval of 1. It sets no other GL state (no blending); the viewport is set by every command
+// instead, to the whole of the command's target. The window is kept (not owned) to ask its drawable size: it
+// must outlive the renderer. The context stays current on the creating thread, and every call must come from
+// that thread.
 //
 // Ownership: every shader, program, vertex array and buffer made here is recorded and freed on destruction;
 // the delete operations free one object early but leave the record in place (deleting a dead name again at
@@ -12,9 +14,10 @@
 //
 // Error policy: shader and program build failures and texture/target failures throw (rendo::Exception, or
 // std::runtime_error from CheckGLError and toGLFormat). getUniform, the vertex-array operations, the delete
-// operations and render check no GL error: what they cause reaches the debug output. Deliberate no-ops: an
-// invalid uniform is skipped without any GL call, an invalid texture leaves its unit alone, and a command
-// without a vertex array only binds its target.
+// operations, render and getPixels check no GL error: what they cause reaches the debug output. Deliberate
+// no-ops: an invalid uniform is skipped without any GL call, an invalid texture leaves its unit alone, a
+// command without a vertex array only binds its target (and sets its viewport), and a frame buffer without a
+// colour texture leaves the viewport as it was.
 #pragma once
 
 #include <SDL.h>
@@ -58,6 +61,7 @@ class RendererImpl : public Renderer {
 
     // Draw commands (renderer-draw.cpp); finish blocks until the GL has done all of them.
     void render(const std::vector<DrawCommand>& commands) override;
+    void render(const std::vector<DrawCommand>& commands, FrameBuffer windowTarget) override;
     void finish() override;
 
     Uniform getUniform(const ShaderProgram& program, const std::string& name) override;
@@ -74,10 +78,15 @@ class RendererImpl : public Renderer {
     FrameBuffer createFrameBuffer() override;
     void framebufferTexture(FrameBuffer frameBuffer, Texture texture) override;
     void framebufferRenderbuffer(FrameBuffer frameBuffer, RenderBuffer renderBuffer) override;
+    // Binds frameBuffer for reading only while it reads; GL_READ_FRAMEBUFFER is the window's again
+    // afterwards.
+    void getPixels(FrameBuffer frameBuffer, int x, int y, int width, int height, void* data) override;
 
-    // Executes one command. After a draw the GL is left with program 0, vertex array 0, depth mask true and
-    // the command's texture units unbound (the last of them active); the window's frame buffer is bound again
-    // only when the command had a target of its own.
+    // Executes one command. It binds the command's target and sets the viewport to the whole of it (a frame
+    // buffer: the size of its colour texture; the window: its drawable size), clear commands included. After
+    // a draw the GL is left with program 0, vertex array 0, depth mask true and the command's texture units
+    // unbound (the last of them active); the window's frame buffer is bound again only when the command had a
+    // target of its own.
     void render(const DrawCommand& command);
     // Assign one uniform of program, each wrapped in glUseProgram(program) ... glUseProgram(0). An invalid
     // uniform makes no GL call at all. Vector arrays write element i to location + i.
@@ -91,7 +100,12 @@ class RendererImpl : public Renderer {
 
   private:
     void initGlew();
+    // Executes command as render(command) does, but into target (invalid: the window) whatever the command's
+    // own frameBuffer says.
+    void execute(const DrawCommand& command, const FrameBuffer& target);
+    void setViewportToWindow();
 
+    SDL_Window* window;
     bool depthTest;
     SDL_GLContext context = nullptr;
     std::vector<unsigned> vertexArrays;

@@ -155,6 +155,14 @@ void RendererImpl::framebufferRenderbuffer(FrameBuffer frameBuffer, RenderBuffer
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void RendererImpl::getPixels(FrameBuffer frameBuffer, int x, int y, int width, int height, void* data) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER,
+                      frameBuffer.isValid() ? static_cast<GLuint>(frameBuffer.get()) : 0);
+    // Four bytes a pixel keep every row a multiple of the default pack alignment (4), so rows come unpadded.
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
 void RendererImpl::deleteTexture(Texture& texture) {
     const auto name = static_cast<GLuint>(texture.get());
     glDeleteTextures(1, &name);

@@ -60,8 +60,14 @@ class Renderer {
     virtual void deleteRenderBuffer(RenderBuffer&) = 0;
     virtual void deleteFrameBuffer(FrameBuffer&) = 0;
 
-    // Executes the commands one after another, in list order.
+    // Executes the commands one after another, in list order. Each one draws (or clears) with the viewport
+    // set to the whole of its target: a frame buffer's colour texture, or the window's drawable.
     virtual void render(const std::vector<DrawCommand>& commands) = 0;
+    // The same, except that every command aimed at the window (an invalid frameBuffer) draws into
+    // windowTarget instead, with windowTarget's viewport; commands with a target of their own keep it. A
+    // frame is drawn off screen this way (a picture or a video frame of any size) without touching the
+    // window. An invalid windowTarget is the window itself, as in render(commands).
+    virtual void render(const std::vector<DrawCommand>& commands, FrameBuffer windowTarget) = 0;
     // Blocks until the GL has finished every command given so far.
     virtual void finish() = 0;
 
@@ -86,6 +92,12 @@ class Renderer {
     virtual void framebufferTexture(FrameBuffer frameBuffer, Texture texture) = 0;
     // Attaches the render buffer as the depth attachment.
     virtual void framebufferRenderbuffer(FrameBuffer frameBuffer, RenderBuffer renderBuffer) = 0;
+    // Copies the width x height rectangle at (x, y) of frameBuffer's colour (invalid: the window's back
+    // buffer) into data, which must hold width * height * 4 bytes: 4 bytes a pixel in the order R, G, B, A
+    // (alpha 255 for a target without one), rows of width * 4 bytes with no padding, the bottom row first (y
+    // counts up from the bottom edge, as everywhere in the GL). Waits until the commands drawing into it have
+    // finished. Checks no GL error, as render does; pixels outside the target are undefined.
+    virtual void getPixels(FrameBuffer frameBuffer, int x, int y, int width, int height, void* data) = 0;
 };
 
 }  // namespace rendo

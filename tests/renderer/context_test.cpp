@@ -33,7 +33,8 @@ TEST(RendererContext, ClearFillsColourAndResetsDepth) {
     auto& renderer = GLContext::get().renderer();
     renderer.clear(0.01f, 0.01f, 0.01f);
     renderer.finish();
-    const auto image = testsupport::readFrameBuffer(0, 0, GLContext::width, GLContext::height);
+    const auto image =
+        capture::getImage(renderer, rendo::FrameBuffer(), 0, 0, GLContext::width, GLContext::height);
     for (auto [x, y] : {std::pair{0, 0}, std::pair{31, 31}, std::pair{63, 63}}) {
         const auto pixel = image.at(x, y);
         EXPECT_EQ(pixel.r, 3);

@@ -1,7 +1,9 @@
-// Draw commands: clears, targets, commands without geometry, texture units, depth writes and the GL state a
-// command leaves behind.
+// Draw commands: clears, targets, commands without geometry, texture units, depth writes, the viewport of
+// each target and the GL state a command leaves behind.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "gl_context.h"
@@ -181,6 +183,54 @@ TEST(DrawCommands, DepthTestKeepsTheNearerDrawWhateverTheOrder) {
     glDisable(GL_DEPTH_TEST);
     renderer.render({near_, far_});
     EXPECT_TRUE(near(readPixel(30, 30), {0, 0, 255, 255}));
+}
+
+struct TargetSize {
+    const char* name;
+    int width;
+    int height;
+};
+
+class TargetViewport : public testing::TestWithParam<TargetSize> {};
+
+TEST_P(TargetViewport, FullScreenDrawFillsTheWholeTargetWhateverViewportWasLeftBehind) {
+    auto& renderer = GLContext::get().renderer();
+    const auto [name, width, height] = GetParam();
+    const rendertest::Target target =
+        rendertest::makeTarget(renderer, rendo::TextureFormat::RGB8, width, height);
+    const rendo::DrawCommand fill =
+        rendertest::makeDraw(rendertest::makePlaceProgram(renderer),
+                             rendertest::makeFullScreenTriangle(renderer), target.frameBuffer);
+    renderer.clear(0.0f, 0.0f, 0.0f);
+
+    glViewport(0, 0, 1, 1);
+    renderer.render({clearOf(target.frameBuffer)});
+    std::array<GLint, 4> viewport{};
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, width, height})) << "a clear sets it too";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glViewport(0, 0, 1, 1);
+    renderer.render({clearOf(target.frameBuffer), fill});
+    EXPECT_TRUE(rendertest::showsPlaceColours(target.frameBuffer, width, height));
+}
+
+// Smaller and larger than the 64x64 window, in one direction or both.
+INSTANTIATE_TEST_SUITE_P(Sizes, TargetViewport,
+                         testing::Values(TargetSize{"smaller", 16, 8}, TargetSize{"larger", 100, 80},
+                                         TargetSize{"wider_and_lower", 128, 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawCommands, DrawIntoTheWindowAfterASmallTargetFillsTheWholeWindow) {
+    auto& renderer = GLContext::get().renderer();
+    const rendertest::Target small = rendertest::makeTarget(renderer, rendo::TextureFormat::RGB8, 16, 8);
+    const rendo::ShaderProgram program = rendertest::makePlaceProgram(renderer);
+    const rendo::VertexArray triangle = rendertest::makeFullScreenTriangle(renderer);
+    renderer.clear(0.0f, 0.0f, 0.0f);
+    glViewport(0, 0, 1, 1);
+    renderer.render({clearOf(small.frameBuffer), rendertest::makeDraw(program, triangle, small.frameBuffer),
+                     clearOf(rendo::FrameBuffer()), rendertest::makeDraw(program, triangle)});
+    EXPECT_TRUE(rendertest::showsPlaceColours(rendo::FrameBuffer(), GLContext::width, GLContext::height));
 }
 
 }  // namespace

@@ -31,6 +31,39 @@ rendo::ShaderProgram makeSolidProgram(rendo::RendererImpl& renderer, float r, fl
     return makeProgram(renderer, positionVertexSource, fragment);
 }
 
+rendo::ShaderProgram makePlaceProgram(rendo::RendererImpl& renderer) {
+    return makeProgram(renderer, R"(#version 450 core
+layout(location = 0) in vec3 in_position;
+out vec2 place;
+void main() {
+    place = in_position.xy * 0.5 + 0.5;
+    gl_Position = vec4(in_position, 1.0);
+}
+)",
+                       R"(#version 450 core
+in vec2 place;
+out vec4 colour;
+void main() { colour = vec4(place, 0.0, 1.0); }
+)");
+}
+
+testsupport::Pixel placeColour(int x, int y, int width, int height) {
+    // Interpolated at the pixel's centre.
+    return {level((x + 0.5f) / width), level((y + 0.5f) / height), 0, 255};
+}
+
+testing::AssertionResult showsPlaceColours(const rendo::FrameBuffer& frameBuffer, int width, int height) {
+    const int points[5][2] = {
+        {0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}, {width / 2, height / 2}};
+    for (const auto& [x, y] : points) {
+        testing::AssertionResult close = near(readPixel(frameBuffer, x, y), placeColour(x, y, width, height));
+        if (!close) {
+            return close << " at " << x << "," << y << " of " << width << "x" << height;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 rendo::VertexArray makeFullScreenTriangle(rendo::RendererImpl& renderer, float z) {
     const float positions[] = {-1.0f, -1.0f, z, 3.0f, -1.0f, z, -1.0f, 3.0f, z};
     const unsigned indices[] = {0, 1, 2};
@@ -47,10 +80,10 @@ rendo::DrawCommand makeDraw(const rendo::ShaderProgram& program, const rendo::Ve
     return command;
 }
 
-Target makeTarget(rendo::RendererImpl& renderer, rendo::TextureFormat format) {
+Target makeTarget(rendo::RendererImpl& renderer, rendo::TextureFormat format, int width, int height) {
     Target target;
-    target.colour = renderer.createTexture2d(format, size, size);
-    target.depth = renderer.createRenderBuffer2d(size, size);
+    target.colour = renderer.createTexture2d(format, width, height);
+    target.depth = renderer.createRenderBuffer2d(width, height);
     target.frameBuffer = renderer.createFrameBuffer();
     renderer.framebufferTexture(target.frameBuffer, target.colour);
     renderer.framebufferRenderbuffer(target.frameBuffer, target.depth);
@@ -67,7 +100,10 @@ rendo::Texture makeTexelTexture(rendo::RendererImpl& renderer, std::uint8_t r, s
 }
 
 testsupport::Pixel readPixel(int x, int y) {
-    return testsupport::readFrameBuffer(x, y, 1, 1).at(0, 0);
+    // Straight from the GL rather than through the renderer under test.
+    std::uint8_t rgba[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
 testsupport::Pixel readPixel(const rendo::FrameBuffer& frameBuffer, int x, int y) {

@@ -30,6 +30,15 @@ rendo::ShaderProgram makeProgram(rendo::RendererImpl& renderer, const std::strin
 // A program drawing every fragment in one colour, out of positionVertexSource.
 rendo::ShaderProgram makeSolidProgram(rendo::RendererImpl& renderer, float r, float g, float b);
 
+// A program for the full-screen triangle that colours every fragment by where it lies in the viewport: red
+// runs from 0 at the left edge to 1 at the right one, green from 0 at the bottom to 1 at the top.
+rendo::ShaderProgram makePlaceProgram(rendo::RendererImpl& renderer);
+// What the place program gives the pixel (x, y) of a viewport of width x height.
+testsupport::Pixel placeColour(int x, int y, int width, int height);
+// Whether the corners and the middle of frameBuffer (invalid: the window), taken as width x height, show the
+// place program's colours for a viewport of exactly that size: the draw landed on the whole of it.
+testing::AssertionResult showsPlaceColours(const rendo::FrameBuffer& frameBuffer, int width, int height);
+
 // One triangle covering the whole viewport at depth z (NDC), positions only.
 rendo::VertexArray makeFullScreenTriangle(rendo::RendererImpl& renderer, float z = 0.0f);
 
@@ -37,13 +46,14 @@ rendo::VertexArray makeFullScreenTriangle(rendo::RendererImpl& renderer, float z
 rendo::DrawCommand makeDraw(const rendo::ShaderProgram& program, const rendo::VertexArray& geometry,
                             const rendo::FrameBuffer& frameBuffer = rendo::FrameBuffer());
 
-// An off-screen size x size target: colour texture of the given format plus 24-bit depth.
+// An off-screen target, size x size unless told: colour texture of the given format plus 24-bit depth.
 struct Target {
     rendo::Texture colour;
     rendo::RenderBuffer depth;
     rendo::FrameBuffer frameBuffer;
 };
-Target makeTarget(rendo::RendererImpl& renderer, rendo::TextureFormat format);
+Target makeTarget(rendo::RendererImpl& renderer, rendo::TextureFormat format, int width = size,
+                  int height = size);
 
 // A 1x1 RGB texture of one colour, through createTexture2d and uploadTexture2d.
 rendo::Texture makeTexelTexture(rendo::RendererImpl& renderer, std::uint8_t r, std::uint8_t g,

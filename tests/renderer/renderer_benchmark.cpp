@@ -101,13 +101,11 @@ std::vector<rendo::DrawCommand> makeCommands(rendo::RendererImpl& renderer, int 
 void renderCommands(benchmark::State& state) {
     auto& renderer = testsupport::GLContext::get().renderer();
     const auto commands = makeCommands(renderer, static_cast<int>(state.range(0)), state.range(1) != 0);
-    glViewport(0, 0, 1, 1);  // the size of the target
     for (auto _ : state) {
         renderer.render(commands);
         // Inside the loop so that work the driver deferred is paid for in the iteration that caused it.
         renderer.finish();
     }
-    glViewport(0, 0, testsupport::GLContext::width, testsupport::GLContext::height);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
     state.counters["us_per_command"] =
         benchmark::Counter(static_cast<double>(state.range(0)) * 1e-6,

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "gl_context.h"
@@ -88,7 +87,8 @@ TEST(SceneRender, SkyColourReachesTheWindowUnchangedThroughCopyAndGamma) {
     renderer.clear(0.01f, 0.01f, 0.01f);
     scene.draw(renderer, 0.0);
     renderer.finish();
-    const Image window = testsupport::readFrameBuffer(0, 0, GLContext::width, GLContext::height);
+    const Image window =
+        capture::getImage(renderer, rendo::FrameBuffer(), 0, 0, GLContext::width, GLContext::height);
     for (auto [x, y] : {std::pair{0, 0}, std::pair{32, 32}, std::pair{63, 0}, std::pair{10, 50}}) {
         expectPixelNear(window.at(x, y), 51, 102, 153, 1,
                         "window pixel " + std::to_string(x) + "," + std::to_string(y));
@@ -236,25 +236,5 @@ TEST_P(SceneCutOut, TransparentObjectDropsExactlyBlackTexels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transparency, SceneCutOut, testing::Bool());
-
-TEST(Snapshot, RefusesASceneOfAnotherSizeAndWritesPngOnRequest) {
-    auto& renderer = GLContext::get().renderer();
-    sceno::Scene scene;
-    scene.init(renderer, {40, 20});
-    {
-        testsupport::FrameCapture capture(renderer, {20, 40});
-        EXPECT_THROW(capture.capture(scene), std::invalid_argument);
-    }
-    const auto path =
-        std::filesystem::temp_directory_path() / ("quillfen-snapshot-" + std::to_string(getpid()) + ".png");
-    testsupport::SnapshotSettings settings;
-    settings.pngPath = path.string();
-    testsupport::snapshot(renderer, scene, settings);
-    EXPECT_GT(std::filesystem::file_size(path), 0u);
-    std::filesystem::remove(path);
-
-    settings.pngPath = "/nonexistent-folder/x.png";
-    EXPECT_THROW(testsupport::snapshot(renderer, scene, settings), std::runtime_error);
-}
 
 }  // namespace

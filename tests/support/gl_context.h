@@ -1,12 +1,9 @@
-// A real OpenGL 4.5 core debug context for GL tests, made once per test process on a small hidden window.
-//
-// It uses SDL's offscreen (EGL) video driver unless SDL_VIDEODRIVER is already set, so GL tests need no X
-// display. The window has the attributes the display asks for (core 4.5, debug flag, double buffer, 24-bit
-// depth) and the renderer is a rendo::RendererImpl with depth testing on. Lives until the process exits.
+// The one OpenGL context of a GL test process: an orvo::OffscreenContext with a 64x64 hidden window (SDL's
+// offscreen EGL driver unless SDL_VIDEODRIVER says otherwise, so GL tests need no X display), made on first
+// use and kept until the process exits.
 #pragma once
 
-#include <SDL.h>
-
+#include "offscreen_context.h"
 #include "renderer-impl.h"
 
 namespace testsupport {
@@ -19,17 +16,11 @@ class GLContext {
     // The one context of this process, made on first use.
     static GLContext& get();
 
-    SDL_Window* window() const { return sdlWindow; }
-    rendo::RendererImpl& renderer() { return *impl; }
+    rendo::RendererImpl& renderer() { return context.getRenderer(); }
 
   private:
-    GLContext();
-    SDL_Window* sdlWindow = nullptr;
-    rendo::RendererImpl* impl = nullptr;
+    GLContext() = default;
+    orvo::OffscreenContext context{{width, height}};
 };
-
-// Sets the window attributes of a GL 4.5 core debug context with double buffer and 24-bit depth, as the
-// display does; call after SDL_Init and before creating a window.
-void setContextAttributes();
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #include "recording_renderer.h"
 
 #include <cctype>
+#include <cstring>
 #include <stdexcept>
 
 #include "error.h"
@@ -121,6 +122,17 @@ void RecordingRenderer::render(const std::vector<rendo::DrawCommand>& commands) 
     frames.push_back(commands);
 }
 
+void RecordingRenderer::render(const std::vector<rendo::DrawCommand>& commands,
+                               rendo::FrameBuffer windowTarget) {
+    std::vector<rendo::DrawCommand> drawn = commands;
+    for (auto& command : drawn) {
+        if (!command.frameBuffer.isValid()) {
+            command.frameBuffer = windowTarget;
+        }
+    }
+    frames.push_back(std::move(drawn));
+}
+
 rendo::Uniform RecordingRenderer::getUniform(const rendo::ShaderProgram& program, const std::string& name) {
     const auto found = programs.find(program.get());
     if (found == programs.end()) {
@@ -194,6 +206,10 @@ void RecordingRenderer::framebufferTexture(rendo::FrameBuffer frameBuffer, rendo
 void RecordingRenderer::framebufferRenderbuffer(rendo::FrameBuffer frameBuffer,
                                                 rendo::RenderBuffer renderBuffer) {
     frameBuffers[frameBuffer.get()].depthBuffer = renderBuffer.get();
+}
+
+void RecordingRenderer::getPixels(rendo::FrameBuffer, int, int, int width, int height, void* data) {
+    std::memset(data, 0, static_cast<std::size_t>(width) * height * 4);
 }
 
 }  // namespace testsupport

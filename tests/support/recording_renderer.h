@@ -5,7 +5,8 @@
 // as a whole word in one of the program's shader sources; other names give an invalid Uniform, as a linker
 // would (declared but unused names stay active here, unlike on a real driver). Geometry passed to
 // createIndexedBuffer is copied, so tests can read what a loader uploaded. render appends the command list to
-// frames. Nothing is ever freed; the delete operations only reset the handle they are given.
+// frames (with a window target, as drawn: the window's commands aimed at it). getPixels gives zeros. Nothing
+// is ever freed; the delete operations only reset the handle they are given.
 // Use one instance per test; it is not thread-safe.
 #pragma once
 
@@ -88,6 +89,7 @@ class RecordingRenderer : public rendo::Renderer {
     void deleteRenderBuffer(rendo::RenderBuffer& renderBuffer) override;
     void deleteFrameBuffer(rendo::FrameBuffer& frameBuffer) override;
     void render(const std::vector<rendo::DrawCommand>& commands) override;
+    void render(const std::vector<rendo::DrawCommand>& commands, rendo::FrameBuffer windowTarget) override;
     void finish() override {}
     rendo::Uniform getUniform(const rendo::ShaderProgram& program, const std::string& name) override;
     rendo::Texture loadTextureDXT(int width, int height, const void* data) override;
@@ -101,6 +103,7 @@ class RecordingRenderer : public rendo::Renderer {
     rendo::FrameBuffer createFrameBuffer() override;
     void framebufferTexture(rendo::FrameBuffer frameBuffer, rendo::Texture texture) override;
     void framebufferRenderbuffer(rendo::FrameBuffer frameBuffer, rendo::RenderBuffer renderBuffer) override;
+    void getPixels(rendo::FrameBuffer frameBuffer, int x, int y, int width, int height, void* data) override;
 
   private:
     int nextId = 1;

@@ -14,11 +14,11 @@
 #include "bottle_scene.h"
 #include "burger_scene.h"
 #include "credits_scene.h"
-#include "gl_context.h"
+#include "frame_capture.h"
+#include "offscreen_context.h"
 #include "packfile.h"
 #include "people_scene.h"
 #include "room_scene.h"
-#include "snapshot.h"
 #include "syncdevice.h"
 #include "toilet_scene.h"
 #include "tools.h"
@@ -88,16 +88,17 @@ void picture(rendo::Renderer& renderer, SceneType& shown, const orvo::SyncDevice
     const double seconds = middleOfSpan(sync, sync.getTrack("scene"), code, settings.rowsSearched);
     shown.update(renderer, seconds, sync);
     const std::string path = settings.outputFolder + "/" + name + ".png";
-    testsupport::SnapshotSettings snapshot;
+    capture::SnapshotSettings snapshot;
     snapshot.time = seconds;
     snapshot.pngPath = path;
-    testsupport::snapshot(renderer, shown.scene, snapshot);
+    capture::snapshot(renderer, shown.scene, snapshot);
     std::printf("%s (scene %d at %.2f s)\n", path.c_str(), static_cast<int>(code), seconds);
 }
 
 void run(const Settings& settings) {
     std::filesystem::create_directories(settings.outputFolder);
-    auto& renderer = testsupport::GLContext::get().renderer();
+    orvo::OffscreenContext context;
+    auto& renderer = context.getRenderer();
     const orvo::SyncDevice sync("assets/sync", 128.0, 16);
     const pack::Packfile pack("assets/assets.pack");
     const std::pair<int, int> size{settings.width, settings.height};

@@ -1,26 +1,25 @@
-#include "image.h"
+#include "rgba_image.h"
 
-#include <GL/glew.h>
 #include <stb_image_write.h>
 
 #include <cstring>
 
-namespace testsupport {
+namespace capture {
 
 Pixel Image::at(int x, int y) const {
     const std::size_t offset = (static_cast<std::size_t>(y) * width + x) * 4;
     return {rgba[offset], rgba[offset + 1], rgba[offset + 2], rgba[offset + 3]};
 }
 
-Image readFrameBuffer(int x, int y, int width, int height) {
+Image getImage(rendo::Renderer& renderer, rendo::FrameBuffer frameBuffer, int x, int y, int width,
+               int height) {
     Image image;
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
     std::vector<std::uint8_t> bottomUp(image.rgba.size());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    // GL gives the bottom row first; pictures are read top row first.
+    renderer.getPixels(frameBuffer, x, y, width, height, bottomUp.data());
+    // The renderer gives the bottom row first; pictures are read and written top row first.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (int row = 0; row < height; ++row) {
         std::memcpy(&image.rgba[row * rowBytes], &bottomUp[(height - 1 - row) * rowBytes], rowBytes);
@@ -33,4 +32,4 @@ bool writePng(const Image& image, const std::string& path) {
            0;
 }
 
-}  // namespace testsupport
+}  // namespace capture

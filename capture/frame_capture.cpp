@@ -1,10 +1,9 @@
-#include "snapshot.h"
-
-#include <GL/glew.h>
+#include "frame_capture.h"
 
 #include <stdexcept>
+#include <vector>
 
-namespace testsupport {
+namespace capture {
 
 namespace {
 
@@ -34,25 +33,17 @@ Image FrameCapture::capture(sceno::Scene& scene, const SnapshotSettings& setting
         throw std::invalid_argument("snapshot: the scene is set up for " + sizeText(scene.getResolution()) +
                                     ", the capture for " + sizeText(size));
     }
-    std::vector<rendo::DrawCommand> commands = scene.drawFrame(settings.time);
-    for (auto& command : commands) {
-        if (!command.frameBuffer.isValid()) {
-            command.frameBuffer = frameBuffer;
-        }
-    }
+    const std::vector<rendo::DrawCommand> commands = scene.drawFrame(settings.time);
 
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glViewport(0, 0, size.first, size.second);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer.get()));
+    // Renderer::clear clears whatever is bound as well as setting the colour: a command without geometry
+    // binds this capture's target first (and leaves it bound), so the window keeps its picture.
+    rendo::DrawCommand bindTarget;
+    bindTarget.frameBuffer = frameBuffer;
+    renderer.render({bindTarget});
     renderer.clear(settings.clearColor[0], settings.clearColor[1], settings.clearColor[2]);
-    renderer.render(commands);
+    renderer.render(commands, frameBuffer);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(frameBuffer.get()));
-    Image image = readFrameBuffer(0, 0, size.first, size.second);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-
+    Image image = getImage(renderer, frameBuffer, 0, 0, size.first, size.second);
     if (!settings.pngPath.empty() && !writePng(image, settings.pngPath)) {
         throw std::runtime_error("snapshot: cannot write " + settings.pngPath);
     }
@@ -64,4 +55,4 @@ Image snapshot(rendo::Renderer& renderer, sceno::Scene& scene, const SnapshotSet
     return capture.capture(scene, settings);
 }
 
-}  // namespace testsupport
+}  // namespace capture

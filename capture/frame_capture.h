@@ -1,0 +1,69 @@
+// Pictures of a sceno::Scene: one frame drawn off screen at the scene's resolution and read back as an
+// Image (and written as PNG on request), for the tools that make pictures (and later videos) of the show and
+// for the scene tests.
+//
+// The frame is exactly what Scene::draw renders, the command list of Scene::drawFrame, except that every
+// command aimed at the window (its clear and the last post pass) draws into an RGB8 target of the capture's
+// own instead (Renderer::render with a window target). Every command draws with the viewport of its own
+// target, so the picture does not depend on the size of the window the context lives on, and the window is
+// left as it was. As in the frame loop, the renderer's clear colour is set first (Renderer::clear, with the
+// capture's target bound so that only that is cleared); the scene's clear commands use it, and it stays the
+// renderer's clear colour afterwards.
+//
+// Call order: make the GL context (orvo::OffscreenContext, or the display) and the scene, built for the
+// size wanted; make a FrameCapture of that size (it allocates its target through the renderer); capture as
+// many frames as wanted; destroy the capture before the renderer. snapshot does the three for one frame.
+// capture returns once the frame is drawn and read back: the read waits for the GL, so no read overlaps the
+// drawing of the next frame.
+//
+// Ownership: the capture borrows the renderer, which must outlive it, and owns its colour texture, depth
+// buffer and frame buffer (deleted through the renderer on destruction); the scene is borrowed for the call
+// only; every Image returned belongs to the caller.
+//
+// Errors: a scene whose resolution differs from the capture size throws std::invalid_argument; an
+// unwritable PNG path throws std::runtime_error after the frame was drawn; scene errors (a missing object)
+// propagate before anything is drawn.
+#pragma once
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "renderer.h"
+#include "rgba_image.h"
+#include "sceno.h"
+
+namespace capture {
+
+struct SnapshotSettings {
+    // Draw time in seconds, handed to the scene's background and materials.
+    double time = 0.0;
+    // The frame loop's clear colour.
+    std::array<float, 3> clearColor{0.01f, 0.01f, 0.01f};
+    // When not empty, the picture is also written there as PNG.
+    std::string pngPath;
+};
+
+class FrameCapture {
+  public:
+    // size is (width, height) in pixels.
+    FrameCapture(rendo::Renderer& renderer, std::pair<int, int> size);
+    ~FrameCapture();
+    FrameCapture(const FrameCapture&) = delete;
+    FrameCapture& operator=(const FrameCapture&) = delete;
+
+    // Draws one frame of scene (set up for this capture's size) and reads it back, top row first.
+    Image capture(sceno::Scene& scene, const SnapshotSettings& settings = {});
+
+  private:
+    rendo::Renderer& renderer;
+    std::pair<int, int> size;
+    rendo::Texture colorTexture;
+    rendo::RenderBuffer depthBuffer;
+    rendo::FrameBuffer frameBuffer;
+};
+
+// One frame of scene at its own resolution, through a FrameCapture made and destroyed for it.
+Image snapshot(rendo::Renderer& renderer, sceno::Scene& scene, const SnapshotSettings& settings = {});
+
+}  // namespace capture

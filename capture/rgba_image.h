@@ -1,0 +1,39 @@
+// An RGBA8 picture in memory with the top row first, and the two ways one crosses the program's edge: read
+// back from a render target (or the window) through the renderer, and written as a PNG file to look at.
+//
+// Image is a plain value that owns its bytes. getImage needs the renderer's GL context current on the
+// calling thread and waits until the GL has drawn what it reads; it keeps nothing. writePng touches nothing
+// but its file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framebuffer.h"
+#include "renderer.h"
+
+namespace capture {
+
+struct Pixel {
+    std::uint8_t r, g, b, a;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // rows top to bottom, four bytes a pixel (R, G, B, A), no padding
+
+    // The pixel in column x of row y, rows counted from the top.
+    Pixel at(int x, int y) const;
+};
+
+// The width x height rectangle of frameBuffer (invalid: the window's back buffer) whose bottom-left pixel is
+// (x, y) in the GL's coordinates (y counts up from the bottom edge), as an image with the top row first.
+Image getImage(rendo::Renderer& renderer, rendo::FrameBuffer frameBuffer, int x, int y, int width,
+               int height);
+
+// Writes the image as PNG; returns false when the file cannot be written.
+bool writePng(const Image& image, const std::string& path);
+
+}  // namespace capture
