@@ -8,19 +8,13 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <map>
 #include <string>
 
-#include "bottle_scene.h"
-#include "burger_scene.h"
-#include "credits_scene.h"
 #include "frame_capture.h"
 #include "offscreen_context.h"
 #include "packfile.h"
-#include "people_scene.h"
-#include "room_scene.h"
+#include "scene_table.h"
 #include "syncdevice.h"
-#include "toilet_scene.h"
 #include "tools.h"
 
 namespace {
@@ -35,9 +29,10 @@ struct Settings {
 
 const char* usage =
     "usage: scenepictures [--size WIDTHxHEIGHT] [OUTDIR]\n"
-    "Draws one frame of each scene (room, credits, bottle, burger, toilet, people) from ./assets, at the "
-    "middle\n"
-    "of the scene's first span on the \"scene\" track, and writes OUTDIR/<scene>.png (OUTDIR: pictures).\n"
+    "Draws one frame of each scene of the show (room, bottle, burger, people, toilet, credits) from "
+    "./assets,\n"
+    "at the middle of the scene's first span on the \"scene\" track, and writes OUTDIR/<scene>.png (OUTDIR:\n"
+    "pictures).\n"
     "The default size is 640x360.\n";
 
 Settings parse(int argc, char** argv) {
@@ -82,17 +77,19 @@ double middleOfSpan(const orvo::SyncDevice& sync, const orvo::SyncTrack& track, 
     return (first + last + 1) / 2.0 / rowsPerSecond;
 }
 
-template <typename SceneType>
-void picture(rendo::Renderer& renderer, SceneType& shown, const orvo::SyncDevice& sync, float code,
-             const std::string& name, const Settings& settings) {
-    const double seconds = middleOfSpan(sync, sync.getTrack("scene"), code, settings.rowsSearched);
-    shown.update(renderer, seconds, sync);
-    const std::string path = settings.outputFolder + "/" + name + ".png";
+// Builds the scene of `row`, updates it for the middle of its span and writes its picture.
+void picture(rendo::Renderer& renderer, const SceneRow& row, const SceneInputs& inputs,
+             const Settings& settings) {
+    BuiltScene shown = row.build(inputs);
+    const double seconds =
+        middleOfSpan(inputs.sync, inputs.sync.getTrack("scene"), row.code, settings.rowsSearched);
+    shown.update(renderer, seconds, inputs.sync);
+    const std::string path = settings.outputFolder + "/" + std::string(row.name) + ".png";
     capture::SnapshotSettings snapshot;
     snapshot.time = seconds;
     snapshot.pngPath = path;
-    capture::snapshot(renderer, shown.scene, snapshot);
-    std::printf("%s (scene %d at %.2f s)\n", path.c_str(), static_cast<int>(code), seconds);
+    capture::snapshot(renderer, shown.scene(), snapshot);
+    std::printf("%s (scene %d at %.2f s)\n", path.c_str(), static_cast<int>(row.code), seconds);
 }
 
 void run(const Settings& settings) {
@@ -101,30 +98,9 @@ void run(const Settings& settings) {
     auto& renderer = context.getRenderer();
     const orvo::SyncDevice sync("assets/sync", 128.0, 16);
     const pack::Packfile pack("assets/assets.pack");
-    const std::pair<int, int> size{settings.width, settings.height};
-    {
-        RoomScene room(renderer, pack, sync, size);
-        picture(renderer, room, sync, 4, "room", settings);
-    }
-    {
-        CreditsScene credits(renderer, pack, size);
-        picture(renderer, credits, sync, 5, "credits", settings);
-    }
-    {
-        BottleScene bottle(renderer, pack, sync, size);
-        picture(renderer, bottle, sync, 6, "bottle", settings);
-    }
-    {
-        BurgerScene burger(renderer, pack, sync, size);
-        picture(renderer, burger, sync, 7, "burger", settings);
-    }
-    {
-        ToiletScene toilet(renderer, pack, sync, size);
-        picture(renderer, toilet, sync, 8, "toilet", settings);
-    }
-    {
-        PeopleScene people(renderer, pack, sync, size);
-        picture(renderer, people, sync, 9, "people", settings);
+    // One scene at a time, so that only one scene's textures and targets exist at once.
+    for (const SceneRow& row : sceneTable()) {
+        picture(renderer, row, {renderer, pack, sync, {settings.width, settings.height}}, settings);
     }
 }
 
