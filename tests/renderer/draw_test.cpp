@@ -11,17 +11,11 @@
 
 namespace {
 
+using rendertest::clearOf;
 using rendertest::getInteger;
 using rendertest::near;
 using rendertest::readPixel;
 using testsupport::GLContext;
-
-rendo::DrawCommand clearOf(const rendo::FrameBuffer& frameBuffer) {
-    rendo::DrawCommand command;
-    command.clear = true;
-    command.frameBuffer = frameBuffer;
-    return command;
-}
 
 TEST(DrawCommands, ClearCommandClearsItsTargetWithTheCurrentClearColourAndKeepsItBound) {
     auto& renderer = GLContext::get().renderer();

@@ -10,15 +10,9 @@
 
 namespace {
 
+using rendertest::clearOf;
 using rendertest::near;
 using testsupport::GLContext;
-
-rendo::DrawCommand clearOf(const rendo::FrameBuffer& frameBuffer) {
-    rendo::DrawCommand command;
-    command.clear = true;
-    command.frameBuffer = frameBuffer;
-    return command;
-}
 
 TEST(WindowTarget, TakesTheWindowsCommandsWhileOtherTargetsAndTheWindowKeepTheirOwn) {
     auto& renderer = GLContext::get().renderer();

@@ -80,6 +80,13 @@ rendo::DrawCommand makeDraw(const rendo::ShaderProgram& program, const rendo::Ve
     return command;
 }
 
+rendo::DrawCommand clearOf(const rendo::FrameBuffer& frameBuffer) {
+    rendo::DrawCommand command;
+    command.clear = true;
+    command.frameBuffer = frameBuffer;
+    return command;
+}
+
 Target makeTarget(rendo::RendererImpl& renderer, rendo::TextureFormat format, int width, int height) {
     Target target;
     target.colour = renderer.createTexture2d(format, width, height);

@@ -46,6 +46,9 @@ rendo::VertexArray makeFullScreenTriangle(rendo::RendererImpl& renderer, float z
 rendo::DrawCommand makeDraw(const rendo::ShaderProgram& program, const rendo::VertexArray& geometry,
                             const rendo::FrameBuffer& frameBuffer = rendo::FrameBuffer());
 
+// A clear of frameBuffer (invalid: the window) with the current clear colour.
+rendo::DrawCommand clearOf(const rendo::FrameBuffer& frameBuffer);
+
 // An off-screen target, size x size unless told: colour texture of the given format plus 24-bit depth.
 struct Target {
     rendo::Texture colour;
