@@ -71,8 +71,7 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     // Warm yellow in the middle fading to dark blue.
-    scene.setBackground(renderer, background_frag,
-                        {{"inner_color", glm::vec3(0.865f, 0.728f, 0.562f)}, {"outer_color", backdrop_blue}});
+    useRadialBackdrop(scene, renderer, glm::vec3(0.865f, 0.728f, 0.562f), backdrop_blue);
 
     addModelObjects(scene, renderer, pack, bottleObjects());
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the bottles
@@ -91,8 +90,8 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
                  {{"bottle", "beer", {0.0f, -4.0f, 0.0f}, unrotated, glm::vec3(1.0f)}});
     }
 
-    scene.addLight({{-3.0f, 0.0f, 3.0f}, {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}});
-    scene.addLight({{3.0f, 0.0f, -3.0f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}});
+    addLights(scene, {{{-3.0f, 0.0f, 3.0f}, {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}},
+                      {{3.0f, 0.0f, -3.0f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}}});
 
     camera.fetch(sync);
 }

@@ -120,8 +120,7 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
                          std::pair<int, int> resolution) {
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
-    scene.setBackground(renderer, background_frag,
-                        {{"inner_color", backdrop_grey}, {"outer_color", backdrop_blue}});
+    useRadialBackdrop(scene, renderer, backdrop_grey, backdrop_blue);
     // Never seen: with a background shader installed the skybox is not drawn.
     scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
 
@@ -134,8 +133,8 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
         {{"box", "", {0.0f, 0.0f, 1.0f}, quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f), glm::vec3(1.0f)}});
     addNodes(*root.getNode("box"), boxChildren());
 
-    scene.addLight({{-3.0f, 2.0f, -3.0f}, {0.3f, 0.3f, 0.3f}, {1.1f, 1.1f, 1.1f}});
-    scene.addLight({{3.0f, 3.0f, -3.0f}, {0.7f, 0.7f, 0.7f}, {1.0f, 1.0f, 1.0f}});
+    addLights(scene, {{{-3.0f, 2.0f, -3.0f}, {0.3f, 0.3f, 0.3f}, {1.1f, 1.1f, 1.1f}},
+                      {{3.0f, 3.0f, -3.0f}, {0.7f, 0.7f, 0.7f}, {1.0f, 1.0f, 1.0f}}});
 
     camera.fetch(sync);
     burgerRotate = sync.getTrack("burger_rotate");

@@ -81,9 +81,7 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     // Warm yellow in the middle fading to teal.
-    scene.setBackground(
-        renderer, background_frag,
-        {{"inner_color", glm::vec3(1.0f, 0.85f, 0.66f)}, {"outer_color", glm::vec3(0.0f, 0.39f, 0.39f)}});
+    useRadialBackdrop(scene, renderer, glm::vec3(1.0f, 0.85f, 0.66f), glm::vec3(0.0f, 0.39f, 0.39f));
 
     addModelObjects(scene, renderer, pack, seatedObjects());
     // The banner is built between the model objects; its node is placed with the others below.
@@ -109,9 +107,7 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
                        {"scroller", "scroller", {0.0f, 0.0f, -3.0f}, unrotated, glm::vec3(1.0f)},
                    });
 
-    for (const auto& light : peopleLights()) {
-        scene.addLight(light);
-    }
+    addLights(scene, peopleLights());
 
     camera.fetch(sync);
     hatR = sync.getTrack("hat_r");

@@ -159,9 +159,7 @@ RoomScene::RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo
         scene.addObject(description.object, std::move(object));
     }
     addNodes(scene.getGraph(), roomNodes());
-    for (const auto& light : roomLights()) {
-        scene.addLight(light);
-    }
+    addLights(scene, roomLights());
 
     camera.fetch(sync);
     debug = sync.getTrack("debug");

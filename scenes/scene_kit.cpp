@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "model_loader.h"
+#include "shared_shaders.h"
 #include "textureformat.h"
 
 glm::quat turn(float angle, glm::vec3 const& axis) {
@@ -91,6 +92,17 @@ void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer) {
     scene.resetPostPasses();
     scene.addPostPass(renderer, sceno::shader_letterbox, {});
     scene.addPostPass(renderer, sceno::shader_gamma_encode, {});
+}
+
+void useRadialBackdrop(sceno::Scene& scene, rendo::Renderer& renderer, glm::vec3 const& inner,
+                       glm::vec3 const& outer) {
+    scene.setBackground(renderer, background_frag, {{"inner_color", inner}, {"outer_color", outer}});
+}
+
+void addLights(sceno::Scene& scene, std::vector<sceno::Light> const& lights) {
+    for (const auto& light : lights) {
+        scene.addLight(light);
+    }
 }
 
 sceno::DisplayObject createEffectObject(rendo::Renderer& renderer, float z, rendo::Texture colorTexture,

@@ -91,6 +91,14 @@ void addNodes(sceno::Node& parent, std::vector<NodePlacement> const& placements)
 // The letterbox pass followed by gamma encoding, in place of the default chain.
 void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer);
 
+// The shared radial backdrop (background_frag of shared_shaders.h): `inner` at the middle of the screen,
+// fading towards `outer`; both gamma-encoded colours.
+void useRadialBackdrop(sceno::Scene& scene, rendo::Renderer& renderer, glm::vec3 const& inner,
+                       glm::vec3 const& outer);
+
+// Scene::addLight for each light, in order.
+void addLights(sceno::Scene& scene, std::vector<sceno::Light> const& lights);
+
 // The effect object recipe: a value-initialised object with the full-screen triangle at depth z and the given
 // textures and material; its surface values stay zero.
 sceno::DisplayObject createEffectObject(rendo::Renderer& renderer, float z, rendo::Texture colorTexture,

@@ -87,8 +87,7 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
                          std::pair<int, int> resolution) {
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
-    scene.setBackground(renderer, background_frag,
-                        {{"inner_color", backdrop_grey}, {"outer_color", backdrop_blue}});
+    useRadialBackdrop(scene, renderer, backdrop_grey, backdrop_blue);
     // Never seen: with a background shader installed the skybox is not drawn.
     scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
 
@@ -103,9 +102,7 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     addNodes(*root.getNode("toilet")->getNode("bowl"),
              {{"lid", "toilet_lid", {0.0f, 0.1f, -1.7f}, unrotated, glm::vec3(1.0f)}});
 
-    for (const auto& light : toiletLights()) {
-        scene.addLight(light);
-    }
+    addLights(scene, toiletLights());
 
     camera.fetch(sync);
     burgerRotate = sync.getTrack("burger_rotate");
