@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "asset_check.h"
-#include "dds.h"
+#include "dds_writer.h"
 #include "fixture_images.h"
 #include "fixture_manifest.h"
 #include "pack_writer.h"
@@ -69,7 +69,7 @@ TEST(AssetCheck, EachFaultIsOneLineNamingTheFileAndItsReaders) {
          {},
          [](const std::string& name, std::vector<std::uint8_t>& bytes) {
              if (name == "tv_emit.dds") {
-                 const auto header = fixture::ddsHeaderDxt1(1024, 512);
+                 const auto header = pack::ddsHeaderDxt1(1024, 512);
                  std::copy(header.begin(), header.end(), bytes.begin());
              }
          },
