@@ -1,5 +1,5 @@
 // A working folder of its own for one run of the player: an `assets` folder whose files link to the fixture
-// content of the build folder, minus any the test leaves out. Removed on destruction.
+// content of the build folder (fixture/assets), minus any the test leaves out. Removed on destruction.
 #pragma once
 
 #include <unistd.h>
@@ -19,7 +19,7 @@ class ShowFolder {
         if (!withAssets) {
             return;
         }
-        const std::filesystem::path source = std::filesystem::path(QUILLFEN_BINARY_DIR) / "assets";
+        const std::filesystem::path source = std::filesystem::path(QUILLFEN_FIXTURE_DIR) / "assets";
         std::filesystem::create_directories(path / "assets");
         for (const auto& entry : std::filesystem::directory_iterator(source)) {
             const std::string name = entry.path().filename().string();

@@ -31,7 +31,7 @@ std::vector<std::uint8_t> fixtureImage(const PackImage& image) {
 
 TEST(SceneTable, EverySceneReadsExactlyWhatItDeclares) {
     auto& renderer = testsupport::GLContext::get().renderer();
-    const fs::path fixtureAssets = fs::path(QUILLFEN_BINARY_DIR) / "assets";
+    const fs::path fixtureAssets = fs::path(QUILLFEN_FIXTURE_DIR) / "assets";
     const fs::path previous = fs::current_path();
     for (const SceneRow& row : sceneTable()) {
         SCOPED_TRACE(std::string(row.name));

@@ -10,9 +10,9 @@
 namespace scenetest {
 
 void enterAssetsFolder() {
-    std::filesystem::current_path(QUILLFEN_BINARY_DIR);
+    std::filesystem::current_path(QUILLFEN_FIXTURE_DIR);
     ASSERT_TRUE(std::filesystem::exists("assets/assets.pack"))
-        << "no fixture content in " << QUILLFEN_BINARY_DIR << "/assets: build the fixture_assets target";
+        << "no fixture content in " << QUILLFEN_FIXTURE_DIR << "/assets: build the fixture_assets target";
 }
 
 OwnTracks::OwnTracks(const std::map<std::string, std::vector<sync_key>>& tracks) {

@@ -1,5 +1,5 @@
-// What the scene tests share: the build folder as working directory (the scenes read "assets/..." there,
-// where the build writes the fixture content), the pack and the fixture's sync device, and track folders of a
+// What the scene tests share: the fixture folder of the build as working directory (the scenes read
+// "assets/..." there, where the build writes the fixture content), the pack and the fixture's sync device, and track folders of a
 // test's own so that a test can set a scene's tracks to the values it wants to see.
 #pragma once
 
@@ -20,7 +20,8 @@
 
 namespace scenetest {
 
-// Changes to the build folder and checks that the fixture content is there; call first in every scene test.
+// Changes to the build's fixture folder and checks that the fixture content is there; call first in every
+// scene test.
 void enterAssetsFolder();
 
 // A sync device over a folder of the test's own, holding one track file per entry: a name and its keys. The

@@ -1,0 +1,158 @@
+#include "show_assets.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "arrangement_text.h"
+#include "file_bytes.h"
+#include "fixture_music.h"
+#include "model_writer.h"
+#include "ogg_writer.h"
+#include "pack_writer.h"
+#include "scene_table.h"
+#include "show_images.h"
+#include "show_models.h"
+#include "timeline_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double rowsPerSecond = 2048.0 / 60.0;
+
+std::string readText(const fs::path& path) {
+    const std::vector<std::uint8_t> content = bytes::readFile(path.string());
+    return std::string(content.begin(), content.end());
+}
+
+// Runs every job on `threads` workers; the first failure is rethrown once all have stopped.
+void runAll(const std::vector<std::function<void()>>& jobs, unsigned threads) {
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        for (std::size_t job = next++; job < jobs.size(); job = next++) {
+            try {
+                jobs[job]();
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+                next = jobs.size();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < std::min<std::size_t>(threads, jobs.size()); ++i) {
+        workers.emplace_back(work);
+    }
+    work();
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+class Progress {
+  public:
+    explicit Progress(std::FILE* out) : out(out), start(std::chrono::steady_clock::now()) {}
+    void line(const std::string& text) {
+        if (out != nullptr) {
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::fprintf(out, "show assets: %s (%.1f s)\n", text.c_str(), seconds);
+        }
+    }
+
+  private:
+    std::FILE* out;
+    std::chrono::steady_clock::time_point start;
+};
+
+}  // namespace
+
+void writeShowAssets(const fs::path& outDir, const ShowSettings& settings) {
+    Progress progress(settings.progress);
+    const unsigned threads =
+        settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+
+    // The choreography first: its errors are the author's, and nothing is written before it compiles.
+    const Arrangement arrangement =
+        parseArrangement(readText(settings.arrangement), settings.arrangement.string());
+    const fs::path folder = settings.arrangement.parent_path();
+    const Timeline timeline =
+        compileArrangement(arrangement, [&](const std::string& file) { return readText(folder / file); });
+
+    const fs::path partial = outDir.string() + ".partial";
+    fs::remove_all(partial);
+    fs::create_directories(partial);
+
+    const SceneContent content = showContent(sceneTable());
+    // Tracks the scenes read but no section keys still get a file, so the folder is complete.
+    Timeline tracks = timeline;
+    for (const std::string& name : content.tracks) {
+        if (std::none_of(tracks.tracks.begin(), tracks.tracks.end(),
+                         [&](auto const& t) { return t.name == name; })) {
+            tracks.tracks.push_back({name, 0, {}});
+        }
+    }
+    compileTimeline(tracks, (partial / "sync").string());
+    progress.line(std::to_string(tracks.tracks.size()) + " track files, " +
+                  std::to_string(arrangement.sections.size()) + " sections, " +
+                  std::to_string(arrangement.endRow / rowsPerBar) + " bars");
+
+    std::vector<std::function<void()>> modelJobs;
+    std::vector<std::size_t> triangles(content.models.size());
+    for (std::size_t i = 0; i < content.models.size(); ++i) {
+        modelJobs.push_back([&, i] {
+            ModelDescription model;
+            model.meshes.push_back(buildShowModel(content.models[i]));
+            triangles[i] = model.meshes[0].indices.size() / 3;
+            writeModel((partial / content.models[i]).string(), model);
+        });
+    }
+    runAll(modelJobs, threads);
+    std::ostringstream counts;
+    for (std::size_t i = 0; i < content.models.size(); ++i) {
+        counts << (i == 0 ? "" : ", ") << content.models[i] << " " << triangles[i];
+    }
+    progress.line(std::to_string(content.models.size()) + " models (triangles: " + counts.str() + ")");
+
+    std::vector<pack::PackEntry> entries(content.images.size());
+    std::vector<std::function<void()>> imageJobs;
+    for (std::size_t i = 0; i < content.images.size(); ++i) {
+        imageJobs.push_back([&, i] {
+            entries[i] = {content.images[i].name, makeShowImage(content.images[i])};
+        });
+    }
+    runAll(imageJobs, threads);
+    pack::writePack((partial / "assets.pack").string(), entries);
+    progress.line("assets.pack with " + std::to_string(entries.size()) + " images");
+
+    OggSettings ogg;
+    ogg.signal = fixture::musicSample;
+    const double seconds = arrangement.endRow / rowsPerSecond + settings.musicTailSeconds;
+    writeOggVorbis((partial / "house99.ogg").string(), seconds, ogg);
+    progress.line("house99.ogg, " + std::to_string(static_cast<int>(seconds)) + " s");
+
+    // Only a complete folder replaces the old one.
+    const fs::path previous = outDir.string() + ".previous";
+    fs::remove_all(previous);
+    if (fs::exists(outDir)) {
+        fs::rename(outDir, previous);
+    }
+    fs::rename(partial, outDir);
+    fs::remove_all(previous);
+}

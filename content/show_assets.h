@@ -1,0 +1,26 @@
+// The content generator: writes the show's whole `assets/` folder from this folder's sources, the models of
+// show_models.h, the pictures of show_images.h and the choreography compiled from the arrangement, plus the
+// music (for now the fixture's beat, at the arrangement's length).
+//
+// Everything is written into a fresh folder beside the target ("<outDir>.partial") and renamed into place
+// only when complete, so a failure (a bad choreography line, a disk error) leaves the previous folder as it
+// was. Files are made in parallel; the bytes do not depend on the number of threads. One line of progress
+// per group of files goes to `progress` (when set). Errors throw: TimelineError "FILE:LINE: message" for the
+// arrangement and choreography, std::runtime_error for files that cannot be written.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+
+struct ShowSettings {
+    // The arrangement file; the choreography files it names are read from its folder.
+    std::filesystem::path arrangement;
+    // Music left playing after the end code.
+    double musicTailSeconds = 2.0;
+    // Worker threads; 0 takes the machine's cores.
+    unsigned threads = 0;
+    // Progress lines, or null for none.
+    std::FILE* progress = stderr;
+};
+
+void writeShowAssets(const std::filesystem::path& outDir, const ShowSettings& settings);

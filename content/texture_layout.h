@@ -1,0 +1,57 @@
+// Where each model's texture coordinates land in its pack images: the one agreement between the show's
+// models (content/models) and its painted pictures (content/images). Both sides use these rectangles, so a
+// model and its texture can never disagree about where the label, the screen or the floor is.
+//
+// Texture coordinates as the GL samples the pack's DXT1 images: u runs left to right across the image, v
+// from its first row (v = 0, the top of the picture as painted) to its last (v = 1). Rectangles are [min,
+// max) in u and v. Textures repeat, but a region of an atlas must be mapped inside its rectangle only.
+#pragma once
+
+#include "mesh_builder.h"
+
+namespace layout {
+
+// room_diff.dds on room.glb: one atlas for the inside of the room.
+inline constexpr UvRect roomFloor{{0.0f, 0.0f}, {0.5f, 0.5f}};    // floorboards, running along u
+inline constexpr UvRect roomWall{{0.5f, 0.0f}, {1.0f, 0.5f}};     // wallpaper, upright (v down the wall)
+inline constexpr UvRect roomCeiling{{0.0f, 0.5f}, {0.5f, 1.0f}};  // plain plaster
+inline constexpr UvRect roomWindow{{0.5f, 0.5f}, {0.75f, 1.0f}};  // the window: frame and the night outside
+inline constexpr UvRect roomDoor{{0.75f, 0.5f}, {1.0f, 1.0f}};    // the door, upright, handle on the right
+
+// sofa_diff.dds and sofa_norm.dds on sofa.glb: a woven fabric that tiles in both directions at a density of
+// about one repeat of the whole image per 4 model units; the seams are in the model's geometry and the normal
+// map's outermost 2 % on every side (a stitched edge), so a panel mapped to the whole 0..1 square shows
+// stitching along its borders.
+inline constexpr UvRect sofaPanel{{0.0f, 0.0f}, {1.0f, 1.0f}};
+
+// coffeetable_diff.dds and coffeetable_norm.dds on coffeetable.glb: walnut, grain running along u; the top
+// maps the whole image, the legs and apron strips of it.
+inline constexpr UvRect tableWood{{0.0f, 0.0f}, {1.0f, 1.0f}};
+
+// pisswasser.dds on beer.glb: u runs once around the bottle, v from the top of the cap (0) down to the base
+// (1). The label band is painted upright with the brand across its middle.
+inline constexpr UvRect beerCap{{0.0f, 0.0f}, {1.0f, 0.1f}};      // the crown cap
+inline constexpr UvRect beerNeck{{0.0f, 0.1f}, {1.0f, 0.35f}};    // brown glass of the neck and shoulder
+inline constexpr UvRect beerLabel{{0.0f, 0.35f}, {1.0f, 0.75f}};  // the label band
+inline constexpr UvRect beerBody{{0.0f, 0.75f}, {1.0f, 1.0f}};    // brown glass below the label
+
+// tv_emit.dds on tv.glb (emission): the picture on the screen, upright, inside a black frame; every other
+// face of the set maps into the black corner, which emits nothing.
+inline constexpr UvRect tvScreen{{0.0625f, 0.0625f}, {0.9375f, 0.9375f}};
+inline constexpr UvRect tvDark{{0.0f, 0.0f}, {0.03f, 0.03f}};
+
+// plywood_diff.dds and plywood_norm.dds on tvtable.glb: birch faces, and the layered edge as stripes running
+// along u (one stripe per ply across v).
+inline constexpr UvRect plywoodFace{{0.0f, 0.0f}, {1.0f, 0.75f}};
+inline constexpr UvRect plywoodEdge{{0.0f, 0.75f}, {1.0f, 1.0f}};
+
+// bigplant.dds on bigplant.glb, drawn with the transparent flag: each leaf card maps the whole image, the
+// leaves growing from the bottom middle (u 0.5, v 1) upwards; black texels are cut away.
+inline constexpr UvRect plantCard{{0.0f, 0.0f}, {1.0f, 1.0f}};
+
+// burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the box is
+// seen from its front, and plain printed cardboard for the lid's sides.
+inline constexpr UvRect boxLidTop{{0.0f, 0.0f}, {1.0f, 0.8f}};
+inline constexpr UvRect boxLidSide{{0.0f, 0.8f}, {1.0f, 1.0f}};
+
+}  // namespace layout

@@ -1,0 +1,124 @@
+#include "arrangement_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string_view> found;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(" \t\r", at);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = line.find_first_of(" \t\r", start);
+        found.push_back(
+            line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        at = end == std::string_view::npos ? line.size() : end;
+    }
+    return found;
+}
+
+template <typename Number>
+bool parseNumber(std::string_view text, Number& value) {
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+Arrangement parseArrangement(std::string_view text, const std::string& fileName) {
+    Arrangement arrangement{fileName, {}, 0};
+    int line = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view content = text.substr(at, end - at);
+        at = end + 1;
+        ++line;
+        const auto fields = words(content);
+        if (fields.empty()) {
+            continue;
+        }
+        if (fields.size() != 4) {
+            throw TimelineError(fileName, line, "expected NAME BARS SCENE CHOREOGRAPHY");
+        }
+        ArrangementSection section;
+        section.name = fields[0];
+        section.line = line;
+        section.choreography = fields[3];
+        if (!parseNumber(fields[1], section.bars) || section.bars <= 0 || section.bars > 100000) {
+            throw TimelineError(fileName, line,
+                                "bad length '" + std::string(fields[1]) + "' (a number of bars)");
+        }
+        if (!parseNumber(fields[2], section.code) || !std::isfinite(section.code) ||
+            section.code != std::floor(section.code) || section.code == -1.0f) {
+            throw TimelineError(fileName, line,
+                                "bad scene code '" + std::string(fields[2]) + "' (a whole number, not -1)");
+        }
+        for (const auto& other : arrangement.sections) {
+            if (other.name == section.name) {
+                throw TimelineError(
+                    fileName, line,
+                    "section " + section.name + " again (first at line " + std::to_string(other.line) + ")");
+            }
+        }
+        section.firstRow = arrangement.endRow;
+        arrangement.endRow += section.bars * rowsPerBar;
+        arrangement.sections.push_back(section);
+        if (at > text.size()) {
+            break;
+        }
+    }
+    if (arrangement.sections.empty()) {
+        throw TimelineError(fileName, line, "no sections");
+    }
+    return arrangement;
+}
+
+Timeline compileArrangement(const Arrangement& arrangement,
+                            const std::function<std::string(const std::string& file)>& readFile) {
+    Timeline show{arrangement.fileName, {}};
+    std::map<std::string, std::size_t> byName;
+    const auto trackOf = [&](const std::string& name, int line) -> TimelineTrack& {
+        auto found = byName.find(name);
+        if (found == byName.end()) {
+            found = byName.emplace(name, show.tracks.size()).first;
+            show.tracks.push_back({name, line, {}});
+        }
+        return show.tracks[found->second];
+    };
+    trackOf("scene", 0);
+    for (const ArrangementSection& section : arrangement.sections) {
+        trackOf("scene", section.line).keys.push_back({section.firstRow, section.code, KEY_STEP});
+        if (section.choreography == "-") {
+            continue;
+        }
+        const Timeline moves = parseTimeline(readFile(section.choreography), section.choreography);
+        const int length = section.bars * rowsPerBar;
+        for (const TimelineTrack& track : moves.tracks) {
+            if (track.name == "scene") {
+                throw TimelineError(section.choreography, track.line,
+                                    "the arrangement keys \"scene\"; a choreography must not");
+            }
+            TimelineTrack& target = trackOf(track.name, track.line);
+            for (const sync_key& key : track.keys) {
+                if (key.row < 0 || key.row >= length) {
+                    throw TimelineError(section.choreography, track.line,
+                                        "track " + track.name + ": key at row " + std::to_string(key.row) +
+                                            " lies outside its " + std::to_string(section.bars) +
+                                            "-bar section " + section.name + " (rows 0 to " +
+                                            std::to_string(length - 1) + ")");
+                }
+                target.keys.push_back({key.row + section.firstRow, key.value, key.type});
+            }
+        }
+    }
+    trackOf("scene", 0).keys.push_back({arrangement.endRow, -1.0f, KEY_STEP});
+    return show;
+}

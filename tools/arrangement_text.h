@@ -1,0 +1,48 @@
+// The arrangement of a show: its sections in order, each a whole number of bars with the scene it shows and
+// the choreography file that keys that scene's tracks, and the one Timeline it compiles to.
+//
+//   # section   bars  scene  choreography
+//   intro       8     4      room.timeline     <- NAME BARS SCENE-CODE FILE (FILE relative to the
+//   title       8     5      -                    arrangement's folder; - for a section without keys)
+//
+// A choreography file is timeline text (timeline_text.h) whose positions count from the start of its
+// section, so moving or lengthening a section never means rewriting its keys. Compiling puts the sections
+// one after another (a bar is 64 rows): the "scene" track gets the section's code on its first row and -1 on
+// the row after the last section; every key of a section's file moves by the section's first row. A key must
+// lie inside its section, and the file must not key "scene". A track keyed by several sections keeps every
+// section's keys, in order.
+//
+// Errors are TimelineError, "FILE:LINE: message", naming the arrangement or the choreography file. Nothing
+// is kept between calls.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "timeline_text.h"
+
+struct ArrangementSection {
+    std::string name;
+    int bars = 0;
+    float code = 0.0f;
+    std::string choreography;  // file name as written, "-" for none
+    int line = 0;
+    int firstRow = 0;  // 64 rows a bar, from the start of the show
+};
+
+struct Arrangement {
+    std::string fileName;
+    std::vector<ArrangementSection> sections;
+    int endRow = 0;  // the row after the last section, where "scene" becomes -1
+};
+
+constexpr int rowsPerBar = 64;
+
+Arrangement parseArrangement(std::string_view text, const std::string& fileName);
+
+// The show's timeline: `readFile` gives the text of a choreography file from its name as written (the
+// caller resolves it against the arrangement's folder) and throws what it throws.
+Timeline compileArrangement(const Arrangement& arrangement,
+                            const std::function<std::string(const std::string& file)>& readFile);
