@@ -81,6 +81,56 @@ class Progress {
     std::chrono::steady_clock::time_point start;
 };
 
+// Every file of the show into `partial`.
+void writeInto(const fs::path& partial, const Arrangement& arrangement, const Timeline& timeline,
+               const ShowSettings& settings, unsigned threads, Progress& progress) {
+    const SceneContent content = showContent(sceneTable());
+    // Tracks the scenes read but no section keys still get a file, so the folder is complete.
+    Timeline tracks = timeline;
+    for (const std::string& name : content.tracks) {
+        if (std::none_of(tracks.tracks.begin(), tracks.tracks.end(),
+                         [&](auto const& t) { return t.name == name; })) {
+            tracks.tracks.push_back({name, 0, {}});
+        }
+    }
+    compileTimeline(tracks, (partial / "sync").string());
+    progress.line(std::to_string(tracks.tracks.size()) + " track files, " +
+                  std::to_string(arrangement.sections.size()) + " sections, " +
+                  std::to_string(arrangement.endRow / rowsPerBar) + " bars");
+
+    // One pool for every file: the music and the large pictures take longest, so they start first.
+    std::vector<std::function<void()>> jobs;
+    const double seconds = arrangement.endRow / rowsPerSecond + settings.musicTailSeconds;
+    jobs.push_back([&] {
+        OggSettings ogg;
+        ogg.signal = fixture::musicSample;
+        writeOggVorbis((partial / "house99.ogg").string(), seconds, ogg);
+    });
+    std::vector<pack::PackEntry> entries(content.images.size());
+    for (std::size_t i = 0; i < content.images.size(); ++i) {
+        jobs.push_back([&, i] { entries[i] = {content.images[i].name, makeShowImage(content.images[i])}; });
+    }
+    std::vector<std::size_t> triangles(content.models.size());
+    for (std::size_t i = 0; i < content.models.size(); ++i) {
+        jobs.push_back([&, i] {
+            ModelDescription model;
+            model.meshes.push_back(buildShowModel(content.models[i]));
+            triangles[i] = model.meshes[0].indices.size() / 3;
+            writeModel((partial / content.models[i]).string(), model);
+        });
+    }
+    runAll(jobs, threads);
+
+    std::ostringstream counts;
+    for (std::size_t i = 0; i < content.models.size(); ++i) {
+        counts << (i == 0 ? "" : ", ") << content.models[i] << " " << triangles[i];
+    }
+    progress.line(std::to_string(content.models.size()) + " models (triangles: " + counts.str() + ")");
+    pack::writePack((partial / "assets.pack").string(), entries);
+    progress.line("assets.pack with " + std::to_string(entries.size()) + " pictures");
+    progress.line("house99.ogg, " + std::to_string(static_cast<int>(seconds)) + " s");
+}
+
 }  // namespace
 
 void writeShowAssets(const fs::path& outDir, const ShowSettings& settings) {
@@ -98,54 +148,13 @@ void writeShowAssets(const fs::path& outDir, const ShowSettings& settings) {
     const fs::path partial = outDir.string() + ".partial";
     fs::remove_all(partial);
     fs::create_directories(partial);
-
-    const SceneContent content = showContent(sceneTable());
-    // Tracks the scenes read but no section keys still get a file, so the folder is complete.
-    Timeline tracks = timeline;
-    for (const std::string& name : content.tracks) {
-        if (std::none_of(tracks.tracks.begin(), tracks.tracks.end(),
-                         [&](auto const& t) { return t.name == name; })) {
-            tracks.tracks.push_back({name, 0, {}});
-        }
+    try {
+        writeInto(partial, arrangement, timeline, settings, threads, progress);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(partial, ignored);
+        throw;
     }
-    compileTimeline(tracks, (partial / "sync").string());
-    progress.line(std::to_string(tracks.tracks.size()) + " track files, " +
-                  std::to_string(arrangement.sections.size()) + " sections, " +
-                  std::to_string(arrangement.endRow / rowsPerBar) + " bars");
-
-    std::vector<std::function<void()>> modelJobs;
-    std::vector<std::size_t> triangles(content.models.size());
-    for (std::size_t i = 0; i < content.models.size(); ++i) {
-        modelJobs.push_back([&, i] {
-            ModelDescription model;
-            model.meshes.push_back(buildShowModel(content.models[i]));
-            triangles[i] = model.meshes[0].indices.size() / 3;
-            writeModel((partial / content.models[i]).string(), model);
-        });
-    }
-    runAll(modelJobs, threads);
-    std::ostringstream counts;
-    for (std::size_t i = 0; i < content.models.size(); ++i) {
-        counts << (i == 0 ? "" : ", ") << content.models[i] << " " << triangles[i];
-    }
-    progress.line(std::to_string(content.models.size()) + " models (triangles: " + counts.str() + ")");
-
-    std::vector<pack::PackEntry> entries(content.images.size());
-    std::vector<std::function<void()>> imageJobs;
-    for (std::size_t i = 0; i < content.images.size(); ++i) {
-        imageJobs.push_back([&, i] {
-            entries[i] = {content.images[i].name, makeShowImage(content.images[i])};
-        });
-    }
-    runAll(imageJobs, threads);
-    pack::writePack((partial / "assets.pack").string(), entries);
-    progress.line("assets.pack with " + std::to_string(entries.size()) + " images");
-
-    OggSettings ogg;
-    ogg.signal = fixture::musicSample;
-    const double seconds = arrangement.endRow / rowsPerSecond + settings.musicTailSeconds;
-    writeOggVorbis((partial / "house99.ogg").string(), seconds, ogg);
-    progress.line("house99.ogg, " + std::to_string(static_cast<int>(seconds)) + " s");
 
     // Only a complete folder replaces the old one.
     const fs::path previous = outDir.string() + ".previous";

@@ -1,0 +1,126 @@
+// The content generator as a whole: the folder it writes holds everything the show reads, the same bytes on
+// one thread as on many, every scene within its triangle budget, a choreography that keys every track of
+// each section's scene, and a bad choreography line refused by file and line with the old folder untouched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arrangement_text.h"
+#include "asset_check.h"
+#include "file_bytes.h"
+#include "recording_renderer.h"
+#include "scene_table.h"
+#include "scratch_directory.h"
+#include "show_assets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path arrangementFile =
+    fs::path(QUILLFEN_SOURCE_DIR) / "content" / "choreography" / "arrangement.txt";
+
+std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = bytes::readFile(entry.path().string());
+    }
+    return files;
+}
+
+class ShowAssets : public ScratchDirectoryTest {};
+
+TEST_F(ShowAssets, TheFolderIsCompleteAndTheSameOnOneThreadAsOnMany) {
+    ShowSettings settings;
+    settings.arrangement = arrangementFile;
+    settings.progress = nullptr;
+    settings.threads = 1;
+    writeShowAssets("one/assets", settings);
+    settings.threads = 8;
+    writeShowAssets("many/assets", settings);
+    EXPECT_EQ(checkAssets("one", sceneTable()), std::vector<std::string>{});
+    const auto one = filesIn("one/assets");
+    const auto many = filesIn("many/assets");
+    ASSERT_EQ(one.size(), many.size());
+    for (const auto& [name, content] : one) {
+        EXPECT_TRUE(many.at(name) == content) << name << " differs";
+    }
+    EXPECT_FALSE(fs::exists("one/assets.partial"));
+}
+
+TEST_F(ShowAssets, ABadChoreographyLineIsNamedAndLeavesTheOldFolderAlone) {
+    fs::create_directories("source");
+    fs::copy(arrangementFile.parent_path(), "source", fs::copy_options::recursive);
+    std::ofstream("source/bottle.timeline", std::ios::app) << "track camera_pos_x\n";
+    fs::create_directories("show/assets");
+    std::ofstream("show/assets/keep.txt") << "the previous show";
+
+    ShowSettings settings;
+    settings.arrangement = "source/arrangement.txt";
+    settings.progress = nullptr;
+    try {
+        writeShowAssets("show/assets", settings);
+        FAIL() << "accepted";
+    } catch (const TimelineError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("bottle.timeline:", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(filesIn("show/assets").size(), 1u);
+    EXPECT_FALSE(fs::exists("show/assets.partial"));
+}
+
+TEST(ShowChoreography, EverySectionKeysEveryTrackItsSceneReads) {
+    const std::vector<std::uint8_t> text = bytes::readFile(arrangementFile.string());
+    const Arrangement arrangement =
+        parseArrangement(std::string(text.begin(), text.end()), "arrangement.txt");
+    const Timeline show = compileArrangement(arrangement, [](const std::string& file) {
+        const auto content = bytes::readFile((arrangementFile.parent_path() / file).string());
+        return std::string(content.begin(), content.end());
+    });
+    for (const ArrangementSection& section : arrangement.sections) {
+        const SceneRow* scene = findScene(sceneTable(), section.code);
+        ASSERT_NE(scene, nullptr) << section.name;
+        for (const std::string& name : scene->content().tracks) {
+            bool keyed = false;
+            for (const TimelineTrack& track : show.tracks) {
+                for (const sync_key& key : track.keys) {
+                    keyed |= track.name == name && key.row >= section.firstRow &&
+                             key.row < section.firstRow + section.bars * rowsPerBar;
+                }
+            }
+            EXPECT_TRUE(keyed) << "section " << section.name << " does not key " << name;
+        }
+    }
+}
+
+// Every scene of the built show, drawn once on a recording renderer: the triangles of its frame.
+TEST(ShowBudget, NoSceneDrawsMoreThanTwentyThousandTriangles) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(QUILLFEN_BINARY_DIR);
+    ASSERT_TRUE(fs::exists("assets/assets.pack")) << "build the show_assets target";
+    {
+        testsupport::RecordingRenderer renderer;
+        const pack::Packfile pack("assets/assets.pack");
+        const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+        for (const SceneRow& row : sceneTable()) {
+            BuiltScene built = row.build({renderer, pack, sync, {1920, 1080}});
+            renderer.frames.clear();
+            built.show(renderer, 1.0, sync);
+            std::size_t triangles = 0;
+            for (const rendo::DrawCommand& command : renderer.frames.at(0)) {
+                if (command.vertexArray.isValid()) {
+                    triangles += renderer.geometry.at(command.vertexArray.get()).indexCount / 3;
+                }
+            }
+            std::printf("scene %s: %zu triangles\n", std::string(row.name).c_str(), triangles);
+            EXPECT_LE(triangles, 20000u) << row.name;
+        }
+    }
+    fs::current_path(previous);
+}
+
+}  // namespace
