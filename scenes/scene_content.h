@@ -6,6 +6,7 @@
 // the scene's constructor loads exactly what it declares, which the scene tests hold it to.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,22 @@ struct PackImage {
     bool blackIsEmpty = false;
 };
 
+// How a scene dresses one of its models: the pack entries on its texture units (empty: none) and the
+// colour it is drawn in without a colour texture. For pictures of the models on their own.
+struct ModelLook {
+    std::string model;
+    std::string colorTexture;
+    std::string normalTexture;
+    std::string emissiveTexture;
+    std::array<float, 3> color{0.0f, 0.0f, 0.0f};
+    bool transparent = false;
+};
+
 struct SceneContent {
     std::vector<std::string> models;  // file names under "assets/", such as "beer.glb", each once
     std::vector<PackImage> images;    // each entry once
     std::vector<std::string> tracks;  // sync track names, each once, in the order the scene fetches them
+    std::vector<ModelLook> looks;     // the first look of each model, in the order of models
 
     // Adds what is not there yet, keeping the order of first mention. An image already declared keeps its
     // first declaration.

@@ -1,5 +1,6 @@
 #include "scene_kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -36,6 +37,14 @@ PackImage screenImage(std::string name, bool blackIsEmpty) {
 
 void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& descriptions) {
     for (const auto& description : descriptions) {
+        if (std::find(content.models.begin(), content.models.end(), description.model) == content.models.end()) {
+            content.looks.push_back({description.model,
+                                     description.colorTexture,
+                                     description.normalTexture,
+                                     description.emissiveTexture,
+                                     {description.color.r, description.color.g, description.color.b},
+                                     description.transparent});
+        }
         content.addModel(description.model);
         const auto texture = [&](std::string const& name, ImageRole role, bool blackIsEmpty) {
             if (!name.empty()) {

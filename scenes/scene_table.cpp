@@ -1,5 +1,6 @@
 #include "scene_table.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <type_traits>
 
@@ -72,6 +73,11 @@ SceneContent showContent(std::span<const SceneRow> table) {
     show.addTrack("scene");
     for (SceneRow const& scene : table) {
         const SceneContent content = scene.content();
+        for (auto const& look : content.looks) {
+            if (std::find(show.models.begin(), show.models.end(), look.model) == show.models.end()) {
+                show.looks.push_back(look);
+            }
+        }
         for (auto const& model : content.models) {
             show.addModel(model);
         }

@@ -78,12 +78,12 @@ TEST(SceneTable, OneEntryDeclaredAtTwoSizesIsRefused) {
     const SceneRow rows[] = {
         {4.0f, "one",
          [] {
-             return SceneContent{{}, {{"shared.dds", 2048, 2048, ImageRole::Colour}}, {}};
+             return SceneContent{{}, {{"shared.dds", 2048, 2048, ImageRole::Colour}}, {}, {}};
          },
          nullptr},
         {5.0f, "two",
          [] {
-             return SceneContent{{}, {{"shared.dds", 1024, 1024, ImageRole::Colour}}, {}};
+             return SceneContent{{}, {{"shared.dds", 1024, 1024, ImageRole::Colour}}, {}, {}};
          },
          nullptr},
     };

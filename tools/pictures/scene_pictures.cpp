@@ -4,10 +4,12 @@
 // Run it from the folder that holds `assets` (the build folder), like the player. It needs no display: the GL
 // context comes from SDL's offscreen EGL driver unless SDL_VIDEODRIVER says otherwise.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "frame_capture.h"
@@ -25,15 +27,19 @@ struct Settings {
     int height = 360;
     // Rows of the "scene" track searched for the scenes' spans: 20 minutes of music.
     int rowsSearched = static_cast<int>(20 * 60 * rowsPerSecond);
+    // Seconds after the start of a scene's first span, by scene name; a scene not named here is drawn in
+    // the middle of its span.
+    std::map<std::string, double> times;
 };
 
 const char* usage =
-    "usage: scenepictures [--size WIDTHxHEIGHT] [OUTDIR]\n"
+    "usage: scenepictures [--size WIDTHxHEIGHT] [--at SCENE=SECONDS ...] [OUTDIR]\n"
     "Draws one frame of each scene of the show (room, bottle, burger, people, toilet, credits) from "
     "./assets,\n"
     "at the middle of the scene's first span on the \"scene\" track, and writes OUTDIR/<scene>.png (OUTDIR:\n"
     "pictures).\n"
-    "The default size is 640x360.\n";
+    "The default size is 640x360. --at draws SCENE (a name as above) SECONDS after the start of its first\n"
+    "span instead.\n";
 
 Settings parse(int argc, char** argv) {
     Settings settings;
@@ -48,6 +54,17 @@ Settings parse(int argc, char** argv) {
                 settings.width <= 0 || settings.height <= 0) {
                 throw std::runtime_error(std::string("bad size '") + argv[i] + "', expected WIDTHxHEIGHT");
             }
+        } else if (arg == "--at" && i + 1 < argc) {
+            const std::string at = argv[++i];
+            const auto equals = at.find('=');
+            char* end = nullptr;
+            const double seconds =
+                equals == std::string::npos ? 0.0 : std::strtod(at.c_str() + equals + 1, &end);
+            if (equals == std::string::npos || end == at.c_str() + equals + 1 || *end != '\0' ||
+                seconds < 0.0) {
+                throw std::runtime_error("bad --at '" + at + "', expected SCENE=SECONDS");
+            }
+            settings.times[at.substr(0, equals)] = seconds;
         } else if (!arg.empty() && arg[0] != '-') {
             settings.outputFolder = arg;
         } else {
@@ -57,8 +74,10 @@ Settings parse(int argc, char** argv) {
     return settings;
 }
 
-// The music time in the middle of the first run of rows on which the "scene" track holds `code`.
-double middleOfSpan(const orvo::SyncDevice& sync, const orvo::SyncTrack& track, float code, int rows) {
+// The music time `after` seconds into the first run of rows on which the "scene" track holds `code`, or in
+// its middle when `after` is negative.
+double timeInSpan(const orvo::SyncDevice& sync, const orvo::SyncTrack& track, float code, int rows,
+                  double after) {
     int first = -1;
     int last = -1;
     for (int row = 0; row < rows; ++row) {
@@ -74,6 +93,9 @@ double middleOfSpan(const orvo::SyncDevice& sync, const orvo::SyncTrack& track, 
     if (first < 0) {
         throw std::runtime_error("the \"scene\" track never holds " + std::to_string(static_cast<int>(code)));
     }
+    if (after >= 0.0) {
+        return first / rowsPerSecond + after;
+    }
     return (first + last + 1) / 2.0 / rowsPerSecond;
 }
 
@@ -81,8 +103,10 @@ double middleOfSpan(const orvo::SyncDevice& sync, const orvo::SyncTrack& track, 
 void picture(rendo::Renderer& renderer, const SceneRow& row, const SceneInputs& inputs,
              const Settings& settings) {
     BuiltScene shown = row.build(inputs);
+    const auto chosen = settings.times.find(std::string(row.name));
     const double seconds =
-        middleOfSpan(inputs.sync, inputs.sync.getTrack("scene"), row.code, settings.rowsSearched);
+        timeInSpan(inputs.sync, inputs.sync.getTrack("scene"), row.code, settings.rowsSearched,
+                   chosen == settings.times.end() ? -1.0 : chosen->second);
     shown.update(renderer, seconds, inputs.sync);
     const std::string path = settings.outputFolder + "/" + std::string(row.name) + ".png";
     capture::SnapshotSettings snapshot;
@@ -93,6 +117,12 @@ void picture(rendo::Renderer& renderer, const SceneRow& row, const SceneInputs& 
 }
 
 void run(const Settings& settings) {
+    for (const auto& [name, seconds] : settings.times) {
+        if (std::none_of(sceneTable().begin(), sceneTable().end(),
+                         [&](const SceneRow& row) { return row.name == name; })) {
+            throw std::runtime_error("no scene named '" + name + "'");
+        }
+    }
     std::filesystem::create_directories(settings.outputFolder);
     orvo::OffscreenContext context;
     auto& renderer = context.getRenderer();

@@ -1,0 +1,156 @@
+// modelsheet: a contact sheet of every model of the show with its textures, each in a cell of its own, lit
+// from three sides (a warm key light front left, a cool fill front right, a rim light from behind), seen
+// from the front, a little from the right and above, scaled to fill its cell. For judging the models and
+// their textures apart from the scenes' lights and cameras.
+//
+// Run it from the folder that holds `assets` (the build folder). Each model is dressed as the first scene
+// that declares it dresses it (scene_content.h: ModelLook). Needs no display, like scenepictures.
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "frame_capture.h"
+#include "model_loader.h"
+#include "offscreen_context.h"
+#include "packfile.h"
+#include "scene_kit.h"
+#include "scene_table.h"
+#include "show_models.h"
+
+namespace {
+
+struct Settings {
+    std::string output = "models.png";
+    int cellWidth = 480;
+    int cellHeight = 360;
+    int columns = 6;
+};
+
+const char* usage =
+    "usage: modelsheet [--cell WIDTHxHEIGHT] [--columns N] [OUT.png]\n"
+    "Draws every model of the show from ./assets with its textures, one cell each (default 480x360, 6 to a\n"
+    "row), lit from three sides, into OUT.png (default models.png).\n";
+
+Settings parse(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        }
+        if (arg == "--cell" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &settings.cellWidth, &settings.cellHeight) != 2 ||
+                settings.cellWidth <= 0 || settings.cellHeight <= 0) {
+                throw std::runtime_error(std::string("bad cell size '") + argv[i] +
+                                         "', expected WIDTHxHEIGHT");
+            }
+        } else if (arg == "--columns" && i + 1 < argc) {
+            settings.columns = std::atoi(argv[++i]);
+            if (settings.columns <= 0) {
+                throw std::runtime_error("bad column count");
+            }
+        } else if (!arg.empty() && arg[0] != '-') {
+            settings.output = arg;
+        } else {
+            throw std::runtime_error("unknown option '" + arg + "'\n" + usage);
+        }
+    }
+    return settings;
+}
+
+// The model's bounds, from the mesh the generator writes for it.
+void boundsOf(const std::string& model, glm::vec3& low, glm::vec3& high) {
+    const MeshDescription mesh = buildShowModel(model);
+    low = glm::vec3(1e30f);
+    high = glm::vec3(-1e30f);
+    for (const glm::vec3& p : mesh.positions) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+}
+
+capture::Image drawCell(rendo::Renderer& renderer, const pack::Packfile& pack, const ModelLook& look,
+                        const Settings& settings) {
+    sceno::Scene scene;
+    scene.init(renderer, {settings.cellWidth, settings.cellHeight});
+    useRadialBackdrop(scene, renderer, glm::vec3(0.62f, 0.63f, 0.66f), glm::vec3(0.22f, 0.23f, 0.26f));
+    ModelObject description{"model",
+                            look.model,
+                            look.colorTexture,
+                            look.normalTexture,
+                            look.emissiveTexture,
+                            glm::vec3(look.color[0], look.color[1], look.color[2]),
+                            0.15f,
+                            1.0f,
+                            0.4f,
+                            24.0f,
+                            look.transparent};
+    addModelObjects(scene, renderer, pack, {description});
+
+    glm::vec3 low;
+    glm::vec3 high;
+    boundsOf(look.model, low, high);
+    const float size = std::max({high.x - low.x, high.y - low.y, high.z - low.z, 1e-6f});
+    const float scale = 1.0f / size;
+    const glm::vec3 centre = (low + high) * 0.5f * scale;
+    addNodes(scene.getGraph(), {{"model", "model", -centre, unrotated, glm::vec3(scale)}});
+    scene.addLight({{-2.0f, 1.5f, 2.5f}, {0.9f, 0.8f, 0.7f}, {0.6f, 0.6f, 0.6f}});
+    scene.addLight({{2.5f, 0.5f, 2.0f}, {0.25f, 0.3f, 0.4f}, {0.1f, 0.1f, 0.1f}});
+    scene.addLight({{0.5f, 2.0f, -3.0f}, {0.5f, 0.5f, 0.55f}, {0.5f, 0.5f, 0.5f}});
+    // The materials see 45 degrees across: 2.3 units away a unit model fills most of a 4:3 cell.
+    scene.lookAt(glm::vec3(0.9f, 0.8f, 2.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    capture::SnapshotSettings snapshot;
+    snapshot.clearColor = {0.32f, 0.33f, 0.36f};
+    return capture::snapshot(renderer, scene, snapshot);
+}
+
+void run(const Settings& settings) {
+    orvo::OffscreenContext context;
+    auto& renderer = context.getRenderer();
+    const pack::Packfile pack("assets/assets.pack");
+    const SceneContent show = showContent(sceneTable());
+    const int count = static_cast<int>(show.looks.size());
+    const int rows = (count + settings.columns - 1) / settings.columns;
+    capture::Image sheet;
+    sheet.width = settings.cellWidth * std::min(count, settings.columns);
+    sheet.height = settings.cellHeight * rows;
+    // Cells left over in the last row stay the backdrop's dark edge colour.
+    sheet.rgba.resize(std::size_t(sheet.width) * std::size_t(sheet.height) * 4);
+    for (std::size_t i = 0; i < sheet.rgba.size(); i += 4) {
+        sheet.rgba[i] = 56;
+        sheet.rgba[i + 1] = 58;
+        sheet.rgba[i + 2] = 64;
+        sheet.rgba[i + 3] = 255;
+    }
+    for (int i = 0; i < count; ++i) {
+        const capture::Image cell = drawCell(renderer, pack, show.looks[std::size_t(i)], settings);
+        const int x0 = (i % settings.columns) * settings.cellWidth;
+        const int y0 = (i / settings.columns) * settings.cellHeight;
+        for (int y = 0; y < cell.height; ++y) {
+            std::copy_n(cell.rgba.begin() + std::ptrdiff_t(y) * cell.width * 4, cell.width * 4,
+                        sheet.rgba.begin() + (std::ptrdiff_t(y0 + y) * sheet.width + x0) * 4);
+        }
+        std::printf("%s\n", show.looks[std::size_t(i)].model.c_str());
+    }
+    if (!capture::writePng(sheet, settings.output)) {
+        throw std::runtime_error("cannot write " + settings.output);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        run(parse(argc, argv));
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "modelsheet: %s\n", error.what());
+        return 1;
+    }
+}
