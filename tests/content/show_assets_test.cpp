@@ -3,12 +3,16 @@
 // each section's scene, and a bad choreography line refused by file and line with the old folder untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "arrangement_text.h"
 #include "asset_check.h"
@@ -118,6 +122,94 @@ TEST(ShowBudget, NoSceneDrawsMoreThanTwentyThousandTriangles) {
             }
             std::printf("scene %s: %zu triangles\n", std::string(row.name).c_str(), triangles);
             EXPECT_LE(triangles, 20000u) << row.name;
+        }
+    }
+    fs::current_path(previous);
+}
+
+// The geometry of one drawn object and where its frame puts the camera.
+struct DrawnObject {
+    glm::vec3 low{1e30f};
+    glm::vec3 high{-1e30f};
+    glm::mat4 modelToView{1.0f};
+};
+
+std::vector<DrawnObject> litObjects(const testsupport::RecordingRenderer& renderer,
+                                    const std::vector<rendo::DrawCommand>& frame) {
+    std::vector<DrawnObject> objects;
+    for (const rendo::DrawCommand& command : frame) {
+        for (const auto& [uniform, value] : command.uniforms) {
+            if (renderer.uniformName(uniform) != "modelToView") {
+                continue;
+            }
+            DrawnObject object;
+            object.modelToView = std::get<glm::mat4>(value);
+            const auto& positions = renderer.geometry.at(command.vertexArray.get()).positions;
+            for (std::size_t i = 0; i + 2 < positions.size(); i += 3) {
+                const glm::vec3 p(positions[i], positions[i + 1], positions[i + 2]);
+                object.low = glm::min(object.low, p);
+                object.high = glm::max(object.high, p);
+            }
+            objects.push_back(object);
+        }
+    }
+    return objects;
+}
+
+// How far the camera is from the object's own bounding box, in view units (0 inside it).
+float cameraDistance(const DrawnObject& object) {
+    const glm::mat4 viewToModel = glm::inverse(object.modelToView);
+    const glm::vec3 camera(viewToModel * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    const glm::vec3 closest = glm::clamp(camera, object.low, object.high);
+    return glm::length(glm::vec3(object.modelToView * glm::vec4(closest, 1.0f)));
+}
+
+// Through every section of the show, sixteen times each: the camera stays further than the near plane (0.5)
+// from every object's bounding box, and in the Room inside the room (the largest object) and as far from
+// its walls.
+TEST(ShowCameras, StayClearOfEveryObjectAndInsideTheRoom) {
+    const std::vector<std::uint8_t> text = bytes::readFile(arrangementFile.string());
+    const Arrangement arrangement =
+        parseArrangement(std::string(text.begin(), text.end()), "arrangement.txt");
+    const fs::path previous = fs::current_path();
+    fs::current_path(QUILLFEN_BINARY_DIR);
+    {
+        testsupport::RecordingRenderer renderer;
+        const pack::Packfile pack("assets/assets.pack");
+        const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+        for (const ArrangementSection& section : arrangement.sections) {
+            const SceneRow* row = findScene(sceneTable(), section.code);
+            BuiltScene built = row->build({renderer, pack, sync, {1920, 1080}});
+            for (int step = 0; step < 16; ++step) {
+                const double rowAt = section.firstRow + (step + 0.5) / 16.0 * section.bars * rowsPerBar;
+                const double seconds = rowAt * 60.0 / 2048.0;
+                renderer.frames.clear();
+                built.show(renderer, seconds, sync);
+                std::vector<DrawnObject> objects = litObjects(renderer, renderer.frames.at(0));
+                if (objects.empty()) {
+                    continue;
+                }
+                const auto size = [](const DrawnObject& o) {
+                    return glm::length(glm::vec3(o.modelToView * glm::vec4(o.high - o.low, 0.0f)));
+                };
+                const auto room =
+                    std::max_element(objects.begin(), objects.end(),
+                                     [&](const auto& a, const auto& b) { return size(a) < size(b); });
+                for (auto object = objects.begin(); object != objects.end(); ++object) {
+                    if (row->name == "room" && object == room) {
+                        const glm::vec3 camera(glm::inverse(room->modelToView) * glm::vec4(0, 0, 0, 1));
+                        const glm::vec3 inset = (room->high - room->low) * 0.05f;
+                        EXPECT_TRUE(glm::all(glm::greaterThan(camera, room->low + inset)) &&
+                                    glm::all(glm::lessThan(camera, room->high - inset)))
+                            << "section " << section.name << " at " << seconds
+                            << " s: the camera leaves the room";
+                        continue;
+                    }
+                    EXPECT_GT(cameraDistance(*object), 0.5f)
+                        << "section " << section.name << " at " << seconds << " s: object "
+                        << (object - objects.begin()) << " is nearer than the near plane";
+                }
+            }
         }
     }
     fs::current_path(previous);
