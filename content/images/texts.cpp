@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "show_images.h"
 #include "text_setter.h"
@@ -48,10 +49,14 @@ std::uint8_t* pixel(RgbImage& image, int x, int y) {
     return image.rgb.data() + (std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3;
 }
 
+std::uint8_t level(float value) {
+    return std::uint8_t(std::clamp(value, 0.0f, 255.0f) + 0.5f);
+}
+
 void put(std::uint8_t* target, Colour colour) {
-    target[0] = std::uint8_t(std::lround(std::clamp(colour.r, 0.0f, 255.0f)));
-    target[1] = std::uint8_t(std::lround(std::clamp(colour.g, 0.0f, 255.0f)));
-    target[2] = std::uint8_t(std::lround(std::clamp(colour.b, 0.0f, 255.0f)));
+    target[0] = level(colour.r);
+    target[1] = level(colour.g);
+    target[2] = level(colour.b);
 }
 
 Colour get(const std::uint8_t* source) {
@@ -76,6 +81,9 @@ void inkLetters(RgbImage& image, Coverage const& fill, Coverage const* ring, Col
 void inkOver(RgbImage& image, Coverage const& fill, Coverage const* ring, Colour letter, Colour edge) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
+            if (fill.at(x, y) == 0 && (ring == nullptr || ring->at(x, y) == 0)) {
+                continue;
+            }
             std::uint8_t* target = pixel(image, x, y);
             Colour colour = get(target);
             if (ring != nullptr) {
@@ -126,12 +134,18 @@ void paintEvening(RgbImage& image) {
     const Colour skyTop{14.0f, 22.0f, 56.0f};
     const Colour skyLow{78.0f, 36.0f, 78.0f};
     const Colour glow{96.0f, 38.0f, 30.0f};
+    // The glow is a round Gaussian: its rows and columns factor apart.
+    std::vector<float> across(std::size_t(image.width));
+    for (int x = 0; x < image.width; ++x) {
+        const float dx = (float(x) - width * 0.5f) / (height * 0.75f);
+        across[std::size_t(x)] = std::exp(-dx * dx);
+    }
     for (int y = 0; y < image.height; ++y) {
         const Colour sky = mix(skyTop, skyLow, std::pow(float(y) / height, 1.4f));
+        const float dy = (float(y) - height * 0.45f) / (height * 0.4f);
+        const float down = std::exp(-dy * dy);
         for (int x = 0; x < image.width; ++x) {
-            const float dx = (float(x) - width * 0.5f) / (height * 0.75f);
-            const float dy = (float(y) - height * 0.45f) / (height * 0.4f);
-            const float warmth = std::exp(-(dx * dx + dy * dy));
+            const float warmth = across[std::size_t(x)] * down;
             put(pixel(image, x, y),
                 {sky.r + glow.r * warmth, sky.g + glow.g * warmth, sky.b + glow.b * warmth});
         }
