@@ -282,16 +282,33 @@ RgbImage paintBottleScroller(PackImage const& declared) {
 }
 
 RgbImage paintBurgerText(PackImage const& declared) {
+    // The shader draws every ink texel in one light colour, too close to the light grey backdrop to read
+    // alone, and the dark colour only on empty texels whose neighbour one shadow offset above is ink. So the
+    // letters are striped: ink and empty rows alternating at that offset turn every empty row inside a
+    // letter dark, light and dark bands that read on any backdrop.
     const TextSetter setter;
     const float width = float(declared.width);
     const float height = float(declared.height);
+    const float shadowOffset = 0.004f * height;
     const TextStyle style = capsOf(declared, 0.12f);
-    Coverage fill(declared.width, declared.height);
-    // Above and below the box, inside the letterbox even at the top and bottom of the wave.
-    drawCentred(setter, "THE BURGER", style, width * 0.5f, height * 0.31f, fill);
-    drawCentred(setter, "HAS LEFT THE BOX", style, width * 0.5f, height * 0.81f, fill);
     RgbImage image = blankImage(declared);
-    inkLetters(image, fill, nullptr, white, white);
+    // Above and below the box, inside the letterbox even at the top and bottom of the wave.
+    const float baselines[] = {height * 0.32f, height * 0.78f};
+    const std::string_view lines[] = {"THE BURGER", "HAS LEFT THE BOX"};
+    for (int line = 0; line < 2; ++line) {
+        Coverage fill(declared.width, declared.height);
+        drawCentred(setter, lines[line], style, width * 0.5f, baselines[line], fill);
+        const float capTop = baselines[line] - style.capHeight;
+        for (int y = 0; y < declared.height; ++y) {
+            // Rows above the capitals (none in this face but accents) count as the first band.
+            const bool emptyBand = int(std::max(0.0f, float(y) - capTop) / shadowOffset) % 2 == 1;
+            for (int x = 0; x < declared.width && !emptyBand; ++x) {
+                if (fill.at(x, y) >= 128) {
+                    put(pixel(image, x, y), white);
+                }
+            }
+        }
+    }
     return image;
 }
 
