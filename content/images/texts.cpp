@@ -259,7 +259,7 @@ RgbImage paintTitle(PackImage const& declared) {
 
 RgbImage paintBottleScroller(PackImage const& declared) {
     // One loop of the line across the whole width, as the band scrolls through it and wraps round.
-    const std::string_view line = "UNLIMITED REFILLS \xE2\x80\xA2 ";
+    const std::string_view line = "UNLIMITED REFILLS \xE2\x80\xA2 THE BOTTLES DANCE \xE2\x80\xA2 ";
     const TextSetter setter;
     const float screenAspect = 16.0f / 9.0f;
     TextStyle style;
