@@ -63,34 +63,41 @@ Colour get(const std::uint8_t* source) {
     return {float(source[0]), float(source[1]), float(source[2])};
 }
 
-// Letters on an empty picture: a pixel is ink where the letter or its outline covers at least half of it,
-// coloured between the outline ink (outside) and the letter ink (inside); every other pixel stays black.
-void inkLetters(RgbImage& image, Coverage const& fill, Coverage const* ring, Colour letter, Colour edge) {
+// Letters on an empty picture: a pixel is ink where the letter covers at least half of it; every other
+// pixel stays black.
+void inkLetters(RgbImage& image, Coverage const& fill, Colour letter) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const int inside = fill.at(x, y);
-            const int shape = ring != nullptr ? std::max(inside, int(ring->at(x, y))) : inside;
-            if (shape >= 128) {
-                put(pixel(image, x, y), ring != nullptr ? mix(edge, letter, float(inside) / 255.0f) : letter);
+            if (fill.at(x, y) >= 128) {
+                put(pixel(image, x, y), letter);
             }
         }
     }
 }
 
-// Letters over a painted picture, antialiased: the outline first, the letter over it.
-void inkOver(RgbImage& image, Coverage const& fill, Coverage const* ring, Colour letter, Colour edge) {
+// The same with an outline: ink where the letter or its outline covers at least half of a pixel, coloured
+// from the outline ink (outside) to the letter ink (inside), so the antialiased edge stays between two inks.
+void inkOutlinedLetters(RgbImage& image, Coverage const& fill, Coverage const& ring, Colour letter,
+                        Colour edge) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            if (fill.at(x, y) == 0 && (ring == nullptr || ring->at(x, y) == 0)) {
-                continue;
+            const int inside = fill.at(x, y);
+            if (std::max(inside, int(ring.at(x, y))) >= 128) {
+                put(pixel(image, x, y), mix(edge, letter, float(inside) / 255.0f));
             }
-            std::uint8_t* target = pixel(image, x, y);
-            Colour colour = get(target);
-            if (ring != nullptr) {
-                colour = mix(colour, edge, float(ring->at(x, y)) / 255.0f);
+        }
+    }
+}
+
+// Letters over a painted picture, antialiased.
+void inkOver(RgbImage& image, Coverage const& fill, Colour letter) {
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t cover = fill.at(x, y);
+            if (cover != 0) {
+                std::uint8_t* target = pixel(image, x, y);
+                put(target, mix(get(target), letter, float(cover) / 255.0f));
             }
-            colour = mix(colour, letter, float(fill.at(x, y)) / 255.0f);
-            put(target, colour);
         }
     }
 }
@@ -208,8 +215,8 @@ void paintEvening(RgbImage& image) {
 
 // --- the queue ---
 
-// The two lines of the queue, kept in the upper left where the shader's scaling about the image's top left
-// corner moves them least, clear of the 4 % it wraps in from the far edges.
+// The two lines of the queue, in the upper half and a little left of the middle, where the shader's scaling
+// about the image's top left corner moves them least, and clear of the 4 % it wraps in from the far edges.
 void setQueueLines(PackImage const& declared, Coverage& fill, Coverage* ring) {
     const TextSetter setter;
     const float width = float(declared.width);
@@ -234,8 +241,8 @@ RgbImage paintTitle(PackImage const& declared) {
     drawCentred(setter, "QUILLFEN", nameStyle, width * 0.5f + nameStyle.capHeight * 0.035f,
                 height * 0.58f + nameStyle.capHeight * 0.05f, shadow);
     drawCentred(setter, "QUILLFEN", nameStyle, width * 0.5f, height * 0.58f, name);
-    inkOver(image, shadow, nullptr, {20.0f, 10.0f, 34.0f}, {});
-    inkOver(image, name, nullptr, coral, {});
+    inkOver(image, shadow, {20.0f, 10.0f, 34.0f});
+    inkOver(image, name, coral);
 
     Coverage words(declared.width, declared.height);
     TextStyle small = capsOf(declared, 0.032f);
@@ -246,7 +253,7 @@ RgbImage paintTitle(PackImage const& declared) {
     drawCentred(setter, "CODE \xC2\xB7 MODELS \xC2\xB7 PICTURES \xC2\xB7 MUSIC", credits, width * 0.5f,
                 height * 0.695f, words);
     drawCentred(setter, "ALL BY THE QUILLFEN TEAM", credits, width * 0.5f, height * 0.765f, words);
-    inkOver(image, words, nullptr, {255.0f, 240.0f, 226.0f}, {});
+    inkOver(image, words, {255.0f, 240.0f, 226.0f});
 
     // A coral rule between the name and the credits.
     for (int y = int(height * 0.625f); y < int(height * 0.625f) + 8; ++y) {
@@ -261,6 +268,8 @@ RgbImage paintBottleScroller(PackImage const& declared) {
     // One loop of the line across the whole width, as the band scrolls through it and wraps round.
     const std::string_view line = "UNLIMITED REFILLS \xE2\x80\xA2 THE BOTTLES DANCE \xE2\x80\xA2 ";
     const TextSetter setter;
+    // The square image spans a 16:9 screen both ways (1920x1080, 1280x720): letters drawn that much taller
+    // show in the face's own proportions.
     const float screenAspect = 16.0f / 9.0f;
     TextStyle style;
     style.capHeight = 100.0f;
@@ -277,7 +286,7 @@ RgbImage paintBottleScroller(PackImage const& declared) {
     Coverage ring(declared.width, declared.height, true);
     setter.draw(line, style, 0.0f, baseline, fill, &ring);
     RgbImage image = blankImage(declared);
-    inkLetters(image, fill, &ring, coral, outlineInk);
+    inkOutlinedLetters(image, fill, ring, coral, outlineInk);
     return image;
 }
 
@@ -302,12 +311,11 @@ RgbImage paintBurgerText(PackImage const& declared) {
         for (int y = 0; y < declared.height; ++y) {
             // Rows above the capitals (none in this face but accents) count as the first band.
             const bool emptyBand = int(std::max(0.0f, float(y) - capTop) / shadowOffset) % 2 == 1;
-            for (int x = 0; x < declared.width && !emptyBand; ++x) {
-                if (fill.at(x, y) >= 128) {
-                    put(pixel(image, x, y), white);
-                }
+            if (emptyBand) {
+                std::fill_n(fill.value.begin() + std::ptrdiff_t(y) * declared.width, declared.width, 0);
             }
         }
+        inkLetters(image, fill, white);
     }
     return image;
 }
@@ -316,7 +324,7 @@ RgbImage paintQueueText(PackImage const& declared) {
     Coverage fill(declared.width, declared.height);
     setQueueLines(declared, fill, nullptr);
     RgbImage image = blankImage(declared);
-    inkLetters(image, fill, nullptr, coral, coral);
+    inkLetters(image, fill, coral);
     return image;
 }
 
@@ -326,7 +334,7 @@ RgbImage paintQueueBorder(PackImage const& declared) {
     Coverage ring(declared.width, declared.height);
     setQueueLines(declared, fill, &ring);
     RgbImage image = blankImage(declared);
-    inkLetters(image, ring, nullptr, coral, coral);
+    inkLetters(image, ring, coral);
     return image;
 }
 
@@ -339,6 +347,6 @@ RgbImage paintPeopleBanner(PackImage const& declared) {
     drawCentred(setter, "BEST SEATS IN THE HOUSE", style, float(declared.width) * 0.5f,
                 float(declared.height) * 0.5f + style.capHeight * 0.5f, fill, &ring);
     RgbImage image = blankImage(declared);
-    inkLetters(image, fill, &ring, white, outlineInk);
+    inkOutlinedLetters(image, fill, ring, white, outlineInk);
     return image;
 }
