@@ -1,0 +1,166 @@
+// The room's atlas: floorboards, wallpaper, plaster ceiling, the window onto the night and the door, each in
+// its rectangle of the layout. The room is lit dimly, so the colours sit in the upper mid-tones.
+#include <cmath>
+
+#include "materials_kit.h"
+#include "texture_layout.h"
+
+using paint::Colour;
+
+namespace {
+
+// Oak boards running along u, twelve across the floor, joints staggered from row to row.
+Colour floorboards(paint::Pixel const& p) {
+    constexpr int boards = 12;
+    const float across = p.local.y * float(boards);
+    const int board = int(across);
+    const float withinBoard = across - float(board);
+    const float along = p.local.x * 2.0f + paint::hash(board, 0, 41) * 2.0f;
+    const int piece = int(along);
+    const float withinPiece = along - float(piece);
+    const float tone = paint::hash(board, piece, 42);
+    const Colour oak = glm::mix(paint::bytes(196, 140, 88), paint::bytes(222, 170, 112), tone);
+    // Grain along the board, each board cut from a different place in the log.
+    const float ring = withinBoard * 5.0f +
+                       1.5f * paint::softNoise(along * 3.0f, across * 2.0f, 12, boards * 2, 43) + tone * 7.0f;
+    const float grain = paint::smoothStep(0.6f, 0.9f, ring - std::floor(ring));
+    const float gapAcross = std::min(withinBoard, 1.0f - withinBoard) * 1024.0f / float(boards);
+    const float gapAlong = std::min(withinPiece, 1.0f - withinPiece) * 512.0f;
+    const float gap = 1.0f - paint::smoothStep(0.5f, 2.5f, std::min(gapAcross, gapAlong));
+    return glm::mix(oak * (1.0f - 0.18f * grain), paint::bytes(70, 46, 30), gap);
+}
+
+// Cream wallpaper with quiet stripes and a small diamond in every other stripe.
+Colour wallpaper(paint::Pixel const& p) {
+    constexpr int stripes = 16;
+    const float across = p.local.x * float(stripes);
+    const int stripe = int(across);
+    const float within = across - float(stripe);
+    const Colour cream = paint::bytes(222, 204, 176);
+    const Colour band = paint::bytes(204, 184, 156);
+    Colour colour = stripe % 2 == 0 ? band : cream;
+    // Thin lines at the stripe edges.
+    const float line = 1.0f - paint::smoothStep(0.01f, 0.025f, std::min(within, 1.0f - within));
+    colour = glm::mix(colour, paint::bytes(186, 160, 130), 0.6f * line);
+    if (stripe % 2 == 0) {
+        constexpr float repeat = 1.0f / 16.0f;
+        const float offset = stripe % 4 == 0 ? 0.0f : repeat * 0.5f;
+        const float cell = std::fmod(p.local.y + offset, repeat) / repeat;
+        const float diamond = std::abs(within - 0.5f) * 2.0f + std::abs(cell - 0.5f) * 2.0f * 0.6f;
+        colour = glm::mix(colour, paint::bytes(200, 128, 110), paint::inside(diamond - 0.28f, 0.05f));
+    }
+    // A paper's faint mottle.
+    return colour * (0.96f + 0.06f * paint::softNoise(p.local.x * 16.0f, p.local.y * 16.0f, 16, 16, 44));
+}
+
+Colour plaster(paint::Pixel const& p) {
+    const float mottle = paint::softNoise(p.local.x * 24.0f, p.local.y * 24.0f, 24, 24, 45);
+    return paint::bytes(232, 226, 214) * (0.95f + 0.07f * mottle);
+}
+
+// The night outside: a blue gradient, stars, the moon and a dark row of roofs with a few lit windows.
+Colour nightSky(glm::vec2 q, int x, int y) {
+    Colour sky =
+        glm::mix(paint::bytes(22, 34, 82), paint::bytes(70, 90, 150), paint::smoothStep(0.0f, 1.0f, q.y));
+    const float star = paint::hash(x / 6, y / 6, 46);
+    if (star > 0.985f && q.y < 0.7f) {
+        const float twinkle = paint::hash(x / 6, y / 6, 47);
+        sky = glm::mix(sky, paint::bytes(236, 240, 255), 0.5f + 0.5f * twinkle);
+    }
+    const glm::vec2 moon{0.68f, 0.22f};
+    const glm::vec2 d = (q - moon) * glm::vec2(1.0f, 2.0f);  // the window is twice as tall as wide
+    const float distance = glm::length(d);
+    sky += Colour(0.18f, 0.18f, 0.22f) * std::exp(-distance * 9.0f);
+    const float crescent = glm::length(d - glm::vec2(0.035f, -0.02f));
+    if (distance < 0.11f && crescent > 0.1f) {
+        sky = paint::bytes(250, 240, 206);
+    }
+    // Roofs: blocks of varying height along the bottom quarter.
+    const int block = int(q.x * 9.0f);
+    const float top = 0.74f + 0.12f * paint::hash(block, 0, 48);
+    if (q.y > top) {
+        Colour roof = paint::bytes(26, 28, 48);
+        const int windowColumn = int(q.x * 60.0f);
+        const int windowRow = int((q.y - top) * 80.0f);
+        const float wx = q.x * 60.0f - float(windowColumn);
+        const float wy = (q.y - top) * 80.0f - float(windowRow);
+        if (wx > 0.3f && wx < 0.75f && wy > 0.25f && wy < 0.75f && windowRow > 0 &&
+            paint::hash(windowColumn, windowRow, 49) > 0.8f) {
+            roof = paint::bytes(255, 196, 110);
+        }
+        return roof;
+    }
+    return sky;
+}
+
+// A white-painted frame with a cross of glazing bars and a sill at the bottom.
+Colour window(paint::Pixel const& p) {
+    const glm::vec2 q = p.local;
+    const Colour paintWhite = paint::bytes(236, 232, 222);
+    const float frameX = 0.09f;
+    const float frameY = 0.05f;
+    const float bar = 0.025f;
+    const bool inFrame = q.x < frameX || q.x > 1.0f - frameX || q.y < frameY || q.y > 1.0f - frameY * 1.6f;
+    const bool inBar = std::abs(q.x - 0.5f) < bar * 0.5f || std::abs(q.y - 0.42f) < bar * 0.25f;
+    if (inFrame || inBar) {
+        // A bevel: lighter on the upper-left edges of each piece, darker on the lower-right.
+        // The sill at the bottom catches more of the room's light.
+        return paintWhite * (q.y > 1.0f - frameY * 1.6f ? 0.96f : 0.88f);
+    }
+    const float innerX = (q.x - frameX) / (1.0f - 2.0f * frameX);
+    const float innerY = (q.y - frameY) / (1.0f - frameY * 2.6f);
+    // Next to the frame the glass picks up its shadow.
+    const float edge = std::min({q.x - frameX, 1.0f - frameX - q.x, std::abs(q.x - 0.5f) - bar * 0.5f});
+    const float shadow = 1.0f - 0.35f * (1.0f - paint::smoothStep(0.0f, 0.03f, edge));
+    return nightSky({innerX, innerY}, p.x, p.y) * shadow;
+}
+
+// A wooden door with four sunk panels, its frame, and a brass handle on the right.
+Colour door(paint::Pixel const& p) {
+    const glm::vec2 q = p.local;
+    const Colour trim = paint::bytes(232, 226, 214);
+    if (q.x < 0.06f || q.x > 0.94f || q.y < 0.03f) {
+        return trim * (q.x < 0.015f || q.x > 0.985f ? 0.85f : 0.95f);
+    }
+    const float grain = paint::softNoise(q.x * 40.0f, q.y * 3.0f, 40, 3, 50);
+    Colour wood = glm::mix(paint::bytes(176, 112, 70), paint::bytes(150, 92, 56), grain);
+    // The panels, in door coordinates: two columns, a short upper pair and a tall lower pair.
+    const glm::vec2 d{(q.x - 0.06f) / 0.88f, (q.y - 0.03f) / 0.97f};
+    const glm::vec2 halfUpper{0.17f, 0.15f};
+    const glm::vec2 halfLower{0.17f, 0.22f};
+    float panel = 1e9f;
+    for (float cx : {0.28f, 0.72f}) {
+        panel = std::min(panel, paint::roundedBoxDistance(d, {cx, 0.24f}, halfUpper, 0.02f));
+        panel = std::min(panel, paint::roundedBoxDistance(d, {cx, 0.68f}, halfLower, 0.02f));
+    }
+    if (panel < 0.0f && panel > -0.025f) {
+        // The moulding around each panel: a dark groove, then a lit chamfer.
+        wood *= panel > -0.0125f ? 0.78f : 1.12f;
+    } else if (panel < 0.0f) {
+        wood *= 1.04f;
+    }
+    // The handle: a round rose and a lever, brass.
+    const glm::vec2 handle{0.86f, 0.52f};
+    const glm::vec2 h = (d - handle) * glm::vec2(1.0f, 0.5f);
+    const float rose = glm::length(h) - 0.035f;
+    const float lever =
+        paint::roundedBoxDistance(d, handle - glm::vec2(0.06f, 0.0f), {0.065f, 0.012f}, 0.01f);
+    const float brass = std::min(rose, lever);
+    if (brass < 0.0f) {
+        const float shine = std::clamp(-brass * 30.0f, 0.0f, 1.0f);
+        return glm::mix(paint::bytes(168, 122, 52), paint::bytes(250, 214, 130), shine);
+    }
+    return wood;
+}
+
+}  // namespace
+
+RgbImage paintRoom(PackImage const& declared) {
+    paint::Canvas canvas(declared.width, declared.height);
+    paint::paintRegion(canvas, layout::roomFloor, floorboards);
+    paint::paintRegion(canvas, layout::roomWall, wallpaper);
+    paint::paintRegion(canvas, layout::roomCeiling, plaster);
+    paint::paintRegion(canvas, layout::roomWindow, window);
+    paint::paintRegion(canvas, layout::roomDoor, door);
+    return paint::toRgbImage(canvas);
+}

@@ -1,0 +1,151 @@
+// The models' painted materials: sizes, repeatability, and the texels the shaders treat specially (the
+// plant's cut-out black, the television's black surround) as they come out of the DXT1 blocks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "dds_writer.h"
+#include "dxt1_image.h"
+#include "scene_table.h"
+#include "show_images.h"
+#include "texture_layout.h"
+
+namespace {
+
+struct Painter {
+    const char* name;
+    RgbImage (*paint)(PackImage const&);
+};
+
+constexpr Painter painters[] = {
+    {"room_diff.dds", paintRoom},
+    {"sofa_diff.dds", paintSofaColour},
+    {"sofa_norm.dds", paintSofaNormals},
+    {"coffeetable_diff.dds", paintTableColour},
+    {"coffeetable_norm.dds", paintTableNormals},
+    {"pisswasser.dds", paintBeerLabel},
+    {"tv_emit.dds", paintTvPicture},
+    {"plywood_diff.dds", paintPlywoodColour},
+    {"plywood_norm.dds", paintPlywoodNormals},
+    {"bigplant.dds", paintPlantLeaves},
+    {"burgerbox_top.dds", paintBoxLid},
+};
+
+// The entry as the scenes declare it.
+PackImage declared(std::string const& name) {
+    for (const PackImage& image : showContent(sceneTable()).images) {
+        if (image.name == name) {
+            return image;
+        }
+    }
+    throw std::invalid_argument("no pack entry " + name);
+}
+
+testsupport::Image encodedAndDecoded(PackImage const& entry) {
+    const std::vector<std::uint8_t> file = makeShowImage(entry);
+    return scenetest::decodeDxt1(file.data() + pack::ddsHeaderSize, entry.width, entry.height);
+}
+
+RgbImage showImageOf(PackImage const& entry) {
+    for (const Painter& painter : painters) {
+        if (entry.name == painter.name) {
+            return painter.paint(entry);
+        }
+    }
+    throw std::invalid_argument("no painter for " + entry.name);
+}
+
+bool isBlack(const std::uint8_t* pixel) {
+    return pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0;
+}
+
+TEST(Materials, EachPainterMakesItsDeclaredSizeAndTheSameBytesTwice) {
+    for (const Painter& painter : painters) {
+        SCOPED_TRACE(painter.name);
+        // A small, unequal size, so a painter that confuses width and height or assumes 2048 shows it.
+        PackImage entry = declared(painter.name);
+        entry.width = 256;
+        entry.height = 128;
+        const RgbImage first = painter.paint(entry);
+        EXPECT_EQ(first.width, 256);
+        EXPECT_EQ(first.height, 128);
+        EXPECT_EQ(first.rgb.size(), std::size_t(256 * 128 * 3));
+        EXPECT_TRUE(first.rgb == painter.paint(entry).rgb);
+    }
+}
+
+TEST(Materials, PlantLeavesSurviveTheBlocksAndTheEmptyTexelsStayExactlyBlack) {
+    const PackImage entry = declared("bigplant.dds");
+    ASSERT_TRUE(entry.blackIsEmpty);
+    const RgbImage painted = paintPlantLeaves(entry);
+    const testsupport::Image decoded = encodedAndDecoded(entry);
+    std::size_t leafTexels = 0;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < std::size_t(entry.width) * std::size_t(entry.height); ++i) {
+        const bool empty = isBlack(&painted.rgb[i * 3]);
+        leafTexels += empty ? 0 : 1;
+        wrong += empty != isBlack(&decoded.rgba[i * 4]) ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0u);
+    // The card is mostly leaves and mostly air, not either alone.
+    EXPECT_GT(leafTexels, painted.rgb.size() / 3 / 5);
+    EXPECT_LT(leafTexels, painted.rgb.size() / 3 * 4 / 5);
+}
+
+TEST(Materials, TelevisionPictureIsBlackOutsideTheScreenAndLitInside) {
+    const PackImage entry = declared("tv_emit.dds");
+    const testsupport::Image decoded = encodedAndDecoded(entry);
+    const UvRect screen = layout::tvScreen;
+    std::size_t litOutside = 0;
+    std::size_t darkInside = 0;
+    for (int y = 0; y < entry.height; ++y) {
+        for (int x = 0; x < entry.width; ++x) {
+            const float u = (float(x) + 0.5f) / float(entry.width);
+            const float v = (float(y) + 0.5f) / float(entry.height);
+            const bool inside =
+                u >= screen.min.x && u < screen.max.x && v >= screen.min.y && v < screen.max.y;
+            const bool black =
+                isBlack(&decoded.rgba[(std::size_t(y) * std::size_t(entry.width) + std::size_t(x)) * 4]);
+            litOutside += !inside && !black ? 1 : 0;
+            darkInside += inside && black ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(litOutside, 0u);
+    // The jitter only moves texels that are not black, so every part of the picture should have colour.
+    EXPECT_EQ(darkInside, 0u);
+}
+
+TEST(Materials, NormalMapsHoldUnitNormalsPointingOutOfTheSurface) {
+    for (const char* name : {"sofa_norm.dds", "coffeetable_norm.dds", "plywood_norm.dds"}) {
+        SCOPED_TRACE(name);
+        PackImage entry = declared(name);
+        entry.width = 512;
+        entry.height = 512;
+        const RgbImage painted = showImageOf(entry);
+        const testsupport::Image decoded = encodedAndDecoded(entry);
+        std::size_t notUnit = 0;
+        std::size_t inward = 0;
+        std::size_t tilted = 0;
+        const auto normalAt = [](const std::uint8_t* rgb) {
+            return glm::vec3(rgb[0], rgb[1], rgb[2]) / 255.0f * 2.0f - 1.0f;
+        };
+        const std::size_t texels = painted.rgb.size() / 3;
+        for (std::size_t i = 0; i < texels; ++i) {
+            const glm::vec3 n = normalAt(&painted.rgb[i * 3]);
+            // Eight bits a channel allow about 1/128 of error in each component.
+            notUnit += std::abs(glm::length(n) - 1.0f) > 0.02f ? 1 : 0;
+            tilted += std::abs(n.x) + std::abs(n.y) > 0.05f ? 1 : 0;
+            // The blocks blend between two normals of the block, which may shorten them, never turn them in.
+            inward += normalAt(&decoded.rgba[i * 4]).z < 0.5f ? 1 : 0;
+        }
+        EXPECT_EQ(notUnit, 0u);
+        EXPECT_EQ(inward, 0u);
+        // A map that is flat nearly everywhere would show none of the weave, grain or plies.
+        EXPECT_GT(tilted, texels / 4);
+    }
+}
+
+}  // namespace
