@@ -5,6 +5,8 @@
 // Texture coordinates as the GL samples the pack's DXT1 images: u runs left to right across the image, v
 // from its first row (v = 0, the top of the picture as painted) to its last (v = 1). Rectangles are [min,
 // max) in u and v. Textures repeat, but a region of an atlas must be mapped inside its rectangle only.
+// The model loader hands the GL 1 - v of a model file's v (the file's texture origin is the other corner),
+// so a mesh written for the player stores 1 - v of the coordinates meant here.
 #pragma once
 
 #include "mesh_builder.h"
