@@ -88,17 +88,23 @@ MeshDescription buildBurgerBoxTop() {
         {boxSeam.inset(0.55f), lidTop - 0.01f},
         axisAt(lidTop, boxSeam.centreZ),
     };
+    constexpr int ceilingBand = 0;
     constexpr int firstPrintBand = 5;
     LatheSettings settings;
     settings.segments = 24;
     // The print lies flat on the top, upright for someone in front of the box (at -z): its top edge towards
-    // the hinge, its left towards +x.
+    // the hinge, its left towards +x. The cardboard inside the top is laid flat too, so that it does not
+    // gather to a point in the middle; round the walls it runs along the strip.
+    auto across = [](const Outline& outline, const glm::vec3& p) {
+        return glm::vec2((outline.halfWidth - p.x) / (2.0f * outline.halfWidth),
+                         (outline.centreZ + outline.front - p.z) / (outline.front + outline.back));
+    };
     settings.uv = [&](const glm::vec3& p, int band, float around, float along) {
         if (band >= firstPrintBand) {
-            const glm::vec2 fraction{
-                (printEdge.halfWidth - p.x) / (2.0f * printEdge.halfWidth),
-                (printEdge.centreZ + printEdge.front - p.z) / (printEdge.front + printEdge.back)};
-            return inRect(layout::boxLidTop, fraction);
+            return inRect(layout::boxLidTop, across(printEdge, p));
+        }
+        if (band == ceilingBand) {
+            return inRect(layout::boxLidSide, across(boxSeam, p));
         }
         return inRect(layout::boxLidSide, {around, along});
     };
@@ -197,7 +203,7 @@ namespace {
 // The toilet's footprints: the bowl's rim (reaching back to carry the tank), the seat on it and the lid.
 constexpr Outline rim{1.8f, 2.2f, 2.35f, 0.15f, 2.3f};
 constexpr Outline seat{1.8f, 2.15f, 1.75f, 0.2f, 2.2f};
-constexpr Outline tank{1.9f, 0.7f, 0.7f, -2.75f, 5.0f};
+constexpr Outline tank{1.9f, 0.8f, 0.8f, -2.85f, 5.0f};
 constexpr float seatTop = -0.005f;  // just under the closed lid
 constexpr float seatBottom = -0.28f;
 constexpr float rimTop = -0.27f;
@@ -205,11 +211,11 @@ constexpr float rimTop = -0.27f;
 void addBowl(MeshDescription& mesh) {
     const LatheRing rings[] = {
         axisAt(-5.5f, 0.35f),
-        {Outline{1.0f, 1.3f, 1.3f, 0.35f, 2.5f}, -5.5f, true},
-        {Outline{0.96f, 1.26f, 1.26f, 0.35f, 2.5f}, -5.38f},
-        {Outline{0.85f, 1.1f, 1.15f, 0.35f, 2.4f}, -4.3f},
-        {Outline{1.1f, 1.55f, 1.6f, 0.3f, 2.3f}, -2.9f},
-        {Outline{1.6f, 2.05f, 2.2f, 0.2f, 2.3f}, -1.5f},
+        {Outline{1.15f, 1.5f, 1.45f, 0.35f, 2.6f}, -5.5f, true},
+        {Outline{1.1f, 1.45f, 1.4f, 0.35f, 2.6f}, -5.36f},
+        {Outline{1.02f, 1.35f, 1.3f, 0.35f, 2.5f}, -4.5f},
+        {Outline{1.3f, 1.8f, 1.8f, 0.3f, 2.4f}, -3.1f},
+        {Outline{1.68f, 2.12f, 2.25f, 0.2f, 2.3f}, -1.6f},
         {rim, -0.55f},
         {rim.inset(0.06f), rimTop},
         {Outline{1.25f, 1.65f, 1.1f, 0.15f, 2.2f}, rimTop},
@@ -242,7 +248,7 @@ void addSeat(MeshDescription& mesh) {
 // A rounded box standing on the back of the rim, with a lid of its own and a flush button on it.
 void addTank(MeshDescription& mesh) {
     const float bottom = -0.6f;
-    const float top = 3.6f;
+    const float top = 3.2f;
     const LatheRing body[] = {
         axisAt(bottom, tank.centreZ), {tank.inset(0.15f), bottom}, {tank, bottom + 0.15f},
         {tank, top - 0.15f},          {tank.inset(0.15f), top},    axisAt(top, tank.centreZ),
@@ -251,7 +257,7 @@ void addTank(MeshDescription& mesh) {
     settings.segments = 24;
     addLathe(mesh, body, settings);
 
-    const Outline cover{2.0f, 0.75f, 0.8f, tank.centreZ, 5.0f};
+    const Outline cover{2.0f, 0.85f, 0.9f, tank.centreZ, 5.0f};
     const LatheRing coverRings[] = {
         axisAt(top - 0.05f, tank.centreZ),
         {cover.inset(0.1f), top - 0.05f},
