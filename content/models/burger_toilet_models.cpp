@@ -41,13 +41,15 @@ LatheRing axisAt(float y, float centreZ) {
     return {Outline{0.0f, 0.0f, 0.0f, centreZ, 2.0f}, y, false};
 }
 
-// Keeps a texture coordinate a few texels inside its rectangle, so DXT blocks and filtering never reach the
-// neighbouring region of the atlas.
+// The file's texture coordinate for a point of `rect` (in the coordinates the GL samples) at `fraction`
+// across it, kept a few texels inside so that DXT blocks and filtering never reach the neighbouring region
+// of the atlas. The loader hands the GL 1 - v of a file's v, so the file stores 1 - v.
 glm::vec2 inRect(const UvRect& rect, glm::vec2 fraction) {
     constexpr float margin = 0.002f;
     const glm::vec2 lo = rect.min + margin;
     const glm::vec2 hi = rect.max - margin;
-    return lo + glm::clamp(fraction, 0.0f, 1.0f) * (hi - lo);
+    const glm::vec2 sampled = lo + glm::clamp(fraction, 0.0f, 1.0f) * (hi - lo);
+    return {sampled.x, 1.0f - sampled.y};
 }
 
 MeshDescription lathe(std::span<const LatheRing> rings, const LatheSettings& settings) {

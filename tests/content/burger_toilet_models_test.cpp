@@ -336,8 +336,14 @@ TEST_P(ModelBudget, KeepsItsBudgetWithValidIndicesUnitNormalsAndUvs) {
     }
 }
 
+// Where the GL samples a file's texture coordinate: the loader hands it 1 - v.
+glm::vec2 sampled(glm::vec2 uv) {
+    return {uv.x, 1.0f - uv.y};
+}
+
 bool inside(const UvRect& rect, glm::vec2 uv) {
-    return uv.x >= rect.min.x && uv.x < rect.max.x && uv.y >= rect.min.y && uv.y < rect.max.y;
+    const glm::vec2 at = sampled(uv);
+    return at.x >= rect.min.x && at.x < rect.max.x && at.y >= rect.min.y && at.y < rect.max.y;
 }
 
 TEST(BurgerModels, TheLidMapsItsPrintUprightOnTopAndCardboardElsewhere) {
@@ -355,7 +361,7 @@ TEST(BurgerModels, TheLidMapsItsPrintUprightOnTopAndCardboardElsewhere) {
         if (lid.normals[i].y > 0.9f && p.y > topY - 0.05f) {
             ASSERT_TRUE(inside(layout::boxLidTop, uv))
                 << "top face outside the print at " << p.x << " " << p.z;
-            topFace.push_back({p, uv});
+            topFace.push_back({p, sampled(uv)});
         }
         if (lid.normals[i].y < 0.3f) {
             EXPECT_TRUE(inside(layout::boxLidSide, uv))
