@@ -1,39 +1,312 @@
-// Stand-ins until the show's own shapes are made: the fixture's shapes.
-#include "fixture_models.h"
+// The burger box, the burger's seven layers and the toilet, as smooth turned solids.
+//
+// The box's two halves meet at y = 0 and hinge about the x axis through the origin, their back edge: the
+// scenes turn the lid about that axis, and a positive turn lifts its front (-z), so the box reaches from the
+// hinge back along -z with its middle at z = -2.5. Its underside is where the Room scene's table top is. The
+// layers are placed by the Burger scene 2.5 behind the box's origin, so their axis is at z = -5 in their own
+// frame; at rest they stack from the tray's floor in the order bottom bun, steak, cheese, middle bun, steak,
+// cheese, top bun, the second steak and cheese being the same meshes lifted by 0.5 on their nodes.
+//
+// The toilet faces +z with the rim of its bowl about the origin and its floor at y = -5.5; the lid's node
+// hinges at (0, 0.1, -1.7) in the toilet's frame, and the Toilet scene lifts the lid by turning it the
+// negative way about x, up to standing upright in front of the tank.
+#include <cmath>
+
+#include "lathe.h"
 #include "show_models.h"
+#include "texture_layout.h"
 
+namespace {
+
+// The square footprint of the closed box at its seam, rounded at the corners.
+constexpr Outline boxSeam{2.5f, 2.5f, 2.5f, -2.5f, 8.0f};
+constexpr float boxUnderside = -1.667f;  // resting on the Room's table top
+constexpr float trayFloor = -1.55f;
+constexpr float lidCeiling = 1.13f;
+constexpr float lidTop = 1.27f;
+// How far in the lid's top face (and the print on it) begins: the rounded edge around it maps the print too.
+constexpr float lidPrintInset = 0.25f;
+
+// The burger's axis in the layers' frame and where its stack starts, just above the tray's floor.
+constexpr float burgerZ = -5.0f;
+constexpr float stackBase = -1.52f;
+// The second steak and cheese rise this much on their nodes.
+constexpr float secondLayerLift = 0.5f;
+
+Outline circle(float radius) {
+    return Outline::circle(radius, burgerZ);
+}
+
+LatheRing axisAt(float y, float centreZ) {
+    return {Outline{0.0f, 0.0f, 0.0f, centreZ, 2.0f}, y, false};
+}
+
+// The file's texture coordinate for a point of `rect` (in the coordinates the GL samples) at `fraction`
+// across it, kept a few texels inside so that DXT blocks and filtering never reach the neighbouring region
+// of the atlas. The loader hands the GL 1 - v of a file's v, so the file stores 1 - v.
+glm::vec2 inRect(const UvRect& rect, glm::vec2 fraction) {
+    constexpr float margin = 0.002f;
+    const glm::vec2 lo = rect.min + margin;
+    const glm::vec2 hi = rect.max - margin;
+    const glm::vec2 sampled = lo + glm::clamp(fraction, 0.0f, 1.0f) * (hi - lo);
+    return {sampled.x, 1.0f - sampled.y};
+}
+
+MeshDescription lathe(std::span<const LatheRing> rings, const LatheSettings& settings) {
+    MeshDescription mesh;
+    addLathe(mesh, rings, settings);
+    return mesh;
+}
+
+}  // namespace
+
+// An open tray with tapered walls and a flat rim at the seam.
 MeshDescription buildBurgerBoxBottom() {
-    return fixture::buildModel("burgerbox_bottom.glb");
+    const LatheRing rings[] = {
+        axisAt(boxUnderside, boxSeam.centreZ),
+        {boxSeam.inset(0.42f), boxUnderside},
+        {boxSeam.inset(0.3f), boxUnderside + 0.08f},
+        {boxSeam.inset(0.02f), -0.12f},
+        {boxSeam, 0.0f, true},
+        {boxSeam.inset(0.08f), 0.0f, true},
+        {boxSeam.inset(0.36f), trayFloor + 0.02f},
+        axisAt(trayFloor, boxSeam.centreZ),
+    };
+    LatheSettings settings;
+    settings.segments = 24;
+    return lathe(rings, settings);
 }
 
+// The tray upside down, from the inside of its top out over the rim to the top face with the print.
 MeshDescription buildBurgerBoxTop() {
-    return fixture::buildModel("burgerbox_top.glb");
+    const Outline printEdge = boxSeam.inset(lidPrintInset);
+    const LatheRing rings[] = {
+        axisAt(lidCeiling, boxSeam.centreZ),
+        {boxSeam.inset(0.4f), lidCeiling},
+        {boxSeam.inset(0.12f), 0.08f},
+        {boxSeam.inset(0.08f), 0.0f, true},
+        {boxSeam, 0.0f, true},
+        {printEdge, lidTop - 0.14f},
+        {boxSeam.inset(0.55f), lidTop - 0.01f},
+        axisAt(lidTop, boxSeam.centreZ),
+    };
+    constexpr int ceilingBand = 0;
+    constexpr int firstPrintBand = 5;
+    LatheSettings settings;
+    settings.segments = 24;
+    // The print lies flat on the top, upright for someone in front of the box (at -z): its top edge towards
+    // the hinge, its left towards +x. The cardboard inside the top is laid flat too, so that it does not
+    // gather to a point in the middle; round the walls it runs along the strip.
+    auto across = [](const Outline& outline, const glm::vec3& p) {
+        return glm::vec2((outline.halfWidth - p.x) / (2.0f * outline.halfWidth),
+                         (outline.centreZ + outline.front - p.z) / (outline.front + outline.back));
+    };
+    settings.uv = [&](const glm::vec3& p, int band, float around, float along) {
+        if (band >= firstPrintBand) {
+            return inRect(layout::boxLidTop, across(printEdge, p));
+        }
+        if (band == ceilingBand) {
+            return inRect(layout::boxLidSide, across(boxSeam, p));
+        }
+        return inRect(layout::boxLidSide, {around, along});
+    };
+    return lathe(rings, settings);
 }
 
+// A domed crown on a flat cut face.
 MeshDescription buildBurgerTop() {
-    return fixture::buildModel("burger_top.glb");
+    const float base = stackBase + 1.27f;
+    const LatheRing rings[] = {
+        axisAt(base, burgerZ),         {circle(1.7f), base, true},    {circle(1.96f), base + 0.07f},
+        {circle(2.02f), base + 0.25f}, {circle(1.9f), base + 0.55f},  {circle(1.55f), base + 0.8f},
+        {circle(1.0f), base + 0.95f},  {circle(0.45f), base + 1.01f}, axisAt(base + 1.03f, burgerZ),
+    };
+    LatheSettings settings;
+    settings.segments = 32;
+    return lathe(rings, settings);
 }
 
+// A round heel with its cut face up.
 MeshDescription buildBurgerBottom() {
-    return fixture::buildModel("burger_bottom.glb");
+    const float top = stackBase + 0.47f;
+    const LatheRing rings[] = {
+        axisAt(stackBase, burgerZ),
+        {circle(1.7f), stackBase},
+        {circle(1.92f), stackBase + 0.1f},
+        {circle(1.98f), stackBase + 0.27f},
+        {circle(1.9f), top - 0.04f},
+        {circle(1.65f), top, true},
+        axisAt(top, burgerZ),
+    };
+    LatheSettings settings;
+    settings.segments = 36;
+    return lathe(rings, settings);
 }
 
+// A thin slice cut on both faces, its crust rounded.
 MeshDescription buildBurgerMiddle() {
-    return fixture::buildModel("burger_middle.glb");
+    const float bottom = stackBase + 0.775f;
+    const float top = bottom + 0.19f;
+    const LatheRing rings[] = {
+        axisAt(bottom, burgerZ),        {circle(1.72f), bottom, true}, {circle(1.92f), bottom + 0.04f},
+        {circle(1.96f), bottom + 0.1f}, {circle(1.92f), top - 0.04f},  {circle(1.72f), top, true},
+        axisAt(top, burgerZ),
+    };
+    LatheSettings settings;
+    settings.segments = 36;
+    return lathe(rings, settings);
 }
 
+// A patty, a little uneven round its edge as if pressed by hand.
 MeshDescription buildBurgerSteak() {
-    return fixture::buildModel("burger_steak.glb");
+    const float bottom = stackBase + 0.47f;
+    const float top = bottom + 0.26f;
+    const LatheRing rings[] = {
+        axisAt(bottom, burgerZ),        {circle(1.8f), bottom},
+        {circle(2.0f), bottom + 0.05f}, {circle(2.04f), bottom + 0.13f},
+        {circle(1.98f), top - 0.04f},   {circle(1.78f), top},
+        axisAt(top, burgerZ),
+    };
+    LatheSettings settings;
+    settings.segments = 40;
+    settings.deform = [](const glm::vec3& p) {
+        const glm::vec2 offset{p.x, p.z - burgerZ};
+        const float angle = std::atan2(offset.y, offset.x);
+        const float lumps = 1.0f + 0.02f * std::sin(5.0f * angle) + 0.012f * std::sin(9.0f * angle + 1.0f);
+        return glm::vec3(offset.x * lumps, p.y, burgerZ + offset.y * lumps);
+    };
+    return lathe(rings, settings);
 }
 
+// A square slice laid on the patty, its corners hanging down past the patty's edge.
 MeshDescription buildBurgerCheese() {
-    return fixture::buildModel("burger_cheese.glb");
+    const Outline slice{1.85f, 1.85f, 1.85f, burgerZ, 10.0f};
+    const float bottom = stackBase + 0.73f;
+    const float top = bottom + 0.04f;
+    const LatheRing rings[] = {
+        axisAt(bottom, burgerZ),     {slice.inset(1.1f), bottom},  {slice.inset(0.55f), bottom},
+        {slice.inset(0.2f), bottom}, {slice.inset(0.01f), bottom}, {slice, bottom + 0.02f},
+        {slice.inset(0.01f), top},   {slice.inset(0.2f), top},     {slice.inset(0.55f), top},
+        {slice.inset(1.1f), top},    axisAt(top, burgerZ),
+    };
+    LatheSettings settings;
+    settings.segments = 24;
+    settings.deform = [](const glm::vec3& p) {
+        // The patty holds the middle up; beyond its edge the slice sags, most at the corners.
+        const float reach = glm::length(glm::vec2(p.x, p.z - burgerZ));
+        const float sag = std::max(0.0f, (reach - 1.75f) / 0.85f);
+        return glm::vec3(p.x, p.y - 0.5f * sag * sag, p.z);
+    };
+    return lathe(rings, settings);
 }
+
+namespace {
+
+// The toilet's footprints: the bowl's rim (reaching back to carry the tank), the seat on it and the lid.
+constexpr Outline rim{1.8f, 2.2f, 2.35f, 0.15f, 2.3f};
+constexpr Outline seat{1.8f, 2.15f, 1.75f, 0.2f, 2.2f};
+constexpr Outline tank{1.9f, 0.8f, 0.8f, -2.85f, 5.0f};
+constexpr float seatTop = -0.005f;  // just under the closed lid
+constexpr float seatBottom = -0.28f;
+constexpr float rimTop = -0.27f;
+
+void addBowl(MeshDescription& mesh) {
+    const LatheRing rings[] = {
+        axisAt(-5.5f, 0.35f),
+        {Outline{1.15f, 1.5f, 1.45f, 0.35f, 2.6f}, -5.5f, true},
+        {Outline{1.1f, 1.45f, 1.4f, 0.35f, 2.6f}, -5.36f},
+        {Outline{1.02f, 1.35f, 1.3f, 0.35f, 2.5f}, -4.5f},
+        {Outline{1.3f, 1.8f, 1.8f, 0.3f, 2.4f}, -3.1f},
+        {Outline{1.68f, 2.12f, 2.25f, 0.2f, 2.3f}, -1.6f},
+        {rim, -0.55f},
+        {rim.inset(0.06f), rimTop},
+        {Outline{1.25f, 1.65f, 1.1f, 0.15f, 2.2f}, rimTop},
+        {Outline{1.12f, 1.5f, 0.98f, 0.15f, 2.2f}, -0.55f},
+        {Outline{0.85f, 1.1f, 0.8f, 0.05f, 2.2f}, -1.6f},
+        {Outline{0.45f, 0.5f, 0.5f, -0.15f, 2.0f}, -2.3f, true},
+        axisAt(-2.3f, -0.15f),
+    };
+    LatheSettings settings;
+    settings.segments = 32;
+    addLathe(mesh, rings, settings);
+}
+
+void addSeat(MeshDescription& mesh) {
+    const LatheRing rings[] = {
+        {seat, seatBottom + 0.06f},
+        {seat.inset(0.04f), seatTop - 0.04f},
+        {seat.inset(0.3f), seatTop},
+        {seat.inset(0.56f), seatTop - 0.05f},
+        {seat.inset(0.6f), seatBottom + 0.08f},
+        {seat.inset(0.55f), seatBottom},
+        {seat.inset(0.05f), seatBottom},
+    };
+    LatheSettings settings;
+    settings.segments = 32;
+    settings.closed = true;
+    addLathe(mesh, rings, settings);
+}
+
+// A rounded box standing on the back of the rim, with a lid of its own and a flush button on it.
+void addTank(MeshDescription& mesh) {
+    const float bottom = -0.6f;
+    const float top = 3.2f;
+    const LatheRing body[] = {
+        axisAt(bottom, tank.centreZ), {tank.inset(0.15f), bottom}, {tank, bottom + 0.15f},
+        {tank, top - 0.15f},          {tank.inset(0.15f), top},    axisAt(top, tank.centreZ),
+    };
+    LatheSettings settings;
+    settings.segments = 24;
+    addLathe(mesh, body, settings);
+
+    const Outline cover{2.0f, 0.85f, 0.9f, tank.centreZ, 5.0f};
+    const LatheRing coverRings[] = {
+        axisAt(top - 0.05f, tank.centreZ),
+        {cover.inset(0.1f), top - 0.05f},
+        {cover, top + 0.05f},
+        {cover, top + 0.25f},
+        {cover.inset(0.15f), top + 0.38f},
+        axisAt(top + 0.4f, tank.centreZ),
+    };
+    addLathe(mesh, coverRings, settings);
+
+    const Outline button = Outline::circle(0.32f, tank.centreZ);
+    const LatheRing buttonRings[] = {
+        axisAt(top + 0.3f, tank.centreZ),
+        {button, top + 0.3f},
+        {button, top + 0.48f},
+        {button.inset(0.06f), top + 0.54f},
+        axisAt(top + 0.55f, tank.centreZ),
+    };
+    LatheSettings buttonSettings;
+    buttonSettings.segments = 12;
+    addLathe(mesh, buttonRings, buttonSettings);
+}
+
+}  // namespace
 
 MeshDescription buildToilet() {
-    return fixture::buildModel("toilet.glb");
+    MeshDescription mesh;
+    addBowl(mesh);
+    addSeat(mesh);
+    addTank(mesh);
+    return mesh;
 }
 
+// A slightly domed lid over the seat, its origin the hinge: 0.1 above the seat and just behind its back edge.
+// The hinge runs through the lid's thickness, so the lid turned upright stands no further back than 0.15.
 MeshDescription buildToiletLid() {
-    return fixture::buildModel("toilet_lid.glb");
+    constexpr float hingeZ = -1.7f;
+    constexpr float hingeY = 0.1f;
+    const Outline lid{1.85f, 2.2f, 1.85f, seat.centreZ - hingeZ, 2.2f};
+    const float underside = seatTop + 0.005f - hingeY;
+    const LatheRing rings[] = {
+        axisAt(underside, lid.centreZ),         {lid.inset(0.15f), underside},
+        {lid.inset(0.02f), underside + 0.04f},  {lid, underside + 0.13f},
+        {lid.inset(0.12f), underside + 0.24f},  {lid.inset(0.6f), underside + 0.27f},
+        axisAt(underside + 0.28f, lid.centreZ),
+    };
+    LatheSettings settings;
+    settings.segments = 32;
+    return lathe(rings, settings);
 }

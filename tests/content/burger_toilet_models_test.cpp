@@ -1,0 +1,380 @@
+// The burger box, the burger's layers and the toilet, measured where the Burger and Toilet scenes place and
+// turn them: the burger fits the closed box, the lid turns about its hinge edge and clears the burger at
+// every opening the show uses, the toilet lid closes onto the seat and stands clear of the bowl and the tank
+// when lifted; and every mesh keeps to its triangle budget with valid indices, unit normals and, on the
+// lid, texture coordinates inside the atlas rectangles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "show_models.h"
+#include "texture_layout.h"
+
+namespace {
+
+const glm::vec3 xAxis{1, 0, 0};
+const glm::vec3 zAxis{0, 0, 1};
+const glm::vec3 diagonalMinusZ{0.7071068f, 0, -0.7071068f};
+const glm::vec3 diagonalPlusZ{0.7071068f, 0, 0.7071068f};
+
+// A mesh where a node puts it: translate × scale × rotate, as a display item builds its local transform.
+struct Placed {
+    const MeshDescription* mesh;
+    glm::mat4 transform;
+};
+
+glm::mat4 itemTransform(glm::vec3 position, float scale, glm::quat orientation) {
+    return glm::translate(glm::mat4(1), position) * glm::scale(glm::mat4(1), glm::vec3(scale)) *
+           glm::mat4_cast(orientation);
+}
+
+glm::dvec3 place(const Placed& placed, unsigned index) {
+    return glm::dvec3(placed.transform * glm::vec4(placed.mesh->positions[index], 1.0f));
+}
+
+// The generalised winding number of a closed mesh about a point: about 1 inside, 0 outside (the solid angle
+// of every triangle, summed), robust where rays would graze edges.
+double windingNumber(const Placed& placed, glm::dvec3 point) {
+    double sum = 0.0;
+    const auto& indices = placed.mesh->indices;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const glm::dvec3 a = place(placed, indices[i]) - point;
+        const glm::dvec3 b = place(placed, indices[i + 1]) - point;
+        const glm::dvec3 c = place(placed, indices[i + 2]) - point;
+        const double la = glm::length(a);
+        const double lb = glm::length(b);
+        const double lc = glm::length(c);
+        const double det = glm::dot(a, glm::cross(b, c));
+        const double denominator =
+            la * lb * lc + glm::dot(a, b) * lc + glm::dot(a, c) * lb + glm::dot(b, c) * la;
+        sum += 2.0 * std::atan2(det, denominator);
+    }
+    return sum / (4.0 * 3.14159265358979);
+}
+
+// The nearest distance along a ray at which it meets the mesh, if it does.
+std::optional<double> rayHit(const Placed& placed, glm::dvec3 origin, glm::dvec3 direction) {
+    std::optional<double> nearest;
+    const auto& indices = placed.mesh->indices;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const glm::dvec3 a = place(placed, indices[i]);
+        const glm::dvec3 edge1 = place(placed, indices[i + 1]) - a;
+        const glm::dvec3 edge2 = place(placed, indices[i + 2]) - a;
+        const glm::dvec3 p = glm::cross(direction, edge2);
+        const double det = glm::dot(edge1, p);
+        if (std::abs(det) < 1e-12) {
+            continue;
+        }
+        const glm::dvec3 t = origin - a;
+        const double u = glm::dot(t, p) / det;
+        const glm::dvec3 q = glm::cross(t, edge1);
+        const double v = glm::dot(direction, q) / det;
+        const double distance = glm::dot(edge2, q) / det;
+        if (u >= 0 && v >= 0 && u + v <= 1 && distance > 0 && (!nearest || distance < *nearest)) {
+            nearest = distance;
+        }
+    }
+    return nearest;
+}
+
+// How many points of `moving` lie inside `still`, and the other way round: zero when the two solids do
+// not pass through each other (to the density of their vertices).
+int pointsInside(const Placed& still, const Placed& moving) {
+    int count = 0;
+    for (unsigned i = 0; i < moving.mesh->positions.size(); ++i) {
+        count += windingNumber(still, place(moving, i)) > 0.5 ? 1 : 0;
+    }
+    return count;
+}
+
+std::pair<glm::vec3, glm::vec3> bounds(const MeshDescription& mesh) {
+    glm::vec3 low(1e9f), high(-1e9f);
+    for (const glm::vec3& p : mesh.positions) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    return {low, high};
+}
+
+int interpenetration(const Placed& a, const Placed& b) {
+    return pointsInside(a, b) + pointsInside(b, a);
+}
+
+// ---- The Burger scene's numbers, all in the frame of its node "box" ----
+
+// Nodes "boxb" and "boxt": position (0, 0, -0.05), scale 0.02; "boxt" turns box_open × 3.14 about x.
+constexpr glm::vec3 boxPosition{0, 0, -0.05f};
+constexpr float childScale = 0.02f;
+const glm::quat unrotated{1, 0, 0, 0};
+
+struct Burger {
+    MeshDescription boxBottom = buildBurgerBoxBottom();
+    MeshDescription boxTop = buildBurgerBoxTop();
+    MeshDescription top = buildBurgerTop();
+    MeshDescription bottom = buildBurgerBottom();
+    MeshDescription middle = buildBurgerMiddle();
+    MeshDescription steak = buildBurgerSteak();
+    MeshDescription cheese = buildBurgerCheese();
+
+    Placed tray() const { return {&boxBottom, itemTransform(boxPosition, childScale, unrotated)}; }
+    Placed lid(float boxOpen) const {
+        return {&boxTop,
+                itemTransform(boxPosition, childScale, glm::angleAxis(float(boxOpen * 3.14), xAxis))};
+    }
+
+    // The seven layer nodes as the update places them from burger_open and burger_random: heights from
+    // the layer table, tumbles from the tumble table (R = random × 3.14); "burger_steak2" and
+    // "burger_cheese2" start 0.01 up.
+    std::vector<Placed> layers(double open, double random) const {
+        const float r = float(random * 3.14);
+        auto layer = [&](const MeshDescription& mesh, double height, float angle, glm::vec3 axis) {
+            return Placed{&mesh,
+                          itemTransform({0, float(height), 0}, childScale, glm::angleAxis(angle, axis))};
+        };
+        return {
+            layer(top, open, -0.7f * r, diagonalMinusZ),                // "burger_top"
+            layer(cheese, 0.9 * open + 0.01, 0.3f * r, diagonalPlusZ),  // "burger_cheese2"
+            layer(steak, 0.8 * open + 0.01, -0.4f * r, xAxis),          // "burger_steak2"
+            layer(middle, 0.6 * open, 0.3f * r, xAxis),                 // "burger_middle"
+            layer(cheese, 0.45 * open, -0.4f * r, zAxis),               // "burger_cheese1"
+            layer(steak, 0.3 * open, 0.3f * r, xAxis),                  // "burger_steak1"
+            layer(bottom, 0.2 * open, 0.0f, xAxis),                     // "burger_bottom"
+        };
+    }
+};
+
+TEST(BurgerModels, TheBurgerAtRestLiesInsideTheClosedBoxTouchingNoWall) {
+    const Burger burger;
+    const Placed tray = burger.tray();
+    const Placed lid = burger.lid(0.0f);
+    const glm::dvec3 directions[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Placed& layer : burger.layers(0.0, 0.0)) {
+        for (unsigned i = 0; i < layer.mesh->positions.size(); ++i) {
+            const glm::dvec3 p = place(layer, i);
+            ASSERT_LT(windingNumber(tray, p), 0.5)
+                << "inside the tray's wall at " << p.x << " " << p.y << " " << p.z;
+            ASSERT_LT(windingNumber(lid, p), 0.5)
+                << "inside the lid's wall at " << p.x << " " << p.y << " " << p.z;
+            for (const glm::dvec3& direction : directions) {
+                ASSERT_TRUE(rayHit(tray, p, direction) || rayHit(lid, p, direction))
+                    << "open towards " << direction.x << " " << direction.y << " " << direction.z << " at "
+                    << p.x << " " << p.y << " " << p.z;
+            }
+        }
+    }
+}
+
+TEST(BurgerModels, TheHalvesMeetAtTheHingeEdgeWhereTheSceneTurnsTheLid) {
+    const Burger burger;
+    // In model units: the turning axis is the x axis through the origin, and the box reaches back along -z.
+    const auto [lidMin, lidMax] = bounds(burger.boxTop);
+    const auto [trayMin, trayMax] = bounds(burger.boxBottom);
+    EXPECT_NEAR(lidMin.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(lidMax.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(trayMax.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(trayMax.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(lidMin.x, trayMin.x, 1e-3f);
+    EXPECT_NEAR(lidMax.x, trayMax.x, 1e-3f);
+    EXPECT_NEAR(lidMin.z, trayMin.z, 1e-3f);
+    // Turned by the scene, the edge on the axis stays put while the front rises.
+    const Placed open = burger.lid(0.3f);
+    float frontRise = -1e9f;
+    for (unsigned i = 0; i < burger.boxTop.positions.size(); ++i) {
+        frontRise = std::max(frontRise, float(place(open, i).y));
+    }
+    EXPECT_GT(frontRise, 0.08f) << "half open, the lid's front stands about a box length high";
+}
+
+struct Opening {
+    double boxOpen;
+    double burgerOpen;
+    double burgerRandom;
+};
+
+class BurgerOpening : public testing::TestWithParam<Opening> {};
+
+// The show swings the lid up to box_open 0.6 with the burger at rest, then holds it there while the burger
+// rises to burger_open 0.2 and tumbles to burger_random 0.3, the two together.
+INSTANTIATE_TEST_SUITE_P(ShowOpenings, BurgerOpening,
+                         testing::Values(Opening{0.0, 0, 0}, Opening{0.1, 0, 0}, Opening{0.2, 0, 0},
+                                         Opening{0.3, 0, 0}, Opening{0.4, 0, 0}, Opening{0.5, 0, 0},
+                                         Opening{0.6, 0, 0}, Opening{0.6, 0.05, 0.075},
+                                         Opening{0.6, 0.1, 0.15}, Opening{0.6, 0.15, 0.225},
+                                         Opening{0.6, 0.2, 0.3}),
+                         [](const testing::TestParamInfo<Opening>& info) {
+                             return "lid" + std::to_string(int(info.param.boxOpen * 100 + 0.5)) + "_rise" +
+                                    std::to_string(int(info.param.burgerOpen * 100 + 0.5));
+                         });
+
+TEST_P(BurgerOpening, TheLidClearsTheBurger) {
+    const Burger burger;
+    const Placed lid = burger.lid(float(GetParam().boxOpen));
+    for (const Placed& layer : burger.layers(GetParam().burgerOpen, GetParam().burgerRandom)) {
+        EXPECT_EQ(interpenetration(lid, layer), 0);
+    }
+}
+
+// ---- The Toilet scene's numbers, in the frame of its node "bowl" ----
+
+// Node "lid" under "bowl": position (0, 0.1, -1.7), scale 1, turned lid_rotate × 3.14 about x.
+constexpr glm::vec3 hinge{0, 0.1f, -1.7f};
+
+struct Toilet {
+    MeshDescription body = buildToilet();
+    MeshDescription lidMesh = buildToiletLid();
+
+    Placed toilet() const { return {&body, glm::mat4(1)}; }
+    Placed lid(double lidRotate) const {
+        return {&lidMesh, itemTransform(hinge, 1.0f, glm::angleAxis(float(lidRotate * 3.14), xAxis))};
+    }
+};
+
+TEST(ToiletModels, TheClosedLidRestsOnTheSeatAndCoversIt) {
+    const Toilet toilet;
+    const Placed body = toilet.toilet();
+    const Placed lid = toilet.lid(0.0);
+    EXPECT_EQ(interpenetration(body, lid), 0);
+    double lidBottom = 1e9;
+    for (unsigned i = 0; i < lid.mesh->positions.size(); ++i) {
+        lidBottom = std::min(lidBottom, place(lid, i).y);
+    }
+    // The seat is the highest part in front of the hinge; the lid lies on it and hides it from above.
+    double seatTop = -1e9;
+    for (unsigned i = 0; i < body.mesh->positions.size(); ++i) {
+        const glm::dvec3 p = place(body, i);
+        if (p.z > hinge.z) {
+            seatTop = std::max(seatTop, p.y);
+        }
+    }
+    EXPECT_GE(lidBottom, seatTop);
+    EXPECT_LT(lidBottom - seatTop, 0.02);
+    for (unsigned i = 0; i < body.mesh->positions.size(); ++i) {
+        const glm::dvec3 p = place(body, i);
+        if (p.z > hinge.z && p.y > seatTop - 0.1) {
+            ASSERT_TRUE(rayHit(lid, p, {0, 1, 0})) << "seat uncovered at " << p.x << " " << p.z;
+        }
+    }
+}
+
+class ToiletLidLifted : public testing::TestWithParam<double> {};
+
+// lid_rotate runs between 0 and -0.5 in the show: from shut to upright.
+INSTANTIATE_TEST_SUITE_P(ShowAngles, ToiletLidLifted, testing::Values(-0.1, -0.2, -0.3, -0.4, -0.5),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return "minus" + std::to_string(int(-info.param * 100 + 0.5));
+                         });
+
+TEST_P(ToiletLidLifted, PassesThroughNeitherTheBowlNorTheTank) {
+    const Toilet toilet;
+    EXPECT_EQ(interpenetration(toilet.toilet(), toilet.lid(GetParam())), 0);
+}
+
+TEST(ToiletModels, UprightTheLidLeavesTheBowlOpenFromAbove) {
+    const Toilet toilet;
+    const Placed lid = toilet.lid(-0.5);
+    const Placed body = toilet.toilet();
+    // Straight down into the middle of the seat's opening: the ray meets the bowl deep down, not the lid.
+    const glm::dvec3 above{0, 6, 0.3};
+    const glm::dvec3 down{0, -1, 0};
+    EXPECT_FALSE(rayHit(lid, above, down));
+    const std::optional<double> bowl = rayHit(body, above, down);
+    ASSERT_TRUE(bowl);
+    EXPECT_LT(above.y - *bowl, -1.0);
+}
+
+// ---- Every mesh ----
+
+struct Budget {
+    const char* name;
+    MeshDescription (*build)();
+    std::size_t triangles;
+};
+
+class ModelBudget : public testing::TestWithParam<Budget> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    BurgerAndToilet, ModelBudget,
+    testing::Values(Budget{"box_bottom", buildBurgerBoxBottom, 300},
+                    Budget{"box_top", buildBurgerBoxTop, 300}, Budget{"burger_top", buildBurgerTop, 500},
+                    Budget{"burger_bottom", buildBurgerBottom, 500},
+                    Budget{"burger_middle", buildBurgerMiddle, 500},
+                    Budget{"burger_steak", buildBurgerSteak, 500},
+                    Budget{"burger_cheese", buildBurgerCheese, 500}, Budget{"toilet", buildToilet, 1800},
+                    Budget{"toilet_lid", buildToiletLid, 400}),
+    [](const testing::TestParamInfo<Budget>& info) { return std::string(info.param.name); });
+
+TEST_P(ModelBudget, KeepsItsBudgetWithValidIndicesUnitNormalsAndUvs) {
+    const MeshDescription mesh = GetParam().build();
+    ASSERT_EQ(mesh.indices.size() % 3, 0u);
+    EXPECT_LE(mesh.indices.size() / 3, GetParam().triangles);
+    for (unsigned index : mesh.indices) {
+        ASSERT_LT(index, mesh.positions.size());
+    }
+    ASSERT_EQ(mesh.normals.size(), mesh.positions.size());
+    ASSERT_EQ(mesh.uvs.size(), mesh.positions.size());
+    for (const glm::vec3& normal : mesh.normals) {
+        ASSERT_NEAR(glm::length(normal), 1.0f, 1e-4f);
+    }
+    // Every triangle has an area and faces the way its corners' normals do.
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const glm::vec3 a = mesh.positions[mesh.indices[i]];
+        const glm::vec3 faceNormal =
+            glm::cross(mesh.positions[mesh.indices[i + 1]] - a, mesh.positions[mesh.indices[i + 2]] - a);
+        ASSERT_GT(glm::length(faceNormal), 0.0f);
+        ASSERT_GT(glm::dot(faceNormal, mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] +
+                                           mesh.normals[mesh.indices[i + 2]]),
+                  0.0f);
+    }
+}
+
+// Where the GL samples a file's texture coordinate: the loader hands it 1 - v.
+glm::vec2 sampled(glm::vec2 uv) {
+    return {uv.x, 1.0f - uv.y};
+}
+
+bool inside(const UvRect& rect, glm::vec2 uv) {
+    const glm::vec2 at = sampled(uv);
+    return at.x >= rect.min.x && at.x < rect.max.x && at.y >= rect.min.y && at.y < rect.max.y;
+}
+
+TEST(BurgerModels, TheLidMapsItsPrintUprightOnTopAndCardboardElsewhere) {
+    const MeshDescription lid = buildBurgerBoxTop();
+    const float topY = bounds(lid).second.y;
+    struct Corner {
+        glm::vec3 position;
+        glm::vec2 uv;
+    };
+    std::vector<Corner> topFace;
+    for (std::size_t i = 0; i < lid.positions.size(); ++i) {
+        const glm::vec2 uv = lid.uvs[i];
+        ASSERT_TRUE(inside(layout::boxLidTop, uv) || inside(layout::boxLidSide, uv)) << uv.x << " " << uv.y;
+        const glm::vec3 p = lid.positions[i];
+        if (lid.normals[i].y > 0.9f && p.y > topY - 0.05f) {
+            ASSERT_TRUE(inside(layout::boxLidTop, uv))
+                << "top face outside the print at " << p.x << " " << p.z;
+            topFace.push_back({p, sampled(uv)});
+        }
+        if (lid.normals[i].y < 0.3f) {
+            EXPECT_TRUE(inside(layout::boxLidSide, uv))
+                << "side or inside not on cardboard at " << p.x << " " << p.y << " " << p.z;
+        }
+    }
+    // Seen from the front (-z): the back edge of the top is the print's top, the viewer's left (+x) its left.
+    auto byZ = [](const Corner& a, const Corner& b) { return a.position.z < b.position.z; };
+    auto byX = [](const Corner& a, const Corner& b) { return a.position.x < b.position.x; };
+    EXPECT_LT(std::max_element(topFace.begin(), topFace.end(), byZ)->uv.y,
+              std::min_element(topFace.begin(), topFace.end(), byZ)->uv.y);
+    EXPECT_LT(std::max_element(topFace.begin(), topFace.end(), byX)->uv.x,
+              std::min_element(topFace.begin(), topFace.end(), byX)->uv.x);
+}
+
+}  // namespace
