@@ -43,6 +43,11 @@ constexpr float windowDepth = 0.35f;
 constexpr float doorDepth = 0.15f;
 constexpr float skirtingHeight = 0.5f;
 constexpr float skirtingDepth = 0.12f;
+constexpr float sillReach =
+    0.3f;  // how far a window sill stands out from the wall, and past the window's sides
+constexpr float sillThickness = 0.2f;
+constexpr float frameWidth = 0.35f;  // the door's frame
+constexpr float frameDepth = 0.16f;  // proud of the skirting, which stops against it
 
 struct Opening {
     float left;  // along the wall from its left end, seen from inside
@@ -58,6 +63,35 @@ struct Wall {
     float width;
     std::vector<Opening> openings;
 };
+
+// The face of an axis-aligned box that looks along `direction`.
+BoxFace faceTowards(const glm::vec3& direction) {
+    if (direction.x > 0.5f) {
+        return faceRight;
+    }
+    if (direction.x < -0.5f) {
+        return faceLeft;
+    }
+    if (direction.y > 0.5f) {
+        return faceTop;
+    }
+    if (direction.y < -0.5f) {
+        return faceBottom;
+    }
+    return direction.z > 0.5f ? faceFront : faceBack;
+}
+
+// A painted board of a wall: `along` (from, to) along the wall, `downwards` (from, to) from the ceiling and
+// `out` (from, to) from the wall's face into the room, with softened edges; the side against `hidden` is
+// left out.
+void addTrim(MeshDescription& mesh, const Wall& wall, glm::vec2 along, glm::vec2 downwards, glm::vec2 out,
+             unsigned hidden) {
+    const glm::vec3 down{0, -1, 0};
+    const glm::vec3 a = wall.topLeft + wall.right * along.x + down * downwards.x + wall.inward * out.x;
+    const glm::vec3 b = wall.topLeft + wall.right * along.y + down * downwards.y + wall.inward * out.y;
+    const FaceTexturing paint = [](BoxFace, glm::vec2) { return textured(layout::roomCeiling, roomDensity); };
+    addRoundedBox(mesh, {glm::min(a, b), glm::max(a, b), 0.05f, 1}, paint, hidden);
+}
 
 // The wall's face, cut around its openings; each opening is a recess whose back is its picture and whose
 // sides are plaster.
@@ -113,7 +147,36 @@ void addWall(MeshDescription& mesh, const Wall& wall) {
                  {bottom, wall.right, outward, glm::vec3(0, 1, 0), {0, 0}, {openingWidth, opening.depth}},
                  onFloor ? textured(layout::roomFloor, roomDensity) : plaster);
     }
-    // The skirting board: a front and a top along the foot of the wall, broken by a door.
+    for (const Opening& opening : wall.openings) {
+        const float right = opening.left + openingWidth;
+        const float bottom = opening.top + openingHeight;
+        if (bottom < roomHeight) {
+            // A window sill, its top a little above the recess's floor and reaching back to the window.
+            addTrim(mesh, wall, {opening.left - sillReach, right + sillReach},
+                    {bottom - 0.06f, bottom - 0.06f + sillThickness}, {-opening.depth, sillReach},
+                    faceTowards(-wall.inward));
+        } else {
+            // The door's frame: two posts standing on the floor and a head across them.
+            const unsigned hidden = faceTowards(-wall.inward);
+            addTrim(mesh, wall, {opening.left - frameWidth, opening.left}, {opening.top, roomHeight},
+                    {0, frameDepth}, hidden | faceBottom);
+            addTrim(mesh, wall, {right, right + frameWidth}, {opening.top, roomHeight}, {0, frameDepth},
+                    hidden | faceBottom);
+            addTrim(mesh, wall, {opening.left - frameWidth, right + frameWidth},
+                    {opening.top - frameWidth, opening.top}, {0, frameDepth}, hidden);
+        }
+    }
+    // A coved strip where the wall meets the ceiling.
+    constexpr float cove = 0.4f;
+    addPatch(mesh,
+             {wall.topLeft + wall.inward * cove,
+              wall.right,
+              glm::normalize(-wall.inward + down),
+              glm::normalize(wall.inward + down),
+              {0, 0},
+              {wall.width, cove * std::sqrt(2.0f)}},
+             textured(layout::roomCeiling, roomDensity));
+    // The skirting board: a front and a top along the foot of the wall, broken by a door's frame.
     std::vector<glm::vec2> runs{{0.0f, wall.width}};
     for (const Opening& opening : wall.openings) {
         if (opening.top + openingHeight < roomHeight) {
@@ -121,11 +184,14 @@ void addWall(MeshDescription& mesh, const Wall& wall) {
         }
         std::vector<glm::vec2> split;
         for (const glm::vec2& run : runs) {
-            if (run.x < opening.left) {
-                split.push_back({run.x, std::min(run.y, opening.left)});
+            // It stops against the door's frame.
+            const float left = opening.left - frameWidth;
+            const float right = opening.left + openingWidth + frameWidth;
+            if (run.x < left) {
+                split.push_back({run.x, std::min(run.y, left)});
             }
-            if (run.y > opening.left + openingWidth) {
-                split.push_back({std::max(run.x, opening.left + openingWidth), run.y});
+            if (run.y > right) {
+                split.push_back({std::max(run.x, right), run.y});
             }
         }
         runs = split;
@@ -147,27 +213,6 @@ void addWall(MeshDescription& mesh, const Wall& wall) {
         addPatch(mesh,
                  {skirtingTop, wall.right, wall.inward, glm::vec3(0, 1, 0), {from, 0}, {to, skirtingDepth}},
                  paint);
-        // Where a door breaks the board, its end shows.
-        if (run.x > 0.0f) {
-            addPatch(mesh,
-                     {skirtingTop + wall.right * run.x,
-                      wall.inward,
-                      down,
-                      -wall.right,
-                      {0, 0},
-                      {skirtingDepth, skirtingHeight}},
-                     paint);
-        }
-        if (run.y < wall.width) {
-            addPatch(mesh,
-                     {skirtingTop + wall.right * run.y,
-                      wall.inward,
-                      down,
-                      wall.right,
-                      {0, 0},
-                      {skirtingDepth, skirtingHeight}},
-                     paint);
-        }
     }
 }
 
