@@ -390,8 +390,10 @@ MeshDescription buildTv() {
     MeshDescription mesh;
     const FaceTexturing dark = [](BoxFace, glm::vec2) { return textured(layout::tvDark, darkDensity); };
     addRoundedBox(mesh, {{-1.6f, 0, -0.9f}, {1.6f, 0.16f, 0.5f}, 0.08f, 1}, dark, faceBottom);
-    addRoundedBox(mesh, {{-0.35f, 0.1f, -0.35f}, {0.35f, 1.0f, -0.12f}, 0.08f, 1}, dark,
+    addRoundedBox(mesh, {{-0.35f, 0.1f, -0.45f}, {0.35f, 1.4f, -0.22f}, 0.08f, 1}, dark,
                   faceTop | faceBottom);
+    // The housing on the panel's back, which the camera sees from behind the set.
+    addRoundedBox(mesh, {{-2.2f, 1.2f, -0.55f}, {2.2f, 3.4f, -0.25f}, 0.15f, 1}, dark, faceFront);
     addRoundedBox(mesh, {{-3.2f, 0.45f, -0.3f}, {3.2f, 4.1f, panelFront}, 0.12f, 2}, dark);
     // The screen, a hair in front of the panel's face.
     const float middle = (0.45f + 4.1f) * 0.5f;
@@ -451,9 +453,9 @@ MeshDescription buildTvTable() {
 
 namespace {
 
-// A square leaf card standing on `base`, turned `yaw` about y, its sides cupped towards +z; a second skin
-// just behind it faces the other way, so the card is lit from either side.
-void addLeafCard(MeshDescription& mesh, const glm::vec3& base, float size, float yaw) {
+// A square leaf card standing on `base`, turned `yaw` about y and leant `lean` towards +z, its sides cupped
+// towards +z; a second skin just behind it faces the other way, so the card is lit from either side.
+void addLeafCard(MeshDescription& mesh, const glm::vec3& base, float size, float yaw, float lean) {
     const float half = size * 0.5f;
     const float cup = 0.12f * size;
     const auto cupped = [=](float back) {
@@ -474,13 +476,15 @@ void addLeafCard(MeshDescription& mesh, const glm::vec3& base, float size, float
              cupped(0), columns, rows);
     addPatch(part, {{-half, size, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0}, {size, size}}, card,
              cupped(0.01f), columns, rows);
-    appendTransformed(mesh, part, glm::rotate(glm::translate(glm::mat4(1.0f), base), yaw, {0, 1, 0}));
+    appendTransformed(
+        mesh, part,
+        glm::rotate(glm::rotate(glm::translate(glm::mat4(1.0f), base), yaw, {0, 1, 0}), lean, {1, 0, 0}));
 }
 
 }  // namespace
 
 // A stem rising from inside the pot (its soil lies about 0.4 above the plant's origin) with three tiers of
-// crossed leaf cards, about 3.4 tall.
+// crossed leaf cards and a crown of leaning ones, about 3.4 tall.
 MeshDescription buildBigPlant() {
     MeshDescription mesh;
     // The stem samples the bottom middle of the card picture, where the leaves' stalks are painted.
@@ -502,8 +506,12 @@ MeshDescription buildBigPlant() {
                           {2.0f, 1.4f, {0.26f, 1.83f}}};
     for (const Tier& tier : tiers) {
         for (float yaw : tier.yaws) {
-            addLeafCard(mesh, {0, tier.height, 0}, tier.size, yaw);
+            addLeafCard(mesh, {0, tier.height, 0}, tier.size, yaw, 0.0f);
         }
+    }
+    // Leaves spreading outwards from high on the stem, so the plant has a crown seen from above.
+    for (float yaw : {0.0f, 2.09f, 4.19f}) {
+        addLeafCard(mesh, {0, 1.7f, 0}, 1.6f, yaw, 0.7f);
     }
     return finishMesh(std::move(mesh));
 }
