@@ -43,8 +43,8 @@ constexpr float windowDepth = 0.35f;
 constexpr float doorDepth = 0.15f;
 constexpr float skirtingHeight = 0.5f;
 constexpr float skirtingDepth = 0.12f;
-constexpr float sillReach =
-    0.3f;  // how far a window sill stands out from the wall, and past the window's sides
+// How far a window sill stands out from the wall, and past the window's sides.
+constexpr float sillReach = 0.3f;
 constexpr float sillThickness = 0.2f;
 constexpr float frameWidth = 0.35f;  // the door's frame
 constexpr float frameDepth = 0.16f;  // proud of the skirting, which stops against it
@@ -238,14 +238,17 @@ MeshDescription buildRoom() {
                    {-1, 0, 0},
                    {0, 0, -1},
                    depth,
-                   // From world z -1.2 to -0.6, in the corner behind the second sofa's end.
-                   {{roomFront + 3.0f, roomHeight - openingHeight, doorDepth, &layout::roomDoor}}});
+                   // Along this wall s = roomFront - x; the door spans x -6 to -3 (world z -1.2 to -0.6), in
+                   // the corner behind the second sofa's end.
+                   {{roomFront - -3.0f, roomHeight - openingHeight, doorDepth, &layout::roomDoor}}});
     // World +x: a window beside the sofa and the table.
-    addWall(mesh, {{roomBack, roomHeight, roomRight},
-                   {1, 0, 0},
-                   {0, 0, 1},
-                   depth,
-                   {{8.5f, roomHeight - windowSill - openingHeight, windowDepth, &layout::roomWindow}}});
+    addWall(mesh,
+            {{roomBack, roomHeight, roomRight},
+             {1, 0, 0},
+             {0, 0, 1},
+             depth,
+             // Along this wall s = x - roomBack; the window spans x 1.5 to 4.5 (world z 0.3 to 0.9).
+             {{1.5f - roomBack, roomHeight - windowSill - openingHeight, windowDepth, &layout::roomWindow}}});
     // Behind the television.
     addWall(mesh, {{roomFront, roomHeight, roomRight}, {0, 0, 1}, {-1, 0, 0}, width, {}});
     // Floorboards run along the room's length.
