@@ -65,17 +65,17 @@ float valueNoise(float x, float y, int periodX, int periodY, std::uint32_t seed)
     const float fy = std::floor(y);
     const float tx = x - fx;
     const float ty = y - fy;
-    const int ix = int(fx);
-    const int iy = int(fy);
-    const auto wrap = [](int i, int period) { return ((i % period) + period) % period; };
-    const int x0 = wrap(ix, periodX);
-    const int x1 = wrap(ix + 1, periodX);
-    const int y0 = wrap(iy, periodY);
-    const int y1 = wrap(iy + 1, periodY);
+    // One wrap per axis: the neighbour is the next point, or the first again past the period's end.
+    const int x0 = ((int(fx) % periodX) + periodX) % periodX;
+    const int y0 = ((int(fy) % periodY) + periodY) % periodY;
+    const int x1 = x0 + 1 == periodX ? 0 : x0 + 1;
+    const int y1 = y0 + 1 == periodY ? 0 : y0 + 1;
     const float sx = tx * tx * (3.0f - 2.0f * tx);
     const float sy = ty * ty * (3.0f - 2.0f * ty);
-    const float top = hash(x0, y0, seed) + (hash(x1, y0, seed) - hash(x0, y0, seed)) * sx;
-    const float bottom = hash(x0, y1, seed) + (hash(x1, y1, seed) - hash(x0, y1, seed)) * sx;
+    const float h00 = hash(x0, y0, seed);
+    const float h01 = hash(x0, y1, seed);
+    const float top = h00 + (hash(x1, y0, seed) - h00) * sx;
+    const float bottom = h01 + (hash(x1, y1, seed) - h01) * sx;
     return top + (bottom - top) * sy;
 }
 
