@@ -165,24 +165,22 @@ void Lettering::draw(Canvas& canvas, std::string_view text, glm::vec2 centre, Te
         std::vector<float> scratch(band.size());
         const int square = std::max(1, int(std::lround(float(radius) * 0.6f)));
         const int diamond = radius - square;
-        for (int y = 0; y < maskHeight; ++y) {
-            for (int x = 0; x < maskWidth; ++x) {
-                float value = 0.0f;
-                for (int d = std::max(0, x - square); d <= std::min(maskWidth - 1, x + square); ++d) {
-                    value = std::max(value, band[index(d, y)]);
+        // The square: the largest value within `square` texels along one axis, then along the other.
+        const auto spread = [&](std::vector<float> const& from, std::vector<float>& to, bool alongRows) {
+            for (int y = 0; y < maskHeight; ++y) {
+                for (int x = 0; x < maskWidth; ++x) {
+                    const int at = alongRows ? x : y;
+                    const int last = (alongRows ? maskWidth : maskHeight) - 1;
+                    float value = 0.0f;
+                    for (int d = std::max(0, at - square); d <= std::min(last, at + square); ++d) {
+                        value = std::max(value, from[alongRows ? index(d, y) : index(x, d)]);
+                    }
+                    to[index(x, y)] = value;
                 }
-                scratch[index(x, y)] = value;
             }
-        }
-        for (int y = 0; y < maskHeight; ++y) {
-            for (int x = 0; x < maskWidth; ++x) {
-                float value = 0.0f;
-                for (int d = std::max(0, y - square); d <= std::min(maskHeight - 1, y + square); ++d) {
-                    value = std::max(value, scratch[index(x, d)]);
-                }
-                band[index(x, y)] = value;
-            }
-        }
+        };
+        spread(band, scratch, true);
+        spread(scratch, band, false);
         for (int step = 0; step < diamond; ++step) {
             for (int y = 0; y < maskHeight; ++y) {
                 for (int x = 0; x < maskWidth; ++x) {
