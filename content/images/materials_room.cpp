@@ -19,7 +19,7 @@ Colour floorboards(paint::Pixel const& p) {
     const int piece = int(along);
     const float withinPiece = along - float(piece);
     const float tone = paint::hash(board, piece, 42);
-    const Colour oak = glm::mix(paint::bytes(196, 140, 88), paint::bytes(222, 170, 112), tone);
+    const Colour oak = glm::mix(paint::bytes(218, 166, 110), paint::bytes(240, 194, 136), tone);
     // Grain along the board, each board cut from a different place in the log.
     const float ring = withinBoard * 5.0f +
                        1.5f * paint::softNoise(along * 3.0f, across * 2.0f, 12, boards * 2, 43) + tone * 7.0f;
@@ -27,7 +27,8 @@ Colour floorboards(paint::Pixel const& p) {
     const float gapAcross = std::min(withinBoard, 1.0f - withinBoard) * 1024.0f / float(boards);
     const float gapAlong = std::min(withinPiece, 1.0f - withinPiece) * 512.0f;
     const float gap = 1.0f - paint::smoothStep(0.5f, 2.5f, std::min(gapAcross, gapAlong));
-    return glm::mix(oak * (1.0f - 0.18f * grain), paint::bytes(70, 46, 30), gap);
+    // The gaps stay a mid brown: under the room's grazing light a darker line would read as black.
+    return glm::mix(oak * (1.0f - 0.16f * grain), paint::bytes(128, 90, 58), gap);
 }
 
 // Cream wallpaper with quiet stripes and a small diamond in every other stripe.
