@@ -62,8 +62,8 @@ FabricPoint fabricAt(paint::Pixel const& p, int width, int height) {
         point.height = 0.55f * point.height + 1.4f * std::sin(pi * 0.5f * across) * (1.0f - across * across);
         // A line of stitches running along the border at two thirds of the band.
         const float along = edgeX < edgeY ? float(p.y) : float(p.x);
-        const bool onLine = std::abs(across - 0.62f) < 0.12f;
-        const bool onStitch = std::fmod(along, 28.0f) < 18.0f;
+        const bool onLine = std::abs(across - 0.62f) < 0.07f;
+        const bool onStitch = std::fmod(along, 22.0f) < 14.0f;
         if (onLine && onStitch) {
             point.stitch = 1.0f;
             point.height += 0.5f;
