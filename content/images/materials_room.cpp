@@ -147,9 +147,10 @@ Colour door(paint::Pixel const& p) {
         wood *= 1.04f;
     }
     // The handle: a round rose and a lever, brass.
-    const glm::vec2 handle{0.86f, 0.52f};
-    const glm::vec2 h = (d - handle) * glm::vec2(1.0f, 0.5f);
-    const float rose = glm::length(h) - 0.035f;
+    const glm::vec2 handle{0.945f, 0.52f};
+    // The door is twice as tall as wide: y counts double for a round rose.
+    const glm::vec2 h = (d - handle) * glm::vec2(1.0f, 2.0f);
+    const float rose = glm::length(h) - 0.04f;
     const float lever =
         paint::roundedBoxDistance(d, handle - glm::vec2(0.06f, 0.0f), {0.065f, 0.012f}, 0.01f);
     const float brass = std::min(rose, lever);
