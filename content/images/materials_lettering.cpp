@@ -61,22 +61,22 @@ struct Lettering::Font {
     }
 };
 
-Lettering::Lettering() : font(new Font) {
-    if (FT_Init_FreeType(&font->library) != 0 || FT_New_Face(font->library, fontPath, 0, &font->face) != 0) {
-        if (font->library != nullptr) {
-            FT_Done_FreeType(font->library);
-        }
-        delete font;
+Lettering::Lettering() : font(std::make_unique<Font>()) {
+    if (FT_Init_FreeType(&font->library) != 0) {
+        throw std::runtime_error(std::string("cannot open the font ") + fontPath);
+    }
+    if (FT_New_Face(font->library, fontPath, 0, &font->face) != 0) {
+        FT_Done_FreeType(font->library);
         throw std::runtime_error(std::string("cannot open the font ") + fontPath);
     }
     font->shaper = hb_ft_font_create_referenced(font->face);
 }
 
 Lettering::~Lettering() {
+    // The shaper holds a reference to the face, so it goes first.
     hb_font_destroy(font->shaper);
     FT_Done_Face(font->face);
     FT_Done_FreeType(font->library);
-    delete font;
 }
 
 float Lettering::width(std::string_view text, TextStyle const& style) {
