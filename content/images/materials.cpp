@@ -16,7 +16,7 @@ constexpr float pi = 3.14159265f;
 
 // A plain weave: warp threads run along v, weft threads along u, each over one and under the next. The image
 // holds a whole number of threads, so it tiles.
-constexpr int threadPixels = 16;
+constexpr int threadPixels = 32;
 
 // The outer 2 % of every side is the stitched edge.
 constexpr float seamBand = 0.02f;
@@ -62,8 +62,8 @@ FabricPoint fabricAt(paint::Pixel const& p, int width, int height) {
         point.height = 0.55f * point.height + 1.4f * std::sin(pi * 0.5f * across) * (1.0f - across * across);
         // A line of stitches running along the border at two thirds of the band.
         const float along = edgeX < edgeY ? float(p.y) : float(p.x);
-        const bool onLine = std::abs(across - 0.62f) < 0.12f;
-        const bool onStitch = std::fmod(along, 24.0f) < 15.0f;
+        const bool onLine = std::abs(across - 0.62f) < 0.07f;
+        const bool onStitch = std::fmod(along, 22.0f) < 14.0f;
         if (onLine && onStitch) {
             point.stitch = 1.0f;
             point.height += 0.5f;
@@ -74,8 +74,9 @@ FabricPoint fabricAt(paint::Pixel const& p, int width, int height) {
     return point;
 }
 
-const Colour fabricWarp = paint::bytes(214, 156, 74);
-const Colour fabricWeft = paint::bytes(184, 124, 58);
+// A brick-rust weave: warm like the wood, and clear of the yellow backdrops the sofa is seen against.
+const Colour fabricWarp = paint::bytes(190, 92, 64);
+const Colour fabricWeft = paint::bytes(164, 76, 56);
 const Colour fabricStitch = paint::bytes(246, 226, 190);
 
 }  // namespace
@@ -89,7 +90,7 @@ RgbImage paintSofaColour(PackImage const& declared) {
         }
         const Colour thread = f.warpOnTop ? fabricWarp : fabricWeft;
         // Shade into the gaps between threads and a slight sheen on the crests.
-        const float shade = 0.62f + 0.38f * std::min(f.height, 1.0f) + 0.12f * (f.tone - 0.5f);
+        const float shade = 0.74f + 0.26f * std::min(f.height, 1.0f) + 0.12f * (f.tone - 0.5f);
         const float sheen = 0.10f * std::pow(std::min(f.height, 1.0f), 6.0f);
         const float seamShade = f.seam > 0.0f ? 0.9f : 1.0f;
         return thread * shade * seamShade + Colour(sheen);

@@ -31,15 +31,19 @@ RgbImage normalMapOf(HeightField const& field, float strength) {
     const int w = field.width;
     const int h = field.height;
     RgbImage image{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 3)};
-    const auto height = [&](int x, int y) {
-        return field.heights[std::size_t((y + h) % h) * std::size_t(w) + std::size_t((x + w) % w)];
-    };
     for (int y = 0; y < h; ++y) {
+        // Neighbours wrap around the edges; rows are looked up once per row, columns by a compare.
+        const float* row = field.heights.data() + std::size_t(y) * std::size_t(w);
+        const float* above = field.heights.data() + std::size_t((y + h - 1) % h) * std::size_t(w);
+        const float* below = field.heights.data() + std::size_t((y + 1) % h) * std::size_t(w);
         std::uint8_t* out = image.rgb.data() + std::size_t(y) * std::size_t(w) * 3;
         for (int x = 0; x < w; ++x) {
-            const float dx = (height(x + 1, y) - height(x - 1, y)) * 0.5f * strength;
-            const float dy = (height(x, y + 1) - height(x, y - 1)) * 0.5f * strength;
-            const glm::vec3 n = glm::normalize(glm::vec3(-dx, -dy, 1.0f));
+            const int left = x == 0 ? w - 1 : x - 1;
+            const int right = x == w - 1 ? 0 : x + 1;
+            const float dx = (row[right] - row[left]) * 0.5f * strength;
+            const float dy = (below[x] - above[x]) * 0.5f * strength;
+            const float scale = 1.0f / std::sqrt(dx * dx + dy * dy + 1.0f);
+            const float n[3] = {-dx * scale, -dy * scale, scale};
             for (int channel = 0; channel < 3; ++channel) {
                 *out++ = std::uint8_t(std::clamp(n[channel] * 0.5f + 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
             }
@@ -65,17 +69,17 @@ float valueNoise(float x, float y, int periodX, int periodY, std::uint32_t seed)
     const float fy = std::floor(y);
     const float tx = x - fx;
     const float ty = y - fy;
-    const int ix = int(fx);
-    const int iy = int(fy);
-    const auto wrap = [](int i, int period) { return ((i % period) + period) % period; };
-    const int x0 = wrap(ix, periodX);
-    const int x1 = wrap(ix + 1, periodX);
-    const int y0 = wrap(iy, periodY);
-    const int y1 = wrap(iy + 1, periodY);
+    // One wrap per axis: the neighbour is the next point, or the first again past the period's end.
+    const int x0 = ((int(fx) % periodX) + periodX) % periodX;
+    const int y0 = ((int(fy) % periodY) + periodY) % periodY;
+    const int x1 = x0 + 1 == periodX ? 0 : x0 + 1;
+    const int y1 = y0 + 1 == periodY ? 0 : y0 + 1;
     const float sx = tx * tx * (3.0f - 2.0f * tx);
     const float sy = ty * ty * (3.0f - 2.0f * ty);
-    const float top = hash(x0, y0, seed) + (hash(x1, y0, seed) - hash(x0, y0, seed)) * sx;
-    const float bottom = hash(x0, y1, seed) + (hash(x1, y1, seed) - hash(x0, y1, seed)) * sx;
+    const float h00 = hash(x0, y0, seed);
+    const float h01 = hash(x0, y1, seed);
+    const float top = h00 + (hash(x1, y0, seed) - h00) * sx;
+    const float bottom = h01 + (hash(x1, y1, seed) - h01) * sx;
     return top + (bottom - top) * sy;
 }
 

@@ -61,22 +61,22 @@ struct Lettering::Font {
     }
 };
 
-Lettering::Lettering() : font(new Font) {
-    if (FT_Init_FreeType(&font->library) != 0 || FT_New_Face(font->library, fontPath, 0, &font->face) != 0) {
-        if (font->library != nullptr) {
-            FT_Done_FreeType(font->library);
-        }
-        delete font;
+Lettering::Lettering() : font(std::make_unique<Font>()) {
+    if (FT_Init_FreeType(&font->library) != 0) {
+        throw std::runtime_error(std::string("cannot open the font ") + fontPath);
+    }
+    if (FT_New_Face(font->library, fontPath, 0, &font->face) != 0) {
+        FT_Done_FreeType(font->library);
         throw std::runtime_error(std::string("cannot open the font ") + fontPath);
     }
     font->shaper = hb_ft_font_create_referenced(font->face);
 }
 
 Lettering::~Lettering() {
+    // The shaper holds a reference to the face, so it goes first.
     hb_font_destroy(font->shaper);
     FT_Done_Face(font->face);
     FT_Done_FreeType(font->library);
-    delete font;
 }
 
 float Lettering::width(std::string_view text, TextStyle const& style) {
@@ -165,24 +165,22 @@ void Lettering::draw(Canvas& canvas, std::string_view text, glm::vec2 centre, Te
         std::vector<float> scratch(band.size());
         const int square = std::max(1, int(std::lround(float(radius) * 0.6f)));
         const int diamond = radius - square;
-        for (int y = 0; y < maskHeight; ++y) {
-            for (int x = 0; x < maskWidth; ++x) {
-                float value = 0.0f;
-                for (int d = std::max(0, x - square); d <= std::min(maskWidth - 1, x + square); ++d) {
-                    value = std::max(value, band[index(d, y)]);
+        // The square: the largest value within `square` texels along one axis, then along the other.
+        const auto spread = [&](std::vector<float> const& from, std::vector<float>& to, bool alongRows) {
+            for (int y = 0; y < maskHeight; ++y) {
+                for (int x = 0; x < maskWidth; ++x) {
+                    const int at = alongRows ? x : y;
+                    const int last = (alongRows ? maskWidth : maskHeight) - 1;
+                    float value = 0.0f;
+                    for (int d = std::max(0, at - square); d <= std::min(last, at + square); ++d) {
+                        value = std::max(value, from[alongRows ? index(d, y) : index(x, d)]);
+                    }
+                    to[index(x, y)] = value;
                 }
-                scratch[index(x, y)] = value;
             }
-        }
-        for (int y = 0; y < maskHeight; ++y) {
-            for (int x = 0; x < maskWidth; ++x) {
-                float value = 0.0f;
-                for (int d = std::max(0, y - square); d <= std::min(maskHeight - 1, y + square); ++d) {
-                    value = std::max(value, scratch[index(x, d)]);
-                }
-                band[index(x, y)] = value;
-            }
-        }
+        };
+        spread(band, scratch, true);
+        spread(scratch, band, false);
         for (int step = 0; step < diamond; ++step) {
             for (int y = 0; y < maskHeight; ++y) {
                 for (int x = 0; x < maskWidth; ++x) {

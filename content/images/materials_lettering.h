@@ -8,6 +8,7 @@
 // several threads), then measure or draw lines.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "materials_kit.h"
@@ -39,7 +40,7 @@ class Lettering {
 
   private:
     struct Font;
-    Font* font;
+    std::unique_ptr<Font> font;
 };
 
 }  // namespace paint

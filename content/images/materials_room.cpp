@@ -19,7 +19,7 @@ Colour floorboards(paint::Pixel const& p) {
     const int piece = int(along);
     const float withinPiece = along - float(piece);
     const float tone = paint::hash(board, piece, 42);
-    const Colour oak = glm::mix(paint::bytes(196, 140, 88), paint::bytes(222, 170, 112), tone);
+    const Colour oak = glm::mix(paint::bytes(218, 166, 110), paint::bytes(240, 194, 136), tone);
     // Grain along the board, each board cut from a different place in the log.
     const float ring = withinBoard * 5.0f +
                        1.5f * paint::softNoise(along * 3.0f, across * 2.0f, 12, boards * 2, 43) + tone * 7.0f;
@@ -27,7 +27,8 @@ Colour floorboards(paint::Pixel const& p) {
     const float gapAcross = std::min(withinBoard, 1.0f - withinBoard) * 1024.0f / float(boards);
     const float gapAlong = std::min(withinPiece, 1.0f - withinPiece) * 512.0f;
     const float gap = 1.0f - paint::smoothStep(0.5f, 2.5f, std::min(gapAcross, gapAlong));
-    return glm::mix(oak * (1.0f - 0.18f * grain), paint::bytes(70, 46, 30), gap);
+    // The gaps stay a mid brown: under the room's grazing light a darker line would read as black.
+    return glm::mix(oak * (1.0f - 0.16f * grain), paint::bytes(128, 90, 58), gap);
 }
 
 // Cream wallpaper with quiet stripes and a small diamond in every other stripe.
@@ -47,7 +48,7 @@ Colour wallpaper(paint::Pixel const& p) {
         const float offset = stripe % 4 == 0 ? 0.0f : repeat * 0.5f;
         const float cell = std::fmod(p.local.y + offset, repeat) / repeat;
         const float diamond = std::abs(within - 0.5f) * 2.0f + std::abs(cell - 0.5f) * 2.0f * 0.6f;
-        colour = glm::mix(colour, paint::bytes(200, 128, 110), paint::inside(diamond - 0.28f, 0.05f));
+        colour = glm::mix(colour, paint::bytes(204, 140, 118), 0.8f * paint::inside(diamond - 0.28f, 0.05f));
     }
     // A paper's faint mottle.
     return colour * (0.96f + 0.06f * paint::softNoise(p.local.x * 16.0f, p.local.y * 16.0f, 16, 16, 44));
@@ -61,11 +62,17 @@ Colour plaster(paint::Pixel const& p) {
 // The night outside: a blue gradient, stars, the moon and a dark row of roofs with a few lit windows.
 Colour nightSky(glm::vec2 q, int x, int y) {
     Colour sky =
-        glm::mix(paint::bytes(22, 34, 82), paint::bytes(70, 90, 150), paint::smoothStep(0.0f, 1.0f, q.y));
-    const float star = paint::hash(x / 6, y / 6, 46);
-    if (star > 0.985f && q.y < 0.7f) {
-        const float twinkle = paint::hash(x / 6, y / 6, 47);
-        sky = glm::mix(sky, paint::bytes(236, 240, 255), 0.5f + 0.5f * twinkle);
+        glm::mix(paint::bytes(30, 46, 108), paint::bytes(84, 106, 170), paint::smoothStep(0.0f, 1.0f, q.y));
+    // Stars: at most one in each 24-pixel cell, a small round dot somewhere inside it.
+    constexpr int cell = 24;
+    const int cellX = x / cell;
+    const int cellY = y / cell;
+    if (paint::hash(cellX, cellY, 46) > 0.82f && q.y < 0.72f) {
+        const glm::vec2 centre{float(cellX * cell) + 4.0f + 16.0f * paint::hash(cellX, cellY, 47),
+                               float(cellY * cell) + 4.0f + 16.0f * paint::hash(cellX, cellY, 48)};
+        const float radius = 1.2f + 2.0f * paint::hash(cellX, cellY, 49);
+        const float d = glm::length(glm::vec2(float(x) + 0.5f, float(y) + 0.5f) - centre);
+        sky = glm::mix(sky, paint::bytes(236, 240, 255), paint::inside(d - radius, 1.5f));
     }
     const glm::vec2 moon{0.68f, 0.22f};
     const glm::vec2 d = (q - moon) * glm::vec2(1.0f, 2.0f);  // the window is twice as tall as wide
@@ -77,7 +84,7 @@ Colour nightSky(glm::vec2 q, int x, int y) {
     }
     // Roofs: blocks of varying height along the bottom quarter.
     const int block = int(q.x * 9.0f);
-    const float top = 0.74f + 0.12f * paint::hash(block, 0, 48);
+    const float top = 0.74f + 0.12f * paint::hash(block, 0, 50);
     if (q.y > top) {
         Colour roof = paint::bytes(26, 28, 48);
         const int windowColumn = int(q.x * 60.0f);
@@ -85,7 +92,7 @@ Colour nightSky(glm::vec2 q, int x, int y) {
         const float wx = q.x * 60.0f - float(windowColumn);
         const float wy = (q.y - top) * 80.0f - float(windowRow);
         if (wx > 0.3f && wx < 0.75f && wy > 0.25f && wy < 0.75f && windowRow > 0 &&
-            paint::hash(windowColumn, windowRow, 49) > 0.8f) {
+            paint::hash(windowColumn, windowRow, 51) > 0.8f) {
             roof = paint::bytes(255, 196, 110);
         }
         return roof;
@@ -122,7 +129,7 @@ Colour door(paint::Pixel const& p) {
     if (q.x < 0.06f || q.x > 0.94f || q.y < 0.03f) {
         return trim * (q.x < 0.015f || q.x > 0.985f ? 0.85f : 0.95f);
     }
-    const float grain = paint::softNoise(q.x * 40.0f, q.y * 3.0f, 40, 3, 50);
+    const float grain = paint::softNoise(q.x * 40.0f, q.y * 3.0f, 40, 3, 52);
     Colour wood = glm::mix(paint::bytes(176, 112, 70), paint::bytes(150, 92, 56), grain);
     // The panels, in door coordinates: two columns, a short upper pair and a tall lower pair.
     const glm::vec2 d{(q.x - 0.06f) / 0.88f, (q.y - 0.03f) / 0.97f};
@@ -140,9 +147,10 @@ Colour door(paint::Pixel const& p) {
         wood *= 1.04f;
     }
     // The handle: a round rose and a lever, brass.
-    const glm::vec2 handle{0.86f, 0.52f};
-    const glm::vec2 h = (d - handle) * glm::vec2(1.0f, 0.5f);
-    const float rose = glm::length(h) - 0.035f;
+    const glm::vec2 handle{0.945f, 0.52f};
+    // The door is twice as tall as wide: y counts double for a round rose.
+    const glm::vec2 h = (d - handle) * glm::vec2(1.0f, 2.0f);
+    const float rose = glm::length(h) - 0.04f;
     const float lever =
         paint::roundedBoxDistance(d, handle - glm::vec2(0.06f, 0.0f), {0.065f, 0.012f}, 0.01f);
     const float brass = std::min(rose, lever);

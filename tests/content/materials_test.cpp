@@ -15,23 +15,11 @@
 
 namespace {
 
-struct Painter {
-    const char* name;
-    RgbImage (*paint)(PackImage const&);
-};
-
-constexpr Painter painters[] = {
-    {"room_diff.dds", paintRoom},
-    {"sofa_diff.dds", paintSofaColour},
-    {"sofa_norm.dds", paintSofaNormals},
-    {"coffeetable_diff.dds", paintTableColour},
-    {"coffeetable_norm.dds", paintTableNormals},
-    {"pisswasser.dds", paintBeerLabel},
-    {"tv_emit.dds", paintTvPicture},
-    {"plywood_diff.dds", paintPlywoodColour},
-    {"plywood_norm.dds", paintPlywoodNormals},
-    {"bigplant.dds", paintPlantLeaves},
-    {"burgerbox_top.dds", paintBoxLid},
+// The pack entries painted as the models' materials.
+constexpr const char* materialImages[] = {
+    "room_diff.dds",        "sofa_diff.dds",  "sofa_norm.dds",     "coffeetable_diff.dds",
+    "coffeetable_norm.dds", "pisswasser.dds", "tv_emit.dds",       "plywood_diff.dds",
+    "plywood_norm.dds",     "bigplant.dds",   "burgerbox_top.dds",
 };
 
 // The entry as the scenes declare it.
@@ -49,10 +37,10 @@ testsupport::Image encodedAndDecoded(PackImage const& entry) {
     return scenetest::decodeDxt1(file.data() + pack::ddsHeaderSize, entry.width, entry.height);
 }
 
-RgbImage showImageOf(PackImage const& entry) {
-    for (const Painter& painter : painters) {
-        if (entry.name == painter.name) {
-            return painter.paint(entry);
+RgbImage paintedAs(PackImage const& entry) {
+    for (const ShowImage& image : showImages()) {
+        if (image.name == entry.name) {
+            return image.paint(entry);
         }
     }
     throw std::invalid_argument("no painter for " + entry.name);
@@ -63,17 +51,17 @@ bool isBlack(const std::uint8_t* pixel) {
 }
 
 TEST(Materials, EachPainterMakesItsDeclaredSizeAndTheSameBytesTwice) {
-    for (const Painter& painter : painters) {
-        SCOPED_TRACE(painter.name);
+    for (const char* name : materialImages) {
+        SCOPED_TRACE(name);
         // A small, unequal size, so a painter that confuses width and height or assumes 2048 shows it.
-        PackImage entry = declared(painter.name);
+        PackImage entry = declared(name);
         entry.width = 256;
         entry.height = 128;
-        const RgbImage first = painter.paint(entry);
+        const RgbImage first = paintedAs(entry);
         EXPECT_EQ(first.width, 256);
         EXPECT_EQ(first.height, 128);
         EXPECT_EQ(first.rgb.size(), std::size_t(256 * 128 * 3));
-        EXPECT_TRUE(first.rgb == painter.paint(entry).rgb);
+        EXPECT_TRUE(first.rgb == paintedAs(entry).rgb);
     }
 }
 
@@ -124,7 +112,7 @@ TEST(Materials, NormalMapsHoldUnitNormalsPointingOutOfTheSurface) {
         PackImage entry = declared(name);
         entry.width = 512;
         entry.height = 512;
-        const RgbImage painted = showImageOf(entry);
+        const RgbImage painted = paintedAs(entry);
         const testsupport::Image decoded = encodedAndDecoded(entry);
         std::size_t notUnit = 0;
         std::size_t inward = 0;
