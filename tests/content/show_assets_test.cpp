@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,10 +18,12 @@
 #include "arrangement_text.h"
 #include "asset_check.h"
 #include "file_bytes.h"
+#include "packfile.h"
 #include "recording_renderer.h"
 #include "scene_table.h"
 #include "scratch_directory.h"
 #include "show_assets.h"
+#include "textureformat.h"
 
 namespace {
 
@@ -125,6 +128,26 @@ TEST(ShowBudget, NoSceneDrawsMoreThanTwentyThousandTriangles) {
         }
     }
     fs::current_path(previous);
+}
+
+// The show is ours: no file of the built show, and no picture in its pack, is the fixture's.
+TEST(ShowAssetsAreOurOwn, NoFileOrPackEntryEqualsItsFixtureCounterpart) {
+    const fs::path show = fs::path(QUILLFEN_BINARY_DIR) / "assets";
+    const fs::path stand = fs::path(QUILLFEN_FIXTURE_DIR) / "assets";
+    ASSERT_TRUE(fs::exists(show / "assets.pack") && fs::exists(stand / "assets.pack"));
+    for (const auto& [name, content] : filesIn(show)) {
+        if (fs::exists(stand / name)) {
+            EXPECT_FALSE(bytes::readFile((stand / name).string()) == content) << name << " is the fixture's";
+        }
+    }
+    const pack::Packfile ours((show / "assets.pack").string());
+    const pack::Packfile theirs((stand / "assets.pack").string());
+    for (const PackImage& image : showContent(sceneTable()).images) {
+        const std::size_t size =
+            pack::Packfile::skippedHeaderSize + rendo::dxt1ImageSize(image.width, image.height);
+        EXPECT_NE(std::memcmp(ours.getFile(image.name, false), theirs.getFile(image.name, false), size), 0)
+            << image.name << " is the fixture's";
+    }
 }
 
 // The geometry of one drawn object and where its frame puts the camera.
