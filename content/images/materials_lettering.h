@@ -1,6 +1,6 @@
 // Lettering for the painted materials (the beer label, the burger box, the television's test card): a line
-// of text set in the show's display face, Bebas Neue Bold, shaped by HarfBuzz (so the font's kerning
-// applies) and rasterised by FreeType onto a paint::Canvas.
+// of text in the show's display face, set by the show's one text setter (text_setter.h: HarfBuzz and
+// FreeType) and blended in colour onto a paint::Canvas.
 //
 // Not a layout engine: one line, no wrapping, left-to-right Latin text only.
 //
@@ -25,7 +25,7 @@ struct TextStyle {
 
 class Lettering {
   public:
-    // Throws std::runtime_error "cannot open the font PATH" when the font is missing.
+    // Throws as TextSetter does when the face is missing.
     Lettering();
     ~Lettering();
     Lettering(Lettering const&) = delete;
