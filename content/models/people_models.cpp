@@ -1,23 +1,192 @@
-// Stand-ins until the show's own shapes are made: the fixture's shapes.
-#include "fixture_models.h"
+// The sofa and the two friends on it, as rounded subdivision surfaces. The sofa and the person share one
+// frame (people_shapes.h); the hat and the glasses have their own, since the scenes hang them on nodes of
+// their own just above and in front of the head.
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "cage_surface.h"
+#include "mesh_builder.h"
+#include "people_shapes.h"
 #include "show_models.h"
 
+namespace {
+
+// A part shaped by its cage, rounded by two levels of subdivision and stretched to fill its bounds.
+RefinedSurface roundedBox(const glm::vec3& min, const glm::vec3& max, float edgeSharpness,
+                          const glm::ivec3& segments = {1, 1, 1}) {
+    PolygonCage cage = boxCage(min, max, segments);
+    if (edgeSharpness > 0) {
+        // The cage's outer edges: every edge between two corner-line points (two coordinates at a bound).
+        creaseEdges(cage, edgeSharpness, [&](const glm::vec3& p) {
+            int atBound = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                atBound += (p[axis] == min[axis] || p[axis] == max[axis]) ? 1 : 0;
+            }
+            return atBound >= 2;
+        });
+    }
+    RefinedSurface surface = refineCage(cage, 2);
+    fitToBounds(surface, min, max);
+    return surface;
+}
+
+// A smooth ellipsoid without poles: a refined cube pushed out onto the ellipsoid.
+RefinedSurface ellipsoid(const glm::vec3& centre, const glm::vec3& radii, int levels) {
+    RefinedSurface surface = refineCage(boxCage(glm::vec3(-1), glm::vec3(1)), levels);
+    for (glm::vec3& point : surface.points) {
+        point = centre + radii * glm::normalize(point);
+    }
+    return surface;
+}
+
+// A limb through `joints` with the same thickness all along (a little more at the first joint).
+RefinedSurface limb(std::initializer_list<glm::vec3> joints, float radius, const glm::vec3& side) {
+    std::vector<TubeSection> sections;
+    for (const glm::vec3& joint : joints) {
+        // The subdivided section comes out about 0.93 of the cage's half size.
+        sections.push_back({joint, glm::vec2(radius / 0.93f)});
+    }
+    return refineCage(tubeCage(sections, side), 2);
+}
+
+}  // namespace
+
+// Facing +z, origin on the floor under the middle of the seat: two seat cushions whose tops are the seat
+// (people_shapes.h), two back cushions the people lean on, rolled arms, a base and a back frame. Each panel's
+// fabric starts at its own corner, so its stitched border runs along the panel's edge.
 MeshDescription buildSofa() {
-    return fixture::buildModel("sofa.glb");
+    SurfaceAssembly sofa;
+    auto add = [&](const RefinedSurface& part, const glm::vec3& corner) { sofa.add(part, corner, 0.25f); };
+    for (float side : {-1.0f, 1.0f}) {
+        const float inner = 0.04f * side;
+        const float outer = 4.0f * side;
+        const glm::vec3 seatMin{std::min(inner, outer), 1.95f, -2.7f};
+        add(roundedBox(seatMin, {std::max(inner, outer), people::seatTop + 0.033f, 1.35f}, 1.5f), seatMin);
+        const glm::vec3 backMin{std::min(inner, outer), 2.95f, -3.25f};
+        add(roundedBox(backMin, {std::max(inner, outer), 6.05f, -2.4f}, 1.5f), backMin);
+        const glm::vec3 armMin{side < 0 ? -4.7f : 3.98f, 1.45f, -3.65f};
+        add(roundedBox(armMin, {side < 0 ? -3.98f : 4.7f, 4.45f, 1.4f}, 1.0f), armMin);
+    }
+    const glm::vec3 baseMin{-4.1f, 1.45f, -3.4f};
+    add(roundedBox(baseMin, {4.1f, 2.1f, 1.25f}, 2.0f), baseMin);
+    const glm::vec3 frameMin{-4.3f, 1.45f, -3.7f};
+    add(roundedBox(frameMin, {4.3f, 6.35f, -3.05f}, 1.5f), frameMin);
+    return sofa.take(1800);
 }
 
+// Four tapered feet under the base's corners, from the floor (0.2 below the sofa's origin, where the room
+// puts its floor) up into the base.
 MeshDescription buildSofaLegs() {
-    return fixture::buildModel("sofa_legs.glb");
+    MeshBuilder legs;
+    for (float x : {-4.2f, 4.2f}) {
+        for (float z : {-3.2f, 0.9f}) {
+            legs.addFrustum({x, -0.2f, z}, 0.2f, 0.28f, 1.75f, 8);
+        }
+    }
+    SurfaceAssembly assembly;
+    assembly.add(legs.take());
+    return assembly.take(150);
 }
 
+// One friend sitting on the seat, hands on the lap, knees bent, feet flat on the floor: a clay figure with a
+// big round head, in the frame of the sofa (people_shapes.h).
 MeshDescription buildPerson() {
-    return fixture::buildModel("person.glb");
+    SurfaceAssembly person;
+    const glm::vec3 across{1, 0, 0};
+
+    // The body, from the seat to the shoulders, leaning on the back cushions.
+    std::vector<TubeSection> torso{
+        {{0, 3.0f, -1.9f}, {1.0f, 0.65f}},
+        {{0, 4.3f, -1.9f}, {0.9f, 0.58f}},
+        {{0, 5.5f, -1.9f}, {1.0f, 0.56f}},
+        {{0, 6.2f, -1.9f}, {0.72f, 0.45f}},
+    };
+    RefinedSurface body = refineCage(tubeCage(torso, across), 2);
+    fitToBounds(body, {-1.0f, people::seatTop, -2.5f}, {1.0f, 6.35f, -1.3f});
+    person.add(body);
+    person.add(limb({{0, 5.9f, -1.95f}, {0, 6.9f, -1.98f}}, 0.3f, across));
+
+    RefinedSurface head = ellipsoid(people::headCentre, people::headRadii, 3);
+    person.add(head);
+    for (const glm::vec3& eye : {people::rightEye, people::leftEye}) {
+        person.add(ellipsoid(eye, glm::vec3(people::eyeRadius), 1));
+    }
+    person.add(ellipsoid({0, 6.8f, -1.3f}, {0.13f, 0.11f, 0.13f}, 1));  // nose
+    for (float side : {-1.0f, 1.0f}) {
+        person.add(ellipsoid({0.78f * side, 7.0f, -2.1f}, {0.08f, 0.17f, 0.13f}, 1));  // ear
+
+        // Thigh along the seat, bending at the knee over the cushion's front edge, shin down to the ankle;
+        // the thigh's underside rests on the seat.
+        const float x = 0.52f * side;
+        const float legRadius = 0.45f;
+        const float hipHeight = people::seatTop + legRadius;
+        person.add(limb({{x, hipHeight, -1.8f},
+                         {x, hipHeight, 0.1f},
+                         {x * 1.05f, hipHeight + 0.05f, 1.65f},
+                         {x * 1.1f, 1.9f, 1.85f},
+                         {x * 1.1f, 0.45f, 1.9f}},
+                        legRadius, across));
+        person.add(roundedBox({std::min(0.18f * side, 1.0f * side), 0, 1.45f},
+                              {std::max(0.18f * side, 1.0f * side), 0.6f, 2.9f}, 2.0f));  // foot, flat sole
+
+        // Arm hanging from the shoulder, the forearm forward to the hand on the thigh.
+        person.add(
+            limb({{1.0f * side, 5.95f, -1.9f}, {1.22f * side, 4.65f, -1.75f}, {0.95f * side, 4.2f, -0.4f}},
+                 0.3f, {0, 0, 1}));
+        person.add(roundedBox({std::min(0.55f * side, 1.15f * side), hipHeight + legRadius - 0.05f, -0.35f},
+                              {std::max(0.55f * side, 1.15f * side), hipHeight + legRadius + 0.3f, 0.35f},
+                              0.0f));  // hand
+    }
+    return person.take(2200);
 }
 
+// A round-crowned hat, its origin in the middle of the rim: the head comes up into the crown and the rim's
+// inner edge rests on it. A brim turned up a little at its edge, and a band around the crown.
 MeshDescription buildHat() {
-    return fixture::buildModel("hat.glb");
+    const glm::vec2 profile[] = {
+        {0.45f, 0.72f},                                  // inside the crown's top
+        {0.72f, 0.5f},  {0.76f, 0.12f}, {0.75f, 0.0f},   // inner wall down to the rim
+        {1.05f, 0.0f},  {1.33f, 0.05f}, {1.38f, 0.12f},  // the brim's underside and its edge
+        {1.25f, 0.1f},  {0.9f, 0.08f},                   // the brim's top
+        {0.9f, 0.3f},   {0.84f, 0.33f}, {0.8f, 0.78f},   // band, then the crown
+        {0.5f, 0.92f},                                   // the crown's top
+    };
+    PolygonCage cage = latheCage(profile, 8);
+    RefinedSurface hat = refineCage(cage, 2);
+    SurfaceAssembly assembly;
+    assembly.add(hat);
+    return assembly.take(500);
 }
 
+// Round sunglasses: two lenses in thin round frames in front of the eyes, a bridge over the nose and
+// temples back to the ears, in the frame of the glasses' node (lenses ahead of its origin, people_shapes.h).
 MeshDescription buildGlasses() {
-    return fixture::buildModel("glasses.glb");
+    MeshBuilder glasses;
+    const float frameRadius = people::lensOpening + 0.045f;
+    for (const glm::vec3& lens : {people::rightLens, people::leftLens}) {
+        const glm::mat4 upright = glm::rotate(glm::translate(glm::mat4(1), lens), 1.5707963f, {1, 0, 0});
+        glasses.setTransform(upright);
+        glasses.addTorus({0, 0, 0}, frameRadius - 0.02f, 0.045f, 10, 4);
+        glasses.addFrustum({0, -0.012f, 0}, people::lensOpening + 0.01f, people::lensOpening + 0.01f, 0.024f,
+                           10);
+    }
+    glasses.setTransform(glm::mat4(1));
+    const float bridgeHalf = people::leftLens.x - frameRadius + 0.03f;
+    glasses.addBox({-bridgeHalf, people::leftLens.y + 0.1f, people::leftLens.z - 0.03f},
+                   {bridgeHalf, people::leftLens.y + 0.16f, people::leftLens.z + 0.03f});
+    for (float side : {-1.0f, 1.0f}) {
+        // From the frame's outer side back past the ear, along the side of the head.
+        const glm::vec3 front{side * (people::leftLens.x + frameRadius - 0.01f), people::leftLens.y + 0.08f,
+                              people::leftLens.z};
+        const glm::vec3 back{side * 0.83f, people::leftLens.y + 0.06f, -0.15f};
+        const glm::vec3 along = back - front;
+        const float length = glm::length(along);
+        const float turn = std::atan2(along.x, along.z);
+        glasses.setTransform(glm::rotate(glm::translate(glm::mat4(1), front), turn, {0, 1, 0}));
+        glasses.addBox({-0.025f, -0.03f, 0}, {0.025f, 0.03f, length});
+    }
+    SurfaceAssembly assembly;
+    assembly.add(glasses.take());
+    return assembly.take(300);
 }
