@@ -40,14 +40,57 @@ RefinedSurface ellipsoid(const glm::vec3& centre, const glm::vec3& radii, int le
     return surface;
 }
 
-// A limb through `joints` with the same thickness all along (a little more at the first joint).
-RefinedSurface limb(std::initializer_list<glm::vec3> joints, float radius, const glm::vec3& side) {
+// One joint of a limb: where its axis passes and how thick the limb is there.
+struct Joint {
+    glm::vec3 centre;
+    float radius;
+};
+
+// A rounded tube through `joints`, refined `levels` times.
+RefinedSurface limb(std::initializer_list<Joint> joints, const glm::vec3& side, int levels = 2) {
     std::vector<TubeSection> sections;
-    for (const glm::vec3& joint : joints) {
+    for (const Joint& joint : joints) {
         // The subdivided section comes out about 0.93 of the cage's half size.
-        sections.push_back({joint, glm::vec2(radius / 0.93f)});
+        sections.push_back({joint.centre, glm::vec2(joint.radius / 0.93f)});
     }
-    return refineCage(tubeCage(sections, side), 2);
+    return refineCage(tubeCage(sections, side), levels);
+}
+
+// The point of the head's front surface at `x`, `y`, raised `lift` out of it.
+glm::vec3 onFace(float x, float y, float lift) {
+    const glm::vec3 r = people::headRadii;
+    const float dx = x / r.x;
+    const float dy = (y - people::headCentre.y) / r.y;
+    return {x, y, people::headCentre.z + r.z * std::sqrt(1 - dx * dx - dy * dy) + lift};
+}
+
+// A lens: two flat discs back to back (one facing +z, one -z), their rims inside the frame's ring.
+MeshDescription lensDiscs(const glm::vec3& centre, float radius, int segments) {
+    MeshDescription lens;
+    for (float facing : {1.0f, -1.0f}) {
+        const glm::vec3 face = centre + glm::vec3(0, 0, 0.012f * facing);
+        const unsigned middle = static_cast<unsigned>(lens.positions.size());
+        lens.positions.push_back(face);
+        lens.uvs.push_back({0.5f, 0.5f});
+        for (int s = 0; s < segments; ++s) {
+            const float angle = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
+            const glm::vec2 rim{std::cos(angle), std::sin(angle)};
+            lens.positions.push_back(face + glm::vec3(radius * rim, 0));
+            lens.uvs.push_back(0.5f + 0.5f * rim);
+        }
+        lens.normals.resize(lens.positions.size(), {0, 0, facing});
+        for (int s = 0; s < segments; ++s) {
+            const unsigned a = middle + 1 + static_cast<unsigned>(s);
+            const unsigned b = middle + 1 + static_cast<unsigned>((s + 1) % segments);
+            // Counter-clockwise seen from the side the disc faces.
+            if (facing > 0) {
+                lens.indices.insert(lens.indices.end(), {middle, a, b});
+            } else {
+                lens.indices.insert(lens.indices.end(), {middle, b, a});
+            }
+        }
+    }
+    return lens;
 }
 
 }  // namespace
@@ -97,46 +140,57 @@ MeshDescription buildPerson() {
 
     // The body, from the seat to the shoulders, leaning on the back cushions.
     std::vector<TubeSection> torso{
-        {{0, 3.0f, -1.9f}, {1.0f, 0.65f}},
-        {{0, 4.3f, -1.9f}, {0.9f, 0.58f}},
-        {{0, 5.5f, -1.9f}, {1.0f, 0.56f}},
-        {{0, 6.2f, -1.9f}, {0.72f, 0.45f}},
+        {{0, 3.0f, -1.85f}, {1.0f, 0.7f}},
+        {{0, 4.3f, -1.85f}, {0.92f, 0.62f}},
+        {{0, 5.5f, -1.85f}, {1.0f, 0.6f}},
+        {{0, 6.2f, -1.85f}, {0.7f, 0.45f}},
     };
     RefinedSurface body = refineCage(tubeCage(torso, across), 2);
-    fitToBounds(body, {-1.0f, people::seatTop, -2.5f}, {1.0f, 6.35f, -1.3f});
+    fitToBounds(body, {-1.15f, people::seatTop, -2.5f}, {1.15f, 6.4f, -1.2f});
     person.add(body);
-    person.add(limb({{0, 5.9f, -1.95f}, {0, 6.9f, -1.98f}}, 0.3f, across));
+    person.add(limb({{{0, 5.9f, -1.95f}, 0.32f}, {{0, 6.9f, -1.98f}, 0.32f}}, across));
 
-    RefinedSurface head = ellipsoid(people::headCentre, people::headRadii, 3);
-    person.add(head);
+    person.add(ellipsoid(people::headCentre, people::headRadii, 3));
     for (const glm::vec3& eye : {people::rightEye, people::leftEye}) {
         person.add(ellipsoid(eye, glm::vec3(people::eyeRadius), 1));
     }
     person.add(ellipsoid({0, 6.8f, -1.3f}, {0.13f, 0.11f, 0.13f}, 1));  // nose
+    person.add(limb({{onFace(-0.26f, 6.64f, 0), 0.035f},
+                     {onFace(-0.13f, 6.57f, 0), 0.04f},
+                     {onFace(0.0f, 6.55f, 0), 0.04f},
+                     {onFace(0.13f, 6.57f, 0), 0.04f},
+                     {onFace(0.26f, 6.64f, 0), 0.035f}},
+                    {0, 0, 1}, 1));  // a smile
     for (float side : {-1.0f, 1.0f}) {
+        // Mirrored to this side: a box whose x runs from `inner` to `outer` away from the middle.
+        auto sideBox = [side](float inner, float outer, const glm::vec2& y, const glm::vec2& z,
+                              float sharpness) {
+            const float a = inner * side;
+            const float b = outer * side;
+            return roundedBox({std::min(a, b), y.x, z.x}, {std::max(a, b), y.y, z.y}, sharpness);
+        };
         person.add(ellipsoid({0.78f * side, 7.0f, -2.1f}, {0.08f, 0.17f, 0.13f}, 1));  // ear
 
-        // Thigh along the seat, bending at the knee over the cushion's front edge, shin down to the ankle;
-        // the thigh's underside rests on the seat.
-        const float x = 0.52f * side;
-        const float legRadius = 0.45f;
-        const float hipHeight = people::seatTop + legRadius;
-        person.add(limb({{x, hipHeight, -1.8f},
-                         {x, hipHeight, 0.1f},
-                         {x * 1.05f, hipHeight + 0.05f, 1.65f},
-                         {x * 1.1f, 1.9f, 1.85f},
-                         {x * 1.1f, 0.45f, 1.9f}},
-                        legRadius, across));
-        person.add(roundedBox({std::min(0.18f * side, 1.0f * side), 0, 1.45f},
-                              {std::max(0.18f * side, 1.0f * side), 0.6f, 2.9f}, 2.0f));  // foot, flat sole
+        // Thigh along the seat, its underside on the cushion, bending at the knee over the cushion's front
+        // edge; the shin narrows down to the ankle.
+        const float x = 0.6f * side;
+        const float seat = people::seatTop;
+        person.add(limb({{{x, seat + 0.55f, -1.7f}, 0.55f},
+                         {{x, seat + 0.52f, 0.1f}, 0.52f},
+                         {{x, seat + 0.55f, 1.7f}, 0.5f},
+                         {{x, 1.9f, 1.95f}, 0.43f},
+                         {{x, 0.45f, 2.0f}, 0.38f}},
+                        across));
+        person.add(sideBox(0.1f, 1.12f, {0, 0.65f}, {1.45f, 3.1f}, 2.0f));  // foot, flat sole
 
         // Arm hanging from the shoulder, the forearm forward to the hand on the thigh.
+        const float thighTop = seat + 1.04f;
+        person.add(limb({{{1.1f * side, 5.95f, -1.85f}, 0.36f},
+                         {{1.38f * side, 4.75f, -1.7f}, 0.32f},
+                         {{1.0f * side, 4.4f, -0.45f}, 0.28f}},
+                        {0, 0, 1}));
         person.add(
-            limb({{1.0f * side, 5.95f, -1.9f}, {1.22f * side, 4.65f, -1.75f}, {0.95f * side, 4.2f, -0.4f}},
-                 0.3f, {0, 0, 1}));
-        person.add(roundedBox({std::min(0.55f * side, 1.15f * side), hipHeight + legRadius - 0.05f, -0.35f},
-                              {std::max(0.55f * side, 1.15f * side), hipHeight + legRadius + 0.3f, 0.35f},
-                              0.0f));  // hand
+            sideBox(0.42f, 1.22f, {thighTop - 0.08f, thighTop + 0.36f}, {-0.45f, 0.45f}, 0.0f));  // hand
     }
     return person.take(2200);
 }
@@ -167,9 +221,7 @@ MeshDescription buildGlasses() {
     for (const glm::vec3& lens : {people::rightLens, people::leftLens}) {
         const glm::mat4 upright = glm::rotate(glm::translate(glm::mat4(1), lens), 1.5707963f, {1, 0, 0});
         glasses.setTransform(upright);
-        glasses.addTorus({0, 0, 0}, frameRadius - 0.02f, 0.045f, 10, 4);
-        glasses.addFrustum({0, -0.012f, 0}, people::lensOpening + 0.01f, people::lensOpening + 0.01f, 0.024f,
-                           10);
+        glasses.addTorus({0, 0, 0}, frameRadius - 0.02f, 0.045f, 16, 3);
     }
     glasses.setTransform(glm::mat4(1));
     const float bridgeHalf = people::leftLens.x - frameRadius + 0.03f;
@@ -188,5 +240,8 @@ MeshDescription buildGlasses() {
     }
     SurfaceAssembly assembly;
     assembly.add(glasses.take());
+    for (const glm::vec3& lens : {people::rightLens, people::leftLens}) {
+        assembly.add(lensDiscs(lens, people::lensOpening + 0.01f, 16));
+    }
     return assembly.take(300);
 }
