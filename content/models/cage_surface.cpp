@@ -250,17 +250,18 @@ void SurfaceAssembly::add(const RefinedSurface& surface, const glm::vec3& uvOrig
             return found->second;
         }
         const glm::vec3 p = (surface.points[point] - uvOrigin) * uvPerUnit;
-        // Projected so the texture reads upright on the sides and unmirrored on the faces it is seen from.
+        // Projected the way MeshBuilder maps a box's faces (v up the sides), so the texture reads upright and
+        // unmirrored on every face it is seen from.
         glm::vec2 uv;
         switch (axis) {
             case 0:
-                uv = {own.x > 0 ? -p.z : p.z, -p.y};
+                uv = {own.x > 0 ? -p.z : p.z, p.y};
                 break;
             case 1:
-                uv = {p.x, own.y > 0 ? p.z : -p.z};
+                uv = {p.x, own.y > 0 ? -p.z : p.z};
                 break;
             default:
-                uv = {own.z > 0 ? p.x : -p.x, -p.y};
+                uv = {own.z > 0 ? p.x : -p.x, p.y};
                 break;
         }
         const unsigned index = static_cast<unsigned>(result.positions.size());

@@ -105,11 +105,11 @@ MeshDescription buildSofa() {
         const float inner = 0.04f * side;
         const float outer = 4.0f * side;
         const glm::vec3 seatMin{std::min(inner, outer), 1.95f, -2.7f};
-        add(roundedBox(seatMin, {std::max(inner, outer), people::seatTop + 0.033f, 1.35f}, 1.5f), seatMin);
+        add(roundedBox(seatMin, {std::max(inner, outer), people::seatTop + 0.033f, 1.35f}, 1.0f), seatMin);
         const glm::vec3 backMin{std::min(inner, outer), 2.95f, -3.25f};
-        add(roundedBox(backMin, {std::max(inner, outer), 6.05f, -2.4f}, 1.5f), backMin);
+        add(roundedBox(backMin, {std::max(inner, outer), 6.05f, -2.4f}, 1.0f), backMin);
         const glm::vec3 armMin{side < 0 ? -4.7f : 3.98f, 1.45f, -3.65f};
-        add(roundedBox(armMin, {side < 0 ? -3.98f : 4.7f, 4.45f, 1.4f}, 1.0f), armMin);
+        add(roundedBox(armMin, {side < 0 ? -3.98f : 4.7f, 4.45f, 1.4f}, 0.4f), armMin);
     }
     const glm::vec3 baseMin{-4.1f, 1.45f, -3.4f};
     add(roundedBox(baseMin, {4.1f, 2.1f, 1.25f}, 2.0f), baseMin);
@@ -124,7 +124,7 @@ MeshDescription buildSofaLegs() {
     MeshBuilder legs;
     for (float x : {-4.2f, 4.2f}) {
         for (float z : {-3.2f, 0.9f}) {
-            legs.addFrustum({x, -0.2f, z}, 0.2f, 0.28f, 1.75f, 8);
+            legs.addFrustum({x, -0.2f, z}, 0.15f, 0.22f, 1.75f, 8);
         }
     }
     SurfaceAssembly assembly;
@@ -176,15 +176,15 @@ MeshDescription buildPerson() {
         const float x = 0.6f * side;
         const float seat = people::seatTop;
         person.add(limb({{{x, seat + 0.55f, -1.7f}, 0.55f},
-                         {{x, seat + 0.52f, 0.1f}, 0.52f},
-                         {{x, seat + 0.55f, 1.7f}, 0.5f},
+                         {{x, seat + 0.62f, 0.1f}, 0.52f},
+                         {{x, seat + 0.95f, 1.75f}, 0.5f},
                          {{x, 1.9f, 1.95f}, 0.43f},
                          {{x, 0.45f, 2.0f}, 0.38f}},
                         across));
         person.add(sideBox(0.1f, 1.12f, {0, 0.65f}, {1.45f, 3.1f}, 2.0f));  // foot, flat sole
 
         // Arm hanging from the shoulder, the forearm forward to the hand on the thigh.
-        const float thighTop = seat + 1.04f;
+        const float thighTop = seat + 1.14f;
         person.add(limb({{{1.1f * side, 5.95f, -1.85f}, 0.36f},
                          {{1.38f * side, 4.75f, -1.7f}, 0.32f},
                          {{1.0f * side, 4.4f, -0.45f}, 0.28f}},
@@ -199,12 +199,12 @@ MeshDescription buildPerson() {
 // inner edge rests on it. A brim turned up a little at its edge, and a band around the crown.
 MeshDescription buildHat() {
     const glm::vec2 profile[] = {
-        {0.45f, 0.72f},                                  // inside the crown's top
-        {0.72f, 0.5f},  {0.76f, 0.12f}, {0.75f, 0.0f},   // inner wall down to the rim
+        {0.45f, 0.85f},                                  // inside the crown's top
+        {0.72f, 0.6f},  {0.76f, 0.12f}, {0.75f, 0.0f},   // inner wall down to the rim
         {1.05f, 0.0f},  {1.33f, 0.05f}, {1.38f, 0.12f},  // the brim's underside and its edge
         {1.25f, 0.1f},  {0.9f, 0.08f},                   // the brim's top
-        {0.9f, 0.3f},   {0.84f, 0.33f}, {0.8f, 0.78f},   // band, then the crown
-        {0.5f, 0.92f},                                   // the crown's top
+        {0.9f, 0.3f},   {0.84f, 0.33f}, {0.8f, 0.9f},    // band, then the crown
+        {0.5f, 1.06f},                                   // the crown's top
     };
     PolygonCage cage = latheCage(profile, 8);
     RefinedSurface hat = refineCage(cage, 2);
