@@ -9,6 +9,7 @@
 #include "mesh_builder.h"
 #include "people_shapes.h"
 #include "show_models.h"
+#include "texture_layout.h"
 
 namespace {
 
@@ -100,7 +101,11 @@ MeshDescription lensDiscs(const glm::vec3& centre, float radius, int segments) {
 // fabric starts at its own corner, so its stitched border runs along the panel's edge.
 MeshDescription buildSofa() {
     SurfaceAssembly sofa;
-    auto add = [&](const RefinedSurface& part, const glm::vec3& corner) { sofa.add(part, corner, 0.25f); };
+    // The fabric panel repeats once per 4 model units on every face, the density its weave is painted for.
+    const float panelsPerUnit = (layout::sofaPanel.max.x - layout::sofaPanel.min.x) / 4.0f;
+    auto add = [&](const RefinedSurface& part, const glm::vec3& corner) {
+        sofa.add(part, corner, panelsPerUnit);
+    };
     for (float side : {-1.0f, 1.0f}) {
         const float inner = 0.04f * side;
         const float outer = 4.0f * side;
