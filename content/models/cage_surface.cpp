@@ -209,12 +209,6 @@ void fitToBounds(RefinedSurface& surface, const glm::vec3& min, const glm::vec3&
     }
 }
 
-void transformSurface(RefinedSurface& surface, const glm::mat4& transform) {
-    for (glm::vec3& point : surface.points) {
-        point = glm::vec3(transform * glm::vec4(point, 1.0f));
-    }
-}
-
 void SurfaceAssembly::add(const RefinedSurface& surface, const glm::vec3& uvOrigin, float uvPerUnit) {
     // Face normals (area weighted, from both diagonals) and, per point, the faces around it.
     std::vector<glm::vec3> faceNormals;

@@ -7,8 +7,8 @@
 // per part so a panel starts at a stitched border) and knows nothing of any scene.
 //
 // Use: make cages (boxCage, tubeCage, latheCage), optionally crease some of their edges, refine each with
-// refineCage, move or fit the result, add it to a SurfaceAssembly, and finally take the mesh. Every step is a
-// pure function of its inputs, so the same cages give the same mesh to the bit.
+// refineCage, fit the result to its bounds, add it to a SurfaceAssembly, and finally take the mesh. Every
+// step is a pure function of its inputs, so the same cages give the same mesh to the bit.
 #pragma once
 
 #include <array>
@@ -78,9 +78,6 @@ RefinedSurface refineCage(const PolygonCage& cage, int levels);
 // Stretches `surface` so that its bounds become exactly `min` to `max`: the way a part is sized after the
 // subdivision has rounded it in from its cage.
 void fitToBounds(RefinedSurface& surface, const glm::vec3& min, const glm::vec3& max);
-
-// Applies `transform` to every point.
-void transformSurface(RefinedSurface& surface, const glm::mat4& transform);
 
 class SurfaceAssembly {
   public:

@@ -194,8 +194,10 @@ MeshDescription buildPerson() {
                          {{1.38f * side, 4.75f, -1.7f}, 0.32f},
                          {{1.0f * side, 4.4f, -0.45f}, 0.28f}},
                         {0, 0, 1}));
-        person.add(
-            sideBox(0.42f, 1.22f, {thighTop - 0.08f, thighTop + 0.36f}, {-0.45f, 0.45f}, 0.0f));  // hand
+        person.add(sideBox(0.45f, 1.2f, {thighTop - 0.08f, thighTop + 0.4f}, {-0.45f, 0.4f}, 0.0f));  // hand
+        person.add(limb({{{0.55f * side, thighTop + 0.14f, -0.1f}, 0.12f},
+                         {{0.42f * side, thighTop + 0.14f, 0.3f}, 0.11f}},
+                        across, 1));  // thumb
     }
     return person.take(2200);
 }
