@@ -1,23 +1,255 @@
-// Stand-ins until the show's own shapes are made: the fixture's shapes.
-#include "fixture_models.h"
+// The sofa and the two friends on it, as rounded subdivision surfaces. The sofa and the person share one
+// frame (people_shapes.h); the hat and the glasses have their own, since the scenes hang them on nodes of
+// their own just above and in front of the head.
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "cage_surface.h"
+#include "mesh_builder.h"
+#include "people_shapes.h"
 #include "show_models.h"
+#include "texture_layout.h"
 
+namespace {
+
+// A part shaped by its cage, rounded by two levels of subdivision and stretched to fill its bounds.
+RefinedSurface roundedBox(const glm::vec3& min, const glm::vec3& max, float edgeSharpness,
+                          const glm::ivec3& segments = {1, 1, 1}) {
+    PolygonCage cage = boxCage(min, max, segments);
+    if (edgeSharpness > 0) {
+        // The cage's outer edges: every edge between two corner-line points (two coordinates at a bound).
+        creaseEdges(cage, edgeSharpness, [&](const glm::vec3& p) {
+            int atBound = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                atBound += (p[axis] == min[axis] || p[axis] == max[axis]) ? 1 : 0;
+            }
+            return atBound >= 2;
+        });
+    }
+    RefinedSurface surface = refineCage(cage, 2);
+    fitToBounds(surface, min, max);
+    return surface;
+}
+
+// A smooth ellipsoid without poles: a refined cube pushed out onto the ellipsoid.
+RefinedSurface ellipsoid(const glm::vec3& centre, const glm::vec3& radii, int levels) {
+    RefinedSurface surface = refineCage(boxCage(glm::vec3(-1), glm::vec3(1)), levels);
+    for (glm::vec3& point : surface.points) {
+        point = centre + radii * glm::normalize(point);
+    }
+    return surface;
+}
+
+// One joint of a limb: where its axis passes and how thick the limb is there.
+struct Joint {
+    glm::vec3 centre;
+    float radius;
+};
+
+// A rounded tube through `joints`, refined `levels` times.
+RefinedSurface limb(std::initializer_list<Joint> joints, const glm::vec3& side, int levels = 2) {
+    std::vector<TubeSection> sections;
+    for (const Joint& joint : joints) {
+        // The subdivided section comes out about 0.93 of the cage's half size.
+        sections.push_back({joint.centre, glm::vec2(joint.radius / 0.93f)});
+    }
+    return refineCage(tubeCage(sections, side), levels);
+}
+
+// The point of the head's front surface at `x`, `y`, raised `lift` out of it.
+glm::vec3 onFace(float x, float y, float lift) {
+    const glm::vec3 r = people::headRadii;
+    const float dx = x / r.x;
+    const float dy = (y - people::headCentre.y) / r.y;
+    return {x, y, people::headCentre.z + r.z * std::sqrt(1 - dx * dx - dy * dy) + lift};
+}
+
+// A lens: two flat discs back to back (one facing +z, one -z), their rims inside the frame's ring.
+MeshDescription lensDiscs(const glm::vec3& centre, float radius, int segments) {
+    MeshDescription lens;
+    for (float facing : {1.0f, -1.0f}) {
+        const glm::vec3 face = centre + glm::vec3(0, 0, 0.012f * facing);
+        const unsigned middle = static_cast<unsigned>(lens.positions.size());
+        lens.positions.push_back(face);
+        lens.uvs.push_back({0.5f, 0.5f});
+        for (int s = 0; s < segments; ++s) {
+            const float angle = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
+            const glm::vec2 rim{std::cos(angle), std::sin(angle)};
+            lens.positions.push_back(face + glm::vec3(radius * rim, 0));
+            lens.uvs.push_back(0.5f + 0.5f * rim);
+        }
+        lens.normals.resize(lens.positions.size(), {0, 0, facing});
+        for (int s = 0; s < segments; ++s) {
+            const unsigned a = middle + 1 + static_cast<unsigned>(s);
+            const unsigned b = middle + 1 + static_cast<unsigned>((s + 1) % segments);
+            // Counter-clockwise seen from the side the disc faces.
+            if (facing > 0) {
+                lens.indices.insert(lens.indices.end(), {middle, a, b});
+            } else {
+                lens.indices.insert(lens.indices.end(), {middle, b, a});
+            }
+        }
+    }
+    return lens;
+}
+
+}  // namespace
+
+// Facing +z, origin on the floor under the middle of the seat: two seat cushions whose tops are the seat
+// (people_shapes.h), two back cushions the people lean on, rolled arms, a base and a back frame. Each panel's
+// fabric starts at its own corner, so its stitched border runs along the panel's edge.
 MeshDescription buildSofa() {
-    return fixture::buildModel("sofa.glb");
+    SurfaceAssembly sofa;
+    // The fabric panel repeats once per 4 model units on every face, the density its weave is painted for.
+    const float panelsPerUnit = (layout::sofaPanel.max.x - layout::sofaPanel.min.x) / 4.0f;
+    auto add = [&](const RefinedSurface& part, const glm::vec3& corner) {
+        sofa.add(part, corner, panelsPerUnit);
+    };
+    for (float side : {-1.0f, 1.0f}) {
+        const float inner = 0.04f * side;
+        const float outer = 4.0f * side;
+        const glm::vec3 seatMin{std::min(inner, outer), 1.95f, -2.7f};
+        add(roundedBox(seatMin, {std::max(inner, outer), people::seatTop + 0.033f, 1.35f}, 1.0f), seatMin);
+        const glm::vec3 backMin{std::min(inner, outer), 2.95f, -3.25f};
+        add(roundedBox(backMin, {std::max(inner, outer), 6.05f, -2.4f}, 1.0f), backMin);
+        const glm::vec3 armMin{side < 0 ? -4.7f : 3.98f, 1.45f, -3.65f};
+        add(roundedBox(armMin, {side < 0 ? -3.98f : 4.7f, 4.45f, 1.4f}, 0.4f), armMin);
+    }
+    const glm::vec3 baseMin{-4.1f, 1.45f, -3.4f};
+    add(roundedBox(baseMin, {4.1f, 2.1f, 1.25f}, 2.0f), baseMin);
+    const glm::vec3 frameMin{-4.3f, 1.45f, -3.7f};
+    add(roundedBox(frameMin, {4.3f, 6.35f, -3.05f}, 1.5f), frameMin);
+    return sofa.take(1800);
 }
 
+// Four tapered feet under the base's corners, from the floor (0.2 below the sofa's origin, where the room
+// puts its floor) up into the base.
 MeshDescription buildSofaLegs() {
-    return fixture::buildModel("sofa_legs.glb");
+    MeshBuilder legs;
+    for (float x : {-4.2f, 4.2f}) {
+        for (float z : {-3.2f, 0.9f}) {
+            legs.addFrustum({x, -0.2f, z}, 0.15f, 0.22f, 1.75f, 8);
+        }
+    }
+    SurfaceAssembly assembly;
+    assembly.add(legs.take());
+    return assembly.take(150);
 }
 
+// One friend sitting on the seat, hands on the lap, knees bent, feet flat on the floor: a clay figure with a
+// big round head, in the frame of the sofa (people_shapes.h).
 MeshDescription buildPerson() {
-    return fixture::buildModel("person.glb");
+    SurfaceAssembly person;
+    const glm::vec3 across{1, 0, 0};
+
+    // The body, from the seat to the shoulders, leaning on the back cushions.
+    std::vector<TubeSection> torso{
+        {{0, 3.0f, -1.85f}, {1.0f, 0.7f}},
+        {{0, 4.3f, -1.85f}, {0.92f, 0.62f}},
+        {{0, 5.5f, -1.85f}, {1.0f, 0.6f}},
+        {{0, 6.2f, -1.85f}, {0.7f, 0.45f}},
+    };
+    RefinedSurface body = refineCage(tubeCage(torso, across), 2);
+    fitToBounds(body, {-1.15f, people::seatTop, -2.5f}, {1.15f, 6.4f, -1.2f});
+    person.add(body);
+    person.add(limb({{{0, 5.9f, -1.95f}, 0.32f}, {{0, 6.9f, -1.98f}, 0.32f}}, across));
+
+    person.add(ellipsoid(people::headCentre, people::headRadii, 3));
+    for (const glm::vec3& eye : {people::rightEye, people::leftEye}) {
+        person.add(ellipsoid(eye, glm::vec3(people::eyeRadius), 1));
+    }
+    person.add(ellipsoid({0, 6.8f, -1.3f}, {0.13f, 0.11f, 0.13f}, 1));  // nose
+    person.add(limb({{onFace(-0.26f, 6.64f, 0), 0.035f},
+                     {onFace(-0.13f, 6.57f, 0), 0.04f},
+                     {onFace(0.0f, 6.55f, 0), 0.04f},
+                     {onFace(0.13f, 6.57f, 0), 0.04f},
+                     {onFace(0.26f, 6.64f, 0), 0.035f}},
+                    {0, 0, 1}, 1));  // a smile
+    for (float side : {-1.0f, 1.0f}) {
+        // Mirrored to this side: a box whose x runs from `inner` to `outer` away from the middle.
+        auto sideBox = [side](float inner, float outer, const glm::vec2& y, const glm::vec2& z,
+                              float sharpness) {
+            const float a = inner * side;
+            const float b = outer * side;
+            return roundedBox({std::min(a, b), y.x, z.x}, {std::max(a, b), y.y, z.y}, sharpness);
+        };
+        person.add(ellipsoid({0.78f * side, 7.0f, -2.1f}, {0.08f, 0.17f, 0.13f}, 1));  // ear
+
+        // Thigh along the seat, its underside on the cushion, bending at the knee over the cushion's front
+        // edge; the shin narrows down to the ankle.
+        const float x = 0.6f * side;
+        const float seat = people::seatTop;
+        person.add(limb({{{x, seat + 0.55f, -1.7f}, 0.55f},
+                         {{x, seat + 0.62f, 0.1f}, 0.52f},
+                         {{x, seat + 0.95f, 1.75f}, 0.5f},
+                         {{x, 1.9f, 1.95f}, 0.43f},
+                         {{x, 0.45f, 2.0f}, 0.38f}},
+                        across));
+        person.add(sideBox(0.1f, 1.12f, {0, 0.65f}, {1.45f, 3.1f}, 2.0f));  // foot, flat sole
+
+        // Arm hanging from the shoulder, the forearm forward to the hand on the thigh.
+        const float thighTop = seat + 1.14f;
+        person.add(limb({{{1.1f * side, 5.95f, -1.85f}, 0.36f},
+                         {{1.38f * side, 4.75f, -1.7f}, 0.32f},
+                         {{1.0f * side, 4.4f, -0.45f}, 0.28f}},
+                        {0, 0, 1}));
+        person.add(sideBox(0.45f, 1.2f, {thighTop - 0.08f, thighTop + 0.4f}, {-0.45f, 0.4f}, 0.0f));  // hand
+        person.add(limb({{{0.55f * side, thighTop + 0.14f, -0.1f}, 0.12f},
+                         {{0.42f * side, thighTop + 0.14f, 0.3f}, 0.11f}},
+                        across, 1));  // thumb
+    }
+    return person.take(2200);
 }
 
+// A round-crowned hat, its origin in the middle of the rim: the head comes up into the crown and the rim's
+// inner edge rests on it. A brim turned up a little at its edge, and a band around the crown.
 MeshDescription buildHat() {
-    return fixture::buildModel("hat.glb");
+    const glm::vec2 profile[] = {
+        {0.4f, 0.72f},                                   // inside the crown's top
+        {0.68f, 0.52f}, {0.75f, 0.12f}, {0.75f, 0.0f},   // inner wall down to the rim
+        {1.05f, 0.0f},  {1.33f, 0.05f}, {1.38f, 0.12f},  // the brim's underside and its edge
+        {1.25f, 0.1f},  {0.9f, 0.08f},                   // the brim's top
+        {0.9f, 0.3f},   {0.84f, 0.33f}, {0.8f, 0.85f},   // band, then the crown
+        {0.7f, 1.02f},  {0.4f, 1.08f},                   // the crown's rounded top
+    };
+    PolygonCage cage = latheCage(profile, 8);
+    RefinedSurface hat = refineCage(cage, 1);
+    // A soft felt hat: smooth all over, even where the crown turns over at its top.
+    SurfaceAssembly assembly(1.3f);
+    assembly.add(hat);
+    return assembly.take(500);
 }
 
+// Round sunglasses: two lenses in thin round frames in front of the eyes, a bridge over the nose and
+// temples back to the ears, in the frame of the glasses' node (lenses ahead of its origin, people_shapes.h).
 MeshDescription buildGlasses() {
-    return fixture::buildModel("glasses.glb");
+    MeshBuilder glasses;
+    const float frameRadius = people::lensOpening + 0.045f;
+    for (const glm::vec3& lens : {people::rightLens, people::leftLens}) {
+        const glm::mat4 upright = glm::rotate(glm::translate(glm::mat4(1), lens), 1.5707963f, {1, 0, 0});
+        glasses.setTransform(upright);
+        glasses.addTorus({0, 0, 0}, frameRadius - 0.02f, 0.045f, 16, 3);
+    }
+    glasses.setTransform(glm::mat4(1));
+    const float bridgeHalf = people::leftLens.x - frameRadius + 0.03f;
+    glasses.addBox({-bridgeHalf, people::leftLens.y + 0.1f, people::leftLens.z - 0.03f},
+                   {bridgeHalf, people::leftLens.y + 0.16f, people::leftLens.z + 0.03f});
+    for (float side : {-1.0f, 1.0f}) {
+        // From the frame's outer side back past the ear, along the side of the head.
+        const glm::vec3 front{side * (people::leftLens.x + frameRadius - 0.01f), people::leftLens.y + 0.08f,
+                              people::leftLens.z};
+        const glm::vec3 back{side * 0.83f, people::leftLens.y + 0.06f, -0.15f};
+        const glm::vec3 along = back - front;
+        const float length = glm::length(along);
+        const float turn = std::atan2(along.x, along.z);
+        glasses.setTransform(glm::rotate(glm::translate(glm::mat4(1), front), turn, {0, 1, 0}));
+        glasses.addBox({-0.025f, -0.03f, 0}, {0.025f, 0.03f, length});
+    }
+    SurfaceAssembly assembly;
+    assembly.add(glasses.take());
+    for (const glm::vec3& lens : {people::rightLens, people::leftLens}) {
+        assembly.add(lensDiscs(lens, people::lensOpening + 0.01f, 16));
+    }
+    return assembly.take(300);
 }
