@@ -6,12 +6,17 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Bad arguments: the tool exits with status 2.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// A picture size "WIDTHxHEIGHT" given to `option`, both positive; UsageError "bad OPTION 'TEXT', expected
+// WIDTHxHEIGHT" otherwise.
+std::pair<int, int> parseSize(const std::string& option, const std::string& text);
 
 // Runs `command` on the arguments after the program name and returns main's exit status.
 int runTool(const char* tool, int argc, char** argv,

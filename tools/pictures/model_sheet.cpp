@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "cli.h"
 #include "frame_capture.h"
 #include "model_loader.h"
 #include "offscreen_context.h"
@@ -36,29 +39,26 @@ const char* usage =
     "Draws every model of the show from ./assets with its textures, one cell each (default 480x360, 6 to a\n"
     "row), lit from three sides, into OUT.png (default models.png).\n";
 
-Settings parse(int argc, char** argv) {
+// Null when the arguments ask for the usage text.
+std::optional<Settings> parse(const std::vector<std::string>& args) {
     Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
         if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
-            std::exit(0);
+            return std::nullopt;
         }
-        if (arg == "--cell" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &settings.cellWidth, &settings.cellHeight) != 2 ||
-                settings.cellWidth <= 0 || settings.cellHeight <= 0) {
-                throw std::runtime_error(std::string("bad cell size '") + argv[i] +
-                                         "', expected WIDTHxHEIGHT");
-            }
-        } else if (arg == "--columns" && i + 1 < argc) {
-            settings.columns = std::atoi(argv[++i]);
+        if (arg == "--cell" && hasValue) {
+            std::tie(settings.cellWidth, settings.cellHeight) = parseSize("cell size", args[++i]);
+        } else if (arg == "--columns" && hasValue) {
+            settings.columns = std::atoi(args[++i].c_str());
             if (settings.columns <= 0) {
-                throw std::runtime_error("bad column count");
+                throw UsageError("bad column count '" + args[i] + "'");
             }
         } else if (!arg.empty() && arg[0] != '-') {
             settings.output = arg;
         } else {
-            throw std::runtime_error("unknown option '" + arg + "'\n" + usage);
+            throw UsageError("unknown option '" + arg + "' (see modelsheet --help)");
         }
     }
     return settings;
@@ -146,11 +146,12 @@ void run(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        run(parse(argc, argv));
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "modelsheet: %s\n", error.what());
-        return 1;
-    }
+    return runTool("modelsheet", argc, argv, [](const std::vector<std::string>& args) {
+        const std::optional<Settings> settings = parse(args);
+        if (!settings) {
+            std::fputs(usage, stdout);
+            return;
+        }
+        run(*settings);
+    });
 }

@@ -10,8 +10,12 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "cli.h"
 #include "frame_capture.h"
 #include "offscreen_context.h"
 #include "packfile.h"
@@ -41,34 +45,32 @@ const char* usage =
     "The default size is 640x360. --at draws SCENE (a name as above) SECONDS after the start of its first\n"
     "span instead.\n";
 
-Settings parse(int argc, char** argv) {
+// Null when the arguments ask for the usage text.
+std::optional<Settings> parse(const std::vector<std::string>& args) {
     Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
         if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
-            std::exit(0);
+            return std::nullopt;
         }
-        if (arg == "--size" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &settings.width, &settings.height) != 2 ||
-                settings.width <= 0 || settings.height <= 0) {
-                throw std::runtime_error(std::string("bad size '") + argv[i] + "', expected WIDTHxHEIGHT");
-            }
-        } else if (arg == "--at" && i + 1 < argc) {
-            const std::string at = argv[++i];
+        if (arg == "--size" && hasValue) {
+            std::tie(settings.width, settings.height) = parseSize("size", args[++i]);
+        } else if (arg == "--at" && hasValue) {
+            const std::string& at = args[++i];
             const auto equals = at.find('=');
             char* end = nullptr;
             const double seconds =
                 equals == std::string::npos ? 0.0 : std::strtod(at.c_str() + equals + 1, &end);
             if (equals == std::string::npos || end == at.c_str() + equals + 1 || *end != '\0' ||
                 seconds < 0.0) {
-                throw std::runtime_error("bad --at '" + at + "', expected SCENE=SECONDS");
+                throw UsageError("bad --at '" + at + "', expected SCENE=SECONDS");
             }
             settings.times[at.substr(0, equals)] = seconds;
         } else if (!arg.empty() && arg[0] != '-') {
             settings.outputFolder = arg;
         } else {
-            throw std::runtime_error("unknown option '" + arg + "'\n" + usage);
+            throw UsageError("unknown option '" + arg + "' (see scenepictures --help)");
         }
     }
     return settings;
@@ -137,11 +139,12 @@ void run(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        run(parse(argc, argv));
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "scenepictures: %s\n", error.what());
-        return 1;
-    }
+    return runTool("scenepictures", argc, argv, [](const std::vector<std::string>& args) {
+        const std::optional<Settings> settings = parse(args);
+        if (!settings) {
+            std::fputs(usage, stdout);
+            return;
+        }
+        run(*settings);
+    });
 }
