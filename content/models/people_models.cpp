@@ -221,12 +221,12 @@ MeshDescription buildPerson() {
 // inner edge rests on it. A brim turned up a little at its edge, and a band around the crown.
 MeshDescription buildHat() {
     const glm::vec2 profile[] = {
-        {0.4f, 0.72f},                                  // inside the crown's top
-        {0.7f, 0.52f}, {0.77f, 0.12f}, {0.77f, 0.0f},   // inner wall down to the rim
-        {1.05f, 0.0f}, {1.33f, 0.05f}, {1.38f, 0.12f},  // the brim's underside and its edge
-        {1.25f, 0.1f}, {0.9f, 0.08f},                   // the brim's top
-        {0.9f, 0.3f},  {0.84f, 0.33f}, {0.8f, 0.85f},   // band, then the crown
-        {0.7f, 1.02f}, {0.4f, 1.08f},                   // the crown's rounded top
+        {0.35f, 0.72f},                                  // inside the crown's top
+        {0.64f, 0.52f}, {0.77f, 0.12f}, {0.77f, 0.0f},   // inner wall down to the rim
+        {1.05f, 0.0f},  {1.33f, 0.07f}, {1.38f, 0.17f},  // the brim's underside and its upturned edge
+        {1.25f, 0.12f}, {0.9f, 0.08f},                   // the brim's top
+        {0.9f, 0.3f},   {0.84f, 0.33f}, {0.74f, 0.85f},  // band, then the crown narrowing upwards
+        {0.62f, 1.02f}, {0.35f, 1.08f},                  // the crown's rounded top
     };
     PolygonCage cage = latheCage(profile, 8);
     RefinedSurface hat = refineCage(cage, 1);
