@@ -1,8 +1,11 @@
 // The sofa and the two friends on it, as rounded subdivision surfaces. The sofa and the person share one
 // frame (people_shapes.h); the hat and the glasses have their own, since the scenes hang them on nodes of
 // their own just above and in front of the head.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,19 +17,12 @@
 
 namespace {
 
-// A part shaped by its cage, rounded by two levels of subdivision and stretched to fill its bounds.
-RefinedSurface roundedBox(const glm::vec3& min, const glm::vec3& max, float edgeSharpness,
-                          const glm::ivec3& segments = {1, 1, 1}) {
-    PolygonCage cage = boxCage(min, max, segments);
+// A box rounded by two levels of subdivision and stretched back out to fill its bounds; the sharper its
+// creased edges, the tighter their rounding (0 for a soft pebble).
+RefinedSurface roundedBox(const glm::vec3& min, const glm::vec3& max, float edgeSharpness) {
+    PolygonCage cage = boxCage(min, max);
     if (edgeSharpness > 0) {
-        // The cage's outer edges: every edge between two corner-line points (two coordinates at a bound).
-        creaseEdges(cage, edgeSharpness, [&](const glm::vec3& p) {
-            int atBound = 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                atBound += (p[axis] == min[axis] || p[axis] == max[axis]) ? 1 : 0;
-            }
-            return atBound >= 2;
-        });
+        creaseEdges(cage, edgeSharpness, [](const glm::vec3&) { return true; });
     }
     RefinedSurface surface = refineCage(cage, 2);
     fitToBounds(surface, min, max);
