@@ -112,7 +112,7 @@ MeshDescription buildSofa() {
         const float inner = 0.04f * side;
         const float outer = 4.0f * side;
         const glm::vec3 seatMin{std::min(inner, outer), 1.95f, -2.7f};
-        add(roundedBox(seatMin, {std::max(inner, outer), people::seatTop + 0.033f, 1.35f}, 1.0f), seatMin);
+        add(roundedBox(seatMin, {std::max(inner, outer), people::seatTop + 0.008f, 1.35f}, 1.0f), seatMin);
         const glm::vec3 backMin{std::min(inner, outer), 2.95f, -3.25f};
         add(roundedBox(backMin, {std::max(inner, outer), 6.05f, -2.4f}, 1.0f), backMin);
         const glm::vec3 armMin{side < 0 ? -4.7f : 3.98f, 1.45f, -3.65f};
