@@ -111,6 +111,8 @@ MeshDescription buildSofa() {
     for (float side : {-1.0f, 1.0f}) {
         const float inner = 0.04f * side;
         const float outer = 4.0f * side;
+        // The cushion's top domes a little; its highest point stands just above the seat height so that where
+        // a person sits, off its middle, it is at the seat height.
         const glm::vec3 seatMin{std::min(inner, outer), 1.95f, -2.7f};
         add(roundedBox(seatMin, {std::max(inner, outer), people::seatTop + 0.008f, 1.35f}, 1.0f), seatMin);
         const glm::vec3 backMin{std::min(inner, outer), 2.95f, -3.25f};
