@@ -53,8 +53,9 @@ struct TubeSection {
 // tube) orients the sections' first half size.
 PolygonCage tubeCage(std::span<const TubeSection> sections, const glm::vec3& side);
 
-// A closed solid of revolution about the y axis: `profile` runs from the axis's top inner end around to its
-// other end as (radius, height) pairs, each end closed by an n-gon cap; `segments` around.
+// A closed solid of revolution about the y axis, `segments` around: `profile` is (radius, height) pairs from
+// one end to the other, walked with the outside on its right (up an outer wall, down an inner one); each end
+// is closed by an n-gon cap, so neither end may lie on the axis.
 PolygonCage latheCage(std::span<const glm::vec2> profile, int segments);
 
 // Creases every edge of `cage` whose two points both satisfy `pick`.

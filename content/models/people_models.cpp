@@ -1,7 +1,11 @@
 // The sofa and the two friends on it, as rounded subdivision surfaces. The sofa and the person share one
 // frame (people_shapes.h); the hat and the glasses have their own, since the scenes hang them on nodes of
 // their own just above and in front of the head.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,19 +17,12 @@
 
 namespace {
 
-// A part shaped by its cage, rounded by two levels of subdivision and stretched to fill its bounds.
-RefinedSurface roundedBox(const glm::vec3& min, const glm::vec3& max, float edgeSharpness,
-                          const glm::ivec3& segments = {1, 1, 1}) {
-    PolygonCage cage = boxCage(min, max, segments);
+// A box rounded by two levels of subdivision and stretched back out to fill its bounds; the sharper its
+// creased edges, the tighter their rounding (0 for a soft pebble).
+RefinedSurface roundedBox(const glm::vec3& min, const glm::vec3& max, float edgeSharpness) {
+    PolygonCage cage = boxCage(min, max);
     if (edgeSharpness > 0) {
-        // The cage's outer edges: every edge between two corner-line points (two coordinates at a bound).
-        creaseEdges(cage, edgeSharpness, [&](const glm::vec3& p) {
-            int atBound = 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                atBound += (p[axis] == min[axis] || p[axis] == max[axis]) ? 1 : 0;
-            }
-            return atBound >= 2;
-        });
+        creaseEdges(cage, edgeSharpness, [](const glm::vec3&) { return true; });
     }
     RefinedSurface surface = refineCage(cage, 2);
     fitToBounds(surface, min, max);
@@ -65,33 +62,38 @@ glm::vec3 onFace(float x, float y, float lift) {
     return {x, y, people::headCentre.z + r.z * std::sqrt(1 - dx * dx - dy * dy) + lift};
 }
 
-// A lens: two flat discs back to back (one facing +z, one -z), their rims inside the frame's ring.
-MeshDescription lensDiscs(const glm::vec3& centre, float radius, int segments) {
-    MeshDescription lens;
-    for (float facing : {1.0f, -1.0f}) {
-        const glm::vec3 face = centre + glm::vec3(0, 0, 0.012f * facing);
-        const unsigned middle = static_cast<unsigned>(lens.positions.size());
-        lens.positions.push_back(face);
-        lens.uvs.push_back({0.5f, 0.5f});
-        for (int s = 0; s < segments; ++s) {
-            const float angle = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
-            const glm::vec2 rim{std::cos(angle), std::sin(angle)};
-            lens.positions.push_back(face + glm::vec3(radius * rim, 0));
-            lens.uvs.push_back(0.5f + 0.5f * rim);
-        }
-        lens.normals.resize(lens.positions.size(), {0, 0, facing});
-        for (int s = 0; s < segments; ++s) {
-            const unsigned a = middle + 1 + static_cast<unsigned>(s);
-            const unsigned b = middle + 1 + static_cast<unsigned>((s + 1) % segments);
-            // Counter-clockwise seen from the side the disc faces.
-            if (facing > 0) {
-                lens.indices.insert(lens.indices.end(), {middle, a, b});
-            } else {
-                lens.indices.insert(lens.indices.end(), {middle, b, a});
-            }
+// A lens and its cup: a flat disc facing +z in the frame's ring and, behind it, a short wall running back
+// `depth` towards the face, so that the glasses meet the face wherever the scenes hang them in front of it.
+MeshDescription lensCup(const glm::vec3& centre, float radius, float depth, int segments) {
+    MeshDescription cup;
+    const glm::vec3 lensFace = centre + glm::vec3(0, 0, 0.012f);
+    cup.positions.push_back(lensFace);
+    cup.normals.push_back({0, 0, 1});
+    cup.uvs.push_back({0.5f, 0.5f});
+    for (int s = 0; s < segments; ++s) {
+        const float angle = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
+        const glm::vec2 rim{std::cos(angle), std::sin(angle)};
+        // The disc's rim, then the wall's front and back edges with the wall's outward normal.
+        cup.positions.push_back(lensFace + glm::vec3(radius * rim, 0));
+        cup.normals.push_back({0, 0, 1});
+        cup.uvs.push_back(0.5f + 0.5f * rim);
+        for (float back : {0.0f, depth}) {
+            cup.positions.push_back(centre + glm::vec3(radius * rim, -back));
+            cup.normals.push_back(glm::vec3(rim, 0));
+            cup.uvs.push_back({static_cast<float>(s) / static_cast<float>(segments), back / depth});
         }
     }
-    return lens;
+    auto disc = [](int s) { return 1u + 3u * static_cast<unsigned>(s); };
+    for (int s = 0; s < segments; ++s) {
+        const int next = (s + 1) % segments;
+        // Counter-clockwise seen from outside: the disc from the front, the wall from around it.
+        cup.indices.insert(cup.indices.end(), {0u, disc(s), disc(next)});
+        const unsigned front = disc(s) + 1;
+        const unsigned frontNext = disc(next) + 1;
+        cup.indices.insert(cup.indices.end(),
+                           {front, front + 1, frontNext + 1, front, frontNext + 1, frontNext});
+    }
+    return cup;
 }
 
 }  // namespace
@@ -109,8 +111,10 @@ MeshDescription buildSofa() {
     for (float side : {-1.0f, 1.0f}) {
         const float inner = 0.04f * side;
         const float outer = 4.0f * side;
+        // The cushion's top domes a little; its highest point stands just above the seat height so that where
+        // a person sits, off its middle, it is at the seat height.
         const glm::vec3 seatMin{std::min(inner, outer), 1.95f, -2.7f};
-        add(roundedBox(seatMin, {std::max(inner, outer), people::seatTop + 0.033f, 1.35f}, 1.0f), seatMin);
+        add(roundedBox(seatMin, {std::max(inner, outer), people::seatTop + 0.008f, 1.35f}, 1.0f), seatMin);
         const glm::vec3 backMin{std::min(inner, outer), 2.95f, -3.25f};
         add(roundedBox(backMin, {std::max(inner, outer), 6.05f, -2.4f}, 1.0f), backMin);
         const glm::vec3 armMin{side < 0 ? -4.7f : 3.98f, 1.45f, -3.65f};
@@ -141,6 +145,7 @@ MeshDescription buildSofaLegs() {
 // big round head, in the frame of the sofa (people_shapes.h).
 MeshDescription buildPerson() {
     SurfaceAssembly person;
+    SurfaceAssembly head;
     const glm::vec3 across{1, 0, 0};
 
     // The body, from the seat to the shoulders, leaning on the back cushions.
@@ -150,22 +155,25 @@ MeshDescription buildPerson() {
         {{0, 5.5f, -1.85f}, {1.0f, 0.6f}},
         {{0, 6.2f, -1.85f}, {0.7f, 0.45f}},
     };
-    RefinedSurface body = refineCage(tubeCage(torso, across), 2);
-    fitToBounds(body, {-1.15f, people::seatTop, -2.5f}, {1.15f, 6.4f, -1.2f});
-    person.add(body);
-    person.add(limb({{{0, 5.9f, -1.95f}, 0.32f}, {{0, 6.9f, -1.98f}, 0.32f}}, across));
+    RefinedSurface trunk = refineCage(tubeCage(torso, across), 2);
+    fitToBounds(trunk, {-1.15f, people::seatTop, -2.5f}, {1.15f, 6.4f, -1.2f});
+    person.add(trunk);
+    person.add(limb({{{0, 5.9f, -1.95f}, 0.32f}, {{0, 6.9f, -1.98f}, 0.32f}}, across, 1));  // neck
 
-    person.add(ellipsoid(people::headCentre, people::headRadii, 3));
+    head.add(ellipsoid(people::headCentre, people::headRadii, 3));
     for (const glm::vec3& eye : {people::rightEye, people::leftEye}) {
-        person.add(ellipsoid(eye, glm::vec3(people::eyeRadius), 1));
+        head.add(ellipsoid(eye, glm::vec3(people::eyeRadius), 1));
     }
-    person.add(ellipsoid({0, 6.8f, -1.3f}, {0.13f, 0.11f, 0.13f}, 1));  // nose
-    person.add(limb({{onFace(-0.26f, 6.64f, 0), 0.035f},
-                     {onFace(-0.13f, 6.57f, 0), 0.04f},
-                     {onFace(0.0f, 6.55f, 0), 0.04f},
-                     {onFace(0.13f, 6.57f, 0), 0.04f},
-                     {onFace(0.26f, 6.64f, 0), 0.035f}},
-                    {0, 0, 1}, 1));  // a smile
+    for (float side : {-1.0f, 1.0f}) {
+        head.add(ellipsoid({0.78f * side, 7.0f, -2.1f}, {0.08f, 0.17f, 0.13f}, 1));  // ear
+    }
+    head.add(ellipsoid({0, 6.8f, -1.3f}, {0.13f, 0.11f, 0.13f}, 1));  // nose
+    head.add(limb({{onFace(-0.26f, 6.64f, 0), 0.035f},
+                   {onFace(-0.13f, 6.57f, 0), 0.04f},
+                   {onFace(0.0f, 6.55f, 0), 0.04f},
+                   {onFace(0.13f, 6.57f, 0), 0.04f},
+                   {onFace(0.26f, 6.64f, 0), 0.035f}},
+                  {0, 0, 1}, 1));  // a smile
     for (float side : {-1.0f, 1.0f}) {
         // Mirrored to this side: a box whose x runs from `inner` to `outer` away from the middle.
         auto sideBox = [side](float inner, float outer, const glm::vec2& y, const glm::vec2& z,
@@ -174,7 +182,6 @@ MeshDescription buildPerson() {
             const float b = outer * side;
             return roundedBox({std::min(a, b), y.x, z.x}, {std::max(a, b), y.y, z.y}, sharpness);
         };
-        person.add(ellipsoid({0.78f * side, 7.0f, -2.1f}, {0.08f, 0.17f, 0.13f}, 1));  // ear
 
         // Thigh along the seat, its underside on the cushion, bending at the knee over the cushion's front
         // edge; the shin narrows down to the ankle.
@@ -199,19 +206,25 @@ MeshDescription buildPerson() {
                          {{0.42f * side, thighTop + 0.14f, 0.3f}, 0.11f}},
                         across, 1));  // thumb
     }
-    return person.take(2200);
+    // The head stays whole, since its outline is what the eye reads first; the body gives up the triangles.
+    const MeshDescription face = head.take(SIZE_MAX);
+    const MeshDescription rest = person.take(2200 - face.indices.size() / 3);
+    SurfaceAssembly whole;
+    whole.add(rest);
+    whole.add(face);
+    return whole.take(2200);
 }
 
 // A round-crowned hat, its origin in the middle of the rim: the head comes up into the crown and the rim's
 // inner edge rests on it. A brim turned up a little at its edge, and a band around the crown.
 MeshDescription buildHat() {
     const glm::vec2 profile[] = {
-        {0.4f, 0.72f},                                   // inside the crown's top
-        {0.68f, 0.52f}, {0.75f, 0.12f}, {0.75f, 0.0f},   // inner wall down to the rim
-        {1.05f, 0.0f},  {1.33f, 0.05f}, {1.38f, 0.12f},  // the brim's underside and its edge
-        {1.25f, 0.1f},  {0.9f, 0.08f},                   // the brim's top
-        {0.9f, 0.3f},   {0.84f, 0.33f}, {0.8f, 0.85f},   // band, then the crown
-        {0.7f, 1.02f},  {0.4f, 1.08f},                   // the crown's rounded top
+        {0.35f, 0.72f},                                  // inside the crown's top
+        {0.64f, 0.52f}, {0.77f, 0.12f}, {0.77f, 0.0f},   // inner wall down to the rim
+        {1.05f, 0.0f},  {1.33f, 0.07f}, {1.38f, 0.17f},  // the brim's underside and its upturned edge
+        {1.25f, 0.12f}, {0.9f, 0.08f},                   // the brim's top
+        {0.9f, 0.3f},   {0.84f, 0.33f}, {0.74f, 0.85f},  // band, then the crown narrowing upwards
+        {0.62f, 1.02f}, {0.35f, 1.08f},                  // the crown's rounded top
     };
     PolygonCage cage = latheCage(profile, 8);
     RefinedSurface hat = refineCage(cage, 1);
@@ -221,15 +234,16 @@ MeshDescription buildHat() {
     return assembly.take(500);
 }
 
-// Round sunglasses: two lenses in thin round frames in front of the eyes, a bridge over the nose and
-// temples back to the ears, in the frame of the glasses' node (lenses ahead of its origin, people_shapes.h).
+// Round sunglasses: two lenses in round frames with cups that reach back to the face, in front of the eyes, a
+// bridge over the nose and temples back to the ears, in the frame of the glasses' node (lenses ahead of its
+// origin, people_shapes.h).
 MeshDescription buildGlasses() {
     MeshBuilder glasses;
     const float frameRadius = people::lensOpening + 0.045f;
     for (const glm::vec3& lens : {people::rightLens, people::leftLens}) {
         const glm::mat4 upright = glm::rotate(glm::translate(glm::mat4(1), lens), 1.5707963f, {1, 0, 0});
         glasses.setTransform(upright);
-        glasses.addTorus({0, 0, 0}, frameRadius - 0.02f, 0.045f, 16, 3);
+        glasses.addTorus({0, 0, 0}, frameRadius - 0.02f, 0.045f, 14, 3);
     }
     glasses.setTransform(glm::mat4(1));
     const float bridgeHalf = people::leftLens.x - frameRadius + 0.03f;
@@ -249,7 +263,7 @@ MeshDescription buildGlasses() {
     SurfaceAssembly assembly;
     assembly.add(glasses.take());
     for (const glm::vec3& lens : {people::rightLens, people::leftLens}) {
-        assembly.add(lensDiscs(lens, people::lensOpening + 0.01f, 16));
+        assembly.add(lensCup(lens, frameRadius - 0.03f, 0.35f, 14));
     }
     return assembly.take(300);
 }

@@ -206,8 +206,8 @@ TEST(PeopleOnTheSofa, HatRestsOnTheHeadInBothScenes) {
         SCOPED_TRACE(where.name);
         // In the person's model units (a tenth of the Room's scale): touching, neither hovering nor sunk in.
         const Contact contact = contactOnHead(movedInto(hat, where.inPersonFrame), person);
-        EXPECT_LE(contact.gap, 0.06f);
-        EXPECT_LE(contact.depth, 0.06f);
+        EXPECT_LE(contact.gap, 0.05f);
+        EXPECT_LE(contact.depth, 0.05f);
     }
 }
 
