@@ -124,12 +124,13 @@ RgbImage paintTvPicture(PackImage const& declared) {
             const int step = std::min(7, int((q.x - 0.07f) / 0.86f * 8.0f));
             colour = Colour(0.08f + 0.12f * float(step));
         }
-        // The centre disc: coral above, white below, the name across it.
+        // The centre disc, a little over half the screen's height: coral above, white below, the name across
+        // it.
         const float radius =
             glm::length((q - glm::vec2(0.5f, 0.53f)) * glm::vec2(1.0f, screenHeight / screenWidth));
-        if (radius < 0.27f) {
+        if (radius < 0.16f) {
             colour = q.y < 0.53f ? paint::accent : white;
-            if (radius > 0.255f) {
+            if (radius > 0.15f) {
                 colour = white;
             }
         }
