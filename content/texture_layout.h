@@ -39,7 +39,8 @@ inline constexpr UvRect beerBody{{0.0f, 0.75f}, {1.0f, 1.0f}};    // brown glass
 
 // tv_emit.dds on tv.glb (emission): the picture on the screen, upright, inside a black frame; every other
 // face of the set maps into the black corner, which emits nothing.
-// The rectangle has the screen's own 16:9 shape, so the picture is painted with the proportions it is seen in.
+// The rectangle has the screen's own 16:9 shape, so the picture is painted with the proportions it is seen
+// in.
 inline constexpr UvRect tvScreen{{0.0625f, 0.25390625f}, {0.9375f, 0.74609375f}};
 inline constexpr UvRect tvDark{{0.0f, 0.0f}, {0.03f, 0.03f}};
 

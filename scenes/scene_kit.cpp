@@ -37,7 +37,8 @@ PackImage screenImage(std::string name, bool blackIsEmpty) {
 
 void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& descriptions) {
     for (const auto& description : descriptions) {
-        if (std::find(content.models.begin(), content.models.end(), description.model) == content.models.end()) {
+        if (std::find(content.models.begin(), content.models.end(), description.model) ==
+            content.models.end()) {
             content.looks.push_back({description.model,
                                      description.colorTexture,
                                      description.normalTexture,

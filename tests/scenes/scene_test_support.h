@@ -1,6 +1,6 @@
 // What the scene tests share: the fixture folder of the build as working directory (the scenes read
-// "assets/..." there, where the build writes the fixture content), the pack and the fixture's sync device, and track folders of a
-// test's own so that a test can set a scene's tracks to the values it wants to see.
+// "assets/..." there, where the build writes the fixture content), the pack and the fixture's sync device,
+// and track folders of a test's own so that a test can set a scene's tracks to the values it wants to see.
 #pragma once
 
 #include <gtest/gtest.h>
