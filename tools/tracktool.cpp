@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "device.h"
 #include "file_bytes.h"
 #include "timeline_text.h"
+#include "track_plot.h"
+
+#include <stb_image_write.h>
 
 namespace {
 
@@ -24,6 +28,8 @@ const char* const usage =
     "                                            when NAME is given)\n"
     "       tracktool get FILE.track ROW         print the value at the fractional ROW (9 significant "
     "digits)\n"
+    "       tracktool plot OUT.png FILE.track...   draw every track's curve over its rows, one strip each,\n"
+    "                                            on a grid of bars, as PNG\n"
     "       tracktool --help\n"
     "\n"
     "Timeline text:\n"
@@ -86,6 +92,34 @@ void get(const std::string& path, const std::string& rowText) {
     std::printf("%.9g\n", sync_get_val(&track, row));
 }
 
+// The name a track file stands for: its file name after the base's "_" and before ".track", as encoded.
+std::string trackName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() > 6 && name.compare(name.size() - 6, 6, ".track") == 0) {
+        name.resize(name.size() - 6);
+    }
+    const auto underscore = name.find('_');
+    return underscore == std::string::npos ? name : name.substr(underscore + 1);
+}
+
+void plot(const std::string& outPath, std::span<const std::string> paths) {
+    std::vector<std::unique_ptr<sync_key, KeysDeleter>> owners(paths.size());
+    std::vector<sync_track> tracks;
+    std::vector<PlottedTrack> plotted;
+    tracks.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        tracks.push_back(readTrackFile(paths[i], owners[i]));
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        plotted.push_back({trackName(paths[i]), &tracks[i]});
+    }
+    const PlotPicture picture = plotTracks(plotted);
+    if (stbi_write_png(outPath.c_str(), picture.width, picture.height, 3, picture.rgb.data(),
+                       picture.width * 3) == 0) {
+        throw std::runtime_error("cannot write " + outPath);
+    }
+}
+
 void run(const std::vector<std::string>& args) {
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(usage, stdout);
@@ -95,6 +129,8 @@ void run(const std::vector<std::string>& args) {
         dump(args[1], args.size() == 3 ? &args[2] : nullptr);
     } else if (args.size() == 3 && args[0] == "get") {
         get(args[1], args[2]);
+    } else if (args.size() >= 3 && args[0] == "plot") {
+        plot(args[1], std::span<const std::string>(args).subspan(2));
     } else {
         throw UsageError("bad arguments (see tracktool --help)");
     }
