@@ -24,18 +24,14 @@ bool isInstrument(std::string_view instrument) {
     return isDrum(instrument) || std::find(pitched.begin(), pitched.end(), instrument) != pitched.end();
 }
 
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (true) {
-        at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos) {
-            return words;
+// A comment starts at a '#' that starts a word, so that the '#' of a sharp (C#2) stays part of its note.
+std::string_view withoutComment(std::string_view line) {
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '#' && (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t')) {
+            return line.substr(0, at);
         }
-        const std::size_t end = line.find_first_of(" \t\r", at);
-        words.push_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        at = end;
     }
+    return line;
 }
 
 template <typename Number>
@@ -359,7 +355,7 @@ Score parseScore(std::string_view text, const std::string& fileName) {
         std::string_view content = text.substr(at, end - at);
         at = end + 1;
         ++line;
-        content = content.substr(0, content.find('#'));
+        content = withoutComment(content);
         const std::vector<std::string_view> words = splitWords(content);
         if (words.empty()) {
             continue;
@@ -453,6 +449,9 @@ NoteList compileScore(const Score& score, const Arrangement& arrangement) {
                     const double along = (beat - spanStart) / (spanEnd - spanStart);
                     const float scale =
                         play.velocityFrom + (play.velocityTo - play.velocityFrom) * static_cast<float>(along);
+                    if (note.velocity * scale <= 0.0f) {
+                        continue;  // the very start of a ramp up from silence plays nothing
+                    }
                     notes.push_back({source.instrument, beat,
                                      std::min(note.steps * beatsPerStep, spanEnd - beat), pitch,
                                      note.velocity * scale});

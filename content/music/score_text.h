@@ -2,7 +2,7 @@
 // arrangement (arrangement_text.h, the same file the timeline follows) which patterns loop through it. It
 // compiles, with the arrangement, into the one NoteList the synthesiser plays. It knows nothing of sound.
 //
-//   # anything after '#' is a comment; blank lines are ignored; indentation is for the reader
+//   # a comment, from a '#' that starts a word; blank lines are ignored; indentation is for the reader
 //   pattern four_on_floor kick 1          <- pattern NAME INSTRUMENT BARS [STEPS-A-BAR, 16 unless given]
 //     x... x... x... x...                 <- drums: one character a step: x hits at full velocity, 1 to 9
 //                                            at 0.1 to 0.9, '.' rests; spaces group, '|' marks a bar line
@@ -13,8 +13,9 @@
 //   section drop_1                        <- a section of the arrangement, by name
 //     four_on_floor                       <- PATTERN [SPAN] [@VELOCITY | @FROM..TO] [+N | -N]
 //     bass_a @0.8 +2                         the pattern loops from the start of its span, cut at its end;
-//     snare_roll last 1 @0.3..1              the velocity scales each note (a ramp from the span's start
+//     clap_roll last 1 @0.3..1               the velocity scales each note (a ramp from the span's start
 //                                            to its end: a fade or a build-up), +N transposes by N semitones
+//                                            (a note scaled to 0 is left out)
 //
 // Spans count bars from 1 within the section: the whole section when none is given, "first N", "last N",
 // "before last N" (all but the last N) or "bars A-B" (A to B inclusive, or "bars A" alone). Spans said from
