@@ -1,6 +1,6 @@
 // The score text that composers write: patterns of notes on a grid, and for each section of the show's
 // arrangement (arrangement_text.h, the same file the timeline follows) which patterns loop through it. It
-// compiles, with the arrangement, into the one NoteList the synthesiser plays. It knows nothing of sound.
+// compiles, with the arrangement, into the one NoteList the synthesiser plays.
 //
 //   # a comment, from a '#' that starts a word; blank lines are ignored; indentation is for the reader
 //   pattern four_on_floor kick 1          <- pattern NAME INSTRUMENT BARS [STEPS-A-BAR, 16 unless given]
@@ -27,6 +27,11 @@
 // line is caught where it is written. Patterns and sections each have one definition, in any order; a
 // section of the arrangement that the score leaves out is silent.
 //
+// A '-' may hold notes across a bar line but not past the pattern's end: a note that should ring on into
+// the next repeat is a longer pattern. Filters, fades of tone and the mix are the synthesiser's; the score
+// says only which notes, when and how hard.
+//
+// Call parseScore, then compileScore with the parsed arrangement. A Score is a plain value the caller owns.
 // Errors are TimelineError, "FILE:LINE: message", naming the score file. Parsing and compiling keep nothing
 // between calls and either return the whole result or throw.
 #pragma once
