@@ -19,20 +19,6 @@ constexpr std::size_t maxPath = 4095;
 
 constexpr const char* interpolationNames[] = {"step", "linear", "smooth", "ramp"};
 
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (true) {
-        at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos) {
-            return words;
-        }
-        const std::size_t end = line.find_first_of(" \t\r", at);
-        words.push_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        at = end;
-    }
-}
-
 template <typename Number>
 bool parseWhole(std::string_view text, Number& value) {
     const char* end = text.data() + text.size();
@@ -79,6 +65,20 @@ int parseInterpolation(std::string_view text) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (true) {
+        at = line.find_first_not_of(" \t\r", at);
+        if (at == std::string_view::npos) {
+            return words;
+        }
+        const std::size_t end = line.find_first_of(" \t\r", at);
+        words.push_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end;
+    }
+}
 
 TimelineError::TimelineError(const std::string& fileName, int line, const std::string& message)
     : std::runtime_error(fileName + ":" + std::to_string(line) + ": " + message) {}

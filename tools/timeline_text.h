@@ -37,6 +37,9 @@ class TimelineError : public std::runtime_error {
     TimelineError(const std::string& fileName, int line, const std::string& message);
 };
 
+// The words of one line of author text, split at spaces, tabs and the '\r' of a Windows line end.
+std::vector<std::string_view> splitWords(std::string_view line);
+
 // Parses timeline text; `fileName` is only used in error messages.
 Timeline parseTimeline(std::string_view text, const std::string& fileName);
 
