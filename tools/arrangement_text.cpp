@@ -7,21 +7,9 @@
 
 namespace {
 
+// The words of a line before its comment.
 std::vector<std::string_view> words(std::string_view line) {
-    line = line.substr(0, line.find('#'));
-    std::vector<std::string_view> found;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t start = line.find_first_not_of(" \t\r", at);
-        if (start == std::string_view::npos) {
-            break;
-        }
-        const std::size_t end = line.find_first_of(" \t\r", start);
-        found.push_back(
-            line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        at = end == std::string_view::npos ? line.size() : end;
-    }
-    return found;
+    return splitWords(line.substr(0, line.find('#')));
 }
 
 template <typename Number>
