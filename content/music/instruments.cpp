@@ -146,9 +146,11 @@ void playChord(ChordSettings const& chord, NoteEvent const& note, StereoTrack& t
         const double cutoff = chord.filter.cutoffAt(t, note.velocity);
         lowPassLeft.setCutoff(cutoff);
         lowPassRight.setCutoff(cutoff);
-        const double level = note.velocity * 0.45 * envelope.next();
-        left = float(level * lowPassLeft.next(sawLeft.next()));
-        right = float(level * lowPassRight.next(sawRight.next()));
+        const double level = note.velocity * 0.3 * envelope.next();
+        // Half of each saw crosses to the other side: wide, but still whole when summed to mono.
+        const float first = sawLeft.next(), second = sawRight.next();
+        left = float(level * lowPassLeft.next(first + 0.5f * second));
+        right = float(level * lowPassRight.next(second + 0.5f * first));
         return !envelope.finished();
     });
 }

@@ -54,8 +54,8 @@ struct ClapSettings {
 struct HatSettings {
     double decaySeconds = 0.06;  // to -60 dB
     double metal = 0.3;          // the partials' level against the noise
-    double highPassHz = 6500.0;
-    double lowPassHz = 11000.0;
+    double highPassHz = 5500.0;
+    double lowPassHz = 9000.0;
 };
 
 // A shaker: band-passed noise that swells in and falls away.
@@ -84,8 +84,8 @@ struct BassSettings {
     double saw = 0.45;  // the saw's level against the sine
 };
 
-// A chord stab, one voice per pitch of the chord: two saws detuned apart, one on each side, through
-// low-passes that open at the onset; a chord is several notes at the same beat and each plays.
+// A chord stab, one voice per pitch of the chord: two saws detuned apart, each mostly on its own side,
+// through low-passes that open at the onset; a chord is several notes at the same beat and each plays.
 struct ChordSettings {
     AdsrSettings envelope{0.003, 0.45, 0.0, 0.12};
     FilterSweep filter{700.0, 2600.0, 0.35, 0.3};
@@ -120,7 +120,7 @@ struct SoundSettings {
     KickSettings kick;
     ClapSettings clap;
     HatSettings closedHat;
-    HatSettings openHat{0.32, 0.25, 6000.0, 10500.0};
+    HatSettings openHat{0.32, 0.25, 5000.0, 8500.0};
     ShakerSettings shaker;
     BassSettings bass;
     ChordSettings chords;

@@ -70,6 +70,22 @@ std::vector<float> framePeaks(StereoTrack const& track) {
 
 }  // namespace
 
+void centreLowEnd(StereoTrack& track, LowEndSettings const& settings) {
+    constexpr double butterworth = 0.2960;  // damping sqrt(2), a Q of 1/sqrt(2), in Filter's resonance
+    Filter subsonicLeft(FilterMode::highPass, settings.subsonicHz, butterworth);
+    Filter subsonicRight(FilterMode::highPass, settings.subsonicHz, butterworth);
+    Filter sideFirst(FilterMode::highPass, settings.monoBelowHz, butterworth);
+    Filter sideSecond(FilterMode::highPass, settings.monoBelowHz, butterworth);
+    for (std::size_t frame = 0; frame < track.frames(); ++frame) {
+        const float left = subsonicLeft.next(track.left[frame]);
+        const float right = subsonicRight.next(track.right[frame]);
+        const float middle = 0.5f * (left + right);
+        const float side = sideSecond.next(sideFirst.next(0.5f * (left - right)));
+        track.left[frame] = middle + side;
+        track.right[frame] = middle - side;
+    }
+}
+
 void limit(StereoTrack& track, LimiterSettings const& settings) {
     const std::size_t frames = track.frames();
     if (frames == 0) {

@@ -1,10 +1,10 @@
-// The master bus: a look-ahead limiter that keeps the music under a ceiling, the loudness and true-peak
-// measurement (libebur128, EBU R128 / ITU-R BS.1770), and masterTo, which gain-normalises a mix to a
-// loudness target and limits it to a true-peak ceiling. Offline and whole-buffer: the limiter sees the
-// future, so it needs no added latency.
+// The master bus: the low end centred and cleared of DC, a look-ahead limiter that keeps the music under a
+// ceiling, the loudness and true-peak measurement (libebur128, EBU R128 / ITU-R BS.1770), and masterTo, which
+// gain-normalises a mix to a loudness target and limits it to a true-peak ceiling. Offline and whole-buffer:
+// the limiter sees the future, so it needs no added latency.
 //
 // Call order: free functions, no state. limit changes the track it is given; masterTo takes its mix by
-// value and returns the mastered copy; measureLoudness only reads.
+// value and returns the mastered copy; measureLoudness only reads. A mix runs centreLowEnd, then limit.
 #pragma once
 
 #include <vector>
@@ -12,6 +12,16 @@
 #include "stereo_track.h"
 
 namespace synth {
+
+// Before the limiter, the low end is put in order: a high-pass at subsonicHz on both sides takes out DC
+// and rumble nobody hears, and the side signal (left less right) is high-passed at monoBelowHz (two
+// Butterworth sections, 24 dB an octave), so below it both speakers play the same.
+struct LowEndSettings {
+    double subsonicHz = 12.0;
+    double monoBelowHz = 150.0;
+};
+
+void centreLowEnd(StereoTrack& track, LowEndSettings const& settings);
 
 // The limiter looks ahead lookAheadSeconds and pulls the gain down smoothly over that time, so the loudest
 // sample arrives already under the ceiling; the gain then recovers with releaseSeconds (to -60 dB of the

@@ -86,6 +86,7 @@ std::vector<float> renderMusic(NoteList const& notes, double seconds, MixSetting
     addInto(dry, echoes, settings.delayReturn, settings.delayReturn, settings.returnDuck, ducking);
     const synth::StereoTrack room = synth::reverberate(reverbSend, settings.reverb);
     addInto(dry, room, settings.reverbReturn, settings.reverbReturn, settings.returnDuck, ducking);
+    synth::centreLowEnd(dry, settings.lowEnd);
     synth::limit(dry, settings.limiter);
     return synth::interleaved(dry);
 }

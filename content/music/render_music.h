@@ -1,7 +1,7 @@
 // The synthesiser's one entry point: renderMusic plays a score's notes through the instruments, mixes them
-// (level, pan, sends to the delay and the reverb, ducking under the kick), and runs the master bus (the
-// look-ahead limiter), giving interleaved stereo (L, R) at 44.1 kHz in float. masterTo (mastering.h) then
-// brings the result to the show's loudness.
+// (level, pan, sends to the delay and the reverb, ducking under the kick), and runs the master bus (the low
+// end centred, then the look-ahead limiter), giving interleaved stereo (L, R) at 44.1 kHz in float. masterTo
+// (mastering.h) then brings the result to the show's loudness.
 //
 // What it does not do: read or parse a score, encode Ogg, or play anything. Each call is independent and
 // deterministic: the same notes and settings give the same bytes, with no clock, seed or thread in play.
@@ -25,18 +25,19 @@ struct ChannelSettings {
     float duck = 0.0f;
 };
 
-// The defaults are the show's mix: kick and bass loudest and dry, the bass ducked deepest, hats to the
+// The defaults are the show's mix, with about 6 dB of headroom under the ceiling for masterTo: kick and bass
+// loudest and dry, the bass ducked deepest, hats to the
 // sides, chords and lead sent to the delay, the pad and clap to the reverb.
 struct MixSettings {
-    ChannelSettings kick{1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    ChannelSettings clap{0.55f, 0.0f, 0.0f, 0.22f, 0.0f};
-    ChannelSettings closedHat{0.22f, 0.25f, 0.0f, 0.05f, 0.1f};
-    ChannelSettings openHat{0.2f, -0.2f, 0.0f, 0.08f, 0.2f};
-    ChannelSettings shaker{0.16f, 0.4f, 0.0f, 0.1f, 0.1f};
-    ChannelSettings bass{0.75f, 0.0f, 0.0f, 0.0f, 0.85f};
-    ChannelSettings chords{0.5f, 0.0f, 0.2f, 0.18f, 0.6f};
-    ChannelSettings pad{0.45f, 0.0f, 0.0f, 0.35f, 0.5f};
-    ChannelSettings lead{0.4f, 0.1f, 0.3f, 0.2f, 0.3f};
+    ChannelSettings kick{0.5f, 0.0f, 0.0f, 0.0f, 0.0f};
+    ChannelSettings clap{0.6f, 0.0f, 0.0f, 0.22f, 0.0f};
+    ChannelSettings closedHat{0.6f, 0.25f, 0.0f, 0.05f, 0.1f};
+    ChannelSettings openHat{0.45f, -0.2f, 0.0f, 0.08f, 0.2f};
+    ChannelSettings shaker{0.2f, 0.4f, 0.0f, 0.1f, 0.1f};
+    ChannelSettings bass{0.52f, 0.0f, 0.0f, 0.0f, 0.85f};
+    ChannelSettings chords{0.65f, 0.0f, 0.2f, 0.18f, 0.6f};
+    ChannelSettings pad{0.18f, 0.0f, 0.0f, 0.35f, 0.5f};
+    ChannelSettings lead{0.27f, 0.1f, 0.3f, 0.2f, 0.3f};
     float delayReturn = 0.8f;
     float reverbReturn = 0.7f;
     float returnDuck = 0.4f;  // how deep the kick pushes down the delay's and the reverb's returns
@@ -45,7 +46,8 @@ struct MixSettings {
     synth::DelaySettings delay;
     synth::ReverbSettings reverb;
     synth::SidechainSettings sidechain;
-    synth::LimiterSettings limiter;  // the master bus's ceiling
+    synth::LowEndSettings lowEnd;    // the master bus: the low end centred,
+    synth::LimiterSettings limiter;  // then limited to the ceiling
 
     ChannelSettings const& channel(synth::Instrument instrument) const;
 };

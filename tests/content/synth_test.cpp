@@ -213,6 +213,31 @@ TEST(SidechainTest, TheKickDucksTheBassAroundEachOfItsBeats) {
     }
 }
 
+// A wide pad an octave under the bass register, over kicks whose falling sine leaves an offset of its own:
+// below the mono corner the two sides play the same, and nothing sits at 0 Hz.
+TEST(RenderMusicTest, TheLowEndPlaysFromTheMiddleWithoutOffset) {
+    NoteList notes{NoteEvent{"pad", 0.0, 8.0, 33, 1.0f}};
+    for (int beat = 0; beat < 8; ++beat) {
+        notes.push_back(NoteEvent{"kick", double(beat)});
+    }
+    MixSettings settings;
+    settings.pad.duck = 0.0f;
+    const std::vector<float> music = renderMusic(notes, secondsOfBeat(8.0), settings);
+    std::vector<float> middle, side;
+    double sum = 0.0;
+    for (std::size_t frame = 0; frame < std::size_t(synth::sampleRate); ++frame) {
+        const std::size_t at = std::size_t(synth::sampleRate) + frame;  // after the pad has swelled in
+        middle.push_back(0.5f * (music[2 * at] + music[2 * at + 1]));
+        side.push_back(0.5f * (music[2 * at] - music[2 * at + 1]));
+    }
+    for (float sample : music) {
+        sum += sample;
+    }
+    const double padHz = synth::noteFrequency(33);
+    EXPECT_LT(decibels(magnitudeAt(side, padHz) / magnitudeAt(middle, padHz)), -25.0);
+    EXPECT_LT(std::abs(sum / double(music.size())), 1e-4);
+}
+
 // Four bars of the groove: every instrument, chords as several notes at one beat.
 NoteList testLoop(int bars) {
     NoteList notes;
