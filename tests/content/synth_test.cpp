@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "effects.h"
@@ -165,6 +166,64 @@ INSTANTIATE_TEST_SUITE_P(Ceilings, LimiterTest, ::testing::Values(-1.0, -0.1, -6
 double secondsOfBeat(double beat) {
     return beat * synth::secondsPerBeat;
 }
+
+synth::StereoTrack click(double seconds) {
+    synth::StereoTrack track(std::size_t(seconds * synth::sampleRate));
+    track.left[100] = track.right[100] = 1.0f;
+    return track;
+}
+
+// The loudest sample of one side between two times after the click, and when it comes.
+std::pair<float, double> loudestAfterClick(std::vector<float> const& side, double from, double to) {
+    std::pair<float, double> loudest{0.0f, 0.0};
+    const auto first = std::size_t(from * synth::sampleRate) + 100,
+               last = std::size_t(to * synth::sampleRate) + 100;
+    for (std::size_t frame = first; frame < last; ++frame) {
+        if (std::abs(side[frame]) > loudest.first) {
+            loudest = {std::abs(side[frame]), double(frame - 100) / synth::sampleRate};
+        }
+    }
+    return loudest;
+}
+
+TEST(DelayTest, EchoesADottedEighthApartFromSideToSide) {
+    const synth::StereoTrack wet = synth::echo(click(3.0), synth::DelaySettings{});
+    const double step = secondsOfBeat(0.75);
+    for (int repeat = 1; repeat <= 4; ++repeat) {
+        std::vector<float> const& sounding = repeat % 2 == 1 ? wet.left : wet.right;
+        std::vector<float> const& quiet = repeat % 2 == 1 ? wet.right : wet.left;
+        const auto [level, at] = loudestAfterClick(sounding, (repeat - 0.5) * step, (repeat + 0.5) * step);
+        // A quarter of a millisecond: the line is whole samples long, and its damping smears each repeat.
+        EXPECT_NEAR(at, repeat * step, 0.00025) << "echo " << repeat;
+        EXPECT_GT(level, 0.005f) << "echo " << repeat;
+        EXPECT_LT(loudestAfterClick(quiet, (repeat - 0.5) * step, (repeat + 0.5) * step).first, 0.1f * level)
+            << "echo " << repeat;
+    }
+}
+
+class ReverbTest : public ::testing::TestWithParam<double> {};
+
+// The network rings on for a good part of its decay time and then dies away, where a feedback matrix that
+// is not lossless grows or stops at once.
+TEST_P(ReverbTest, RingsAndDiesAwayWithinItsDecayTime) {
+    synth::ReverbSettings settings;
+    settings.decaySeconds = GetParam();
+    const synth::StereoTrack wet = synth::reverberate(click(2.0 * settings.decaySeconds), settings);
+    const auto energyDb = [&](double from) {
+        double sum = 0.0;
+        const auto first = std::size_t(from * synth::sampleRate),
+                   last = std::size_t((from + 0.1) * synth::sampleRate);
+        for (std::size_t frame = first; frame < last; ++frame) {
+            sum += double(wet.left[frame]) * wet.left[frame] + double(wet.right[frame]) * wet.right[frame];
+        }
+        return 10.0 * std::log10(sum);
+    };
+    const double early = energyDb(0.05);
+    EXPECT_GT(energyDb(0.25 * settings.decaySeconds) - early, -40.0);
+    EXPECT_LT(energyDb(1.5 * settings.decaySeconds) - early, -60.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DecayTimes, ReverbTest, ::testing::Values(0.8, 2.4, 6.0));
 
 class KickOnsetTest : public ::testing::TestWithParam<double> {};
 
