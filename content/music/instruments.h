@@ -3,6 +3,8 @@
 // away or the track ends. No samples and no patches: every sound is made here from the voice parts
 // (oscillators, noise, envelopes, filters). The instruments do not pan, send or duck; the mix does
 // (render_music.h). Kick and bass play the same signal on both channels, so the low end stays mono.
+// Velocity scales every instrument's level and, where a low-pass opens at the onset (bass, chords, lead),
+// how far it opens: a score makes a filter sweep by raising the velocities of successive notes.
 //
 // Call order: look the instrument up by its score name once (instrumentNamed), then playNote for each of its
 // notes, in any order: each note is a voice of its own, so the result does not depend on the order, and the

@@ -5,6 +5,7 @@
 //
 // What it does not do: read or parse a score, encode Ogg, or play anything. Each call is independent and
 // deterministic: the same notes and settings give the same bytes, with no clock, seed or thread in play.
+// The returned buffer is the caller's; nothing is kept between calls.
 #pragma once
 
 #include <vector>

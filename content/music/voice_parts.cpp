@@ -143,14 +143,16 @@ float Noise::next() {
 Envelope::Envelope(AdsrSettings const& settings, double gateSeconds)
     : settings_(settings),
       gateSamples_(std::lround(std::max(gateSeconds, 0.0) * sampleRate)),
+      attackSamples_(std::lround(std::max(settings.attack, 0.0) * sampleRate)),
+      // Without an attack the note starts at full level and goes straight into its decay.
+      level_(attackSamples_ == 0 ? 1.0 : 0.0),
       decayFactor_(fallFactor(settings.decay)),
       releaseFactor_(fallFactor(settings.release)) {}
 
 float Envelope::next() {
-    const long attackSamples = std::lround(settings_.attack * sampleRate);
     if (position_ < gateSamples_) {
-        if (position_ < attackSamples) {
-            level_ = double(position_ + 1) / double(attackSamples);
+        if (position_ < attackSamples_) {
+            level_ = double(position_ + 1) / double(attackSamples_);
         } else {
             level_ = settings_.sustain + (level_ - settings_.sustain) * decayFactor_;
         }

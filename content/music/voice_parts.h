@@ -58,7 +58,7 @@ struct AdsrSettings {
 };
 
 // One note's envelope: the gate is open for gateSeconds from the first sample, then the release runs until
-// finished() says the level has fallen below -80 dB.
+// finished() says the level has fallen below -80 dB. A gate of no length makes no sound.
 class Envelope {
   public:
     Envelope(AdsrSettings const& settings, double gateSeconds);
@@ -68,8 +68,9 @@ class Envelope {
   private:
     AdsrSettings settings_;
     long gateSamples_;
+    long attackSamples_;
+    double level_;
     long position_ = 0;
-    double level_ = 0.0;
     double decayFactor_;
     double releaseFactor_;
     bool finished_ = false;
