@@ -40,27 +40,60 @@ std::array<std::array<float, interpolationTaps>, interpolatedPhases> interpolati
     return weights;
 }
 
-// The highest magnitude of each frame's channels and of the interpolated points that follow it.
-std::vector<float> framePeaks(StereoTrack const& track) {
+// How far the interpolation can reach above the samples it reads: the largest sum of a row's magnitudes.
+float interpolationReach(
+    std::array<std::array<float, interpolationTaps>, interpolatedPhases> const& weights) {
+    float reach = 0.0f;
+    for (auto const& row : weights) {
+        float sum = 0.0f;
+        for (float weight : row) {
+            sum += std::abs(weight);
+        }
+        reach = std::max(reach, sum);
+    }
+    return reach;
+}
+
+// The highest magnitude of each frame's channels and of the interpolated points that follow it, where that
+// can exceed the ceiling; elsewhere the samples' own magnitude, which is all the limiter needs to know there.
+// Interpolating costs 48 products a point, so it is skipped where the loudest sample in reach (taken per
+// block of 16, whose neighbours' maxima bound every window) times the reach stays under the ceiling.
+std::vector<float> framePeaks(StereoTrack const& track, double ceiling) {
     static const auto weights = interpolationWeights();
+    static const float reach = interpolationReach(weights);
+    constexpr std::size_t block = interpolationTaps;
     const std::size_t frames = track.frames();
     std::vector<float> peaks(frames, 0.0f);
     for (std::vector<float> const* channel : {&track.left, &track.right}) {
         std::vector<float> const& x = *channel;
+        std::vector<float> blockLoudest(frames / block + 1, 0.0f);
+        for (std::size_t frame = 0; frame < frames; ++frame) {
+            blockLoudest[frame / block] = std::max(blockLoudest[frame / block], std::abs(x[frame]));
+        }
         for (std::size_t frame = 0; frame < frames; ++frame) {
             float peak = std::abs(x[frame]);
             const auto first = std::int64_t(frame) - (interpolationTaps / 2 - 1);
-            const bool inside = first >= 0 && first + interpolationTaps <= std::int64_t(frames);
-            for (auto const& row : weights) {
-                float value = 0.0f;
-                for (int tap = 0; tap < interpolationTaps; ++tap) {
-                    // Beyond either end the music is silent.
-                    const std::int64_t at = first + tap;
-                    if (inside || (at >= 0 && at < std::int64_t(frames))) {
-                        value += row[std::size_t(tap)] * x[std::size_t(at)];
+            const std::size_t firstBlock = std::size_t(std::max<std::int64_t>(first, 0)) / block;
+            const std::size_t lastBlock = std::min(frame + interpolationTaps / 2, frames - 1) / block;
+            if (std::max(blockLoudest[firstBlock], blockLoudest[lastBlock]) * reach > ceiling) {
+                const bool inside = first >= 0 && first + interpolationTaps <= std::int64_t(frames);
+                for (auto const& row : weights) {
+                    float value = 0.0f;
+                    if (inside) {
+                        for (std::size_t tap = 0; tap < block; ++tap) {
+                            value += row[tap] * x[std::size_t(first) + tap];
+                        }
+                    } else {
+                        // Beyond either end the music is silent.
+                        for (int tap = 0; tap < interpolationTaps; ++tap) {
+                            const std::int64_t at = first + tap;
+                            value += (at >= 0 && at < std::int64_t(frames))
+                                         ? row[std::size_t(tap)] * x[std::size_t(at)]
+                                         : 0.0f;
+                        }
                     }
+                    peak = std::max(peak, std::abs(value));
                 }
-                peak = std::max(peak, std::abs(value));
             }
             peaks[frame] = std::max(peaks[frame], peak);
         }
@@ -92,7 +125,7 @@ void limit(StereoTrack& track, LimiterSettings const& settings) {
         return;
     }
     const double ceiling = std::pow(10.0, (settings.ceilingDb - settings.marginDb) / 20.0);
-    const std::vector<float> peaks = framePeaks(track);
+    const std::vector<float> peaks = framePeaks(track, ceiling);
     // The gain each frame needs; an inter-sample peak binds the frames on both sides of it.
     auto gainFor = [&](std::size_t frame) {
         return peaks[frame] > ceiling ? float(ceiling / peaks[frame]) : 1.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 ChannelSettings const& MixSettings::channel(synth::Instrument instrument) const {
     using synth::Instrument;
@@ -41,31 +42,46 @@ void addInto(synth::StereoTrack& destination, synth::StereoTrack const& source, 
     }
 }
 
+// One instrument's notes, the even-numbered ones on this thread and the odd-numbered ones on a second,
+// each into a track of its own, summed in one fixed order: the same bytes on any number of cores, in about
+// half the time on two.
+synth::StereoTrack playInstrument(synth::Instrument instrument, std::vector<NoteEvent const*> const& notes,
+                                  synth::SoundSettings const& sound, std::size_t frames) {
+    synth::StereoTrack even(frames), odd(frames);
+    {
+        std::jthread second([&] {
+            for (std::size_t note = 1; note < notes.size(); note += 2) {
+                synth::playNote(instrument, *notes[note], sound, odd);
+            }
+        });
+        for (std::size_t note = 0; note < notes.size(); note += 2) {
+            synth::playNote(instrument, *notes[note], sound, even);
+        }
+    }
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        even.left[frame] += odd.left[frame];
+        even.right[frame] += odd.right[frame];
+    }
+    return even;
+}
+
 }  // namespace
 
 std::vector<float> renderMusic(NoteList const& notes, double seconds, MixSettings const& settings) {
     using synth::Instrument;
-    std::vector<Instrument> instruments;
-    instruments.reserve(notes.size());
+    std::vector<std::vector<NoteEvent const*>> notesOf(synth::instrumentCount);
     for (NoteEvent const& note : notes) {
-        instruments.push_back(synth::instrumentNamed(note.instrument));
+        notesOf[std::size_t(synth::instrumentNamed(note.instrument))].push_back(&note);
     }
     const auto frames = std::size_t(std::max<long long>(std::llround(seconds * synth::sampleRate), 0));
     const std::vector<float> ducking = synth::kickDucking(notes, frames, settings.sidechain);
     synth::StereoTrack dry(frames), delaySend(frames), reverbSend(frames), played;
     for (int index = 0; index < synth::instrumentCount; ++index) {
         const auto instrument = Instrument(index);
-        played = synth::StereoTrack(frames);
-        bool sounds = false;
-        for (std::size_t note = 0; note < notes.size(); ++note) {
-            if (instruments[note] == instrument) {
-                synth::playNote(instrument, notes[note], settings.sound, played);
-                sounds = true;
-            }
-        }
-        if (!sounds) {
+        if (notesOf[std::size_t(index)].empty()) {
             continue;
         }
+        played = playInstrument(instrument, notesOf[std::size_t(index)], settings.sound, frames);
         ChannelSettings const& channel = settings.channel(instrument);
         const bool centred = instrument == Instrument::kick || instrument == Instrument::bass;
         const float pan = centred ? 0.0f : std::clamp(channel.pan, -1.0f, 1.0f);

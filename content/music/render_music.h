@@ -4,7 +4,8 @@
 // (mastering.h) then brings the result to the show's loudness.
 //
 // What it does not do: read or parse a score, encode Ogg, or play anything. Each call is independent and
-// deterministic: the same notes and settings give the same bytes, with no clock, seed or thread in play.
+// deterministic: the same notes and settings give the same bytes, with no clock or seed in play; a second
+// thread plays half of each instrument's notes, summed in a fixed order, so the bytes do not depend on it.
 // The returned buffer is the caller's; nothing is kept between calls.
 #pragma once
 

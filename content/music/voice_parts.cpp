@@ -42,7 +42,7 @@ double wrapped(double phase) {
 
 // Above this many harmonics below the top of hearing the polyBLEP residue is far down; below it, where
 // polyBLEP lets fold-back through near the harmonics, the harmonics are summed one by one instead.
-constexpr int summedHarmonicsAtMost = 32;
+constexpr int summedHarmonicsAtMost = 24;
 constexpr double topHarmonicHz = 20000.0;
 // Harmonics fade out over the last 2 kHz below the top, so that a sweep adds and drops them without clicks.
 constexpr double harmonicFadeHz = 2000.0;

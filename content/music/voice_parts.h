@@ -21,7 +21,7 @@ double noteFrequency(double midiNote);
 enum class Waveform { sine, saw, square, triangle };
 
 // A phase-accumulating oscillator, band-limited: low notes, with many harmonics, are corrected with polyBLEP
-// at the steps of saw and square and polyBLAMP at the corners of triangle; high notes (above about 600 Hz),
+// at the steps of saw and square and polyBLAMP at the corners of triangle; high notes (above about 830 Hz),
 // where those corrections let fold-back through, are summed from their harmonics below 20 kHz.
 // pulseWidth is the square's high fraction of a period (0.5 a square wave); the others ignore it.
 class Oscillator {

@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(HighNotesAndTheCrossover, OscillatorAliasTest,
                                            AliasCase{synth::Waveform::saw, 10000.0, 60.0},
                                            AliasCase{synth::Waveform::square, 7000.0, 60.0},
                                            AliasCase{synth::Waveform::triangle, 9000.0, 60.0},
-                                           AliasCase{synth::Waveform::saw, 600.0, 45.0},
-                                           AliasCase{synth::Waveform::square, 470.0, 45.0}));
+                                           AliasCase{synth::Waveform::saw, 800.0, 45.0},
+                                           AliasCase{synth::Waveform::square, 620.0, 45.0}));
 
 struct FilterCase {
     synth::FilterMode mode;
