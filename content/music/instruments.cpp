@@ -1,0 +1,251 @@
+#include "instruments.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace synth {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double minus60Db = -6.907755278982137;  // ln(0.001)
+
+constexpr std::array<char const*, instrumentCount> names{"kick", "clap",   "closedhat", "openhat", "shaker",
+                                                         "bass", "chords", "pad",       "lead"};
+
+// A level that falls to -60 dB at the given time.
+double fall(double seconds, double over) {
+    return std::exp(minus60Db * seconds / over);
+}
+
+double detuned(double hz, double cents) {
+    return hz * std::exp2(cents / 1200.0);
+}
+
+// Each voice's own noise, from what the note is, so that renders agree whatever order notes are played in.
+std::uint32_t seedOf(Instrument instrument, NoteEvent const& note) {
+    std::uint32_t seed = std::uint32_t(frameOfBeat(note.beat)) * 2654435761u;
+    seed ^= std::uint32_t(note.pitch) * 40503u + std::uint32_t(instrument) * 0x9e3779b9u;
+    return seed;
+}
+
+// Runs a voice from the note's first sample: voice(index, left, right) sets the index-th sample's two
+// values and says whether it sounds on. Samples before the track's start are made but not kept.
+template <typename Voice>
+void addVoice(StereoTrack& track, std::int64_t start, Voice&& voice) {
+    const std::int64_t frames = std::int64_t(track.frames());
+    for (std::int64_t frame = start; frame < frames; ++frame) {
+        float left = 0.0f, right = 0.0f;
+        if (!voice(frame - start, left, right)) {
+            return;
+        }
+        if (frame >= 0) {
+            track.left[std::size_t(frame)] += left;
+            track.right[std::size_t(frame)] += right;
+        }
+    }
+}
+
+void playKick(KickSettings const& kick, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+    Noise noise(seed);
+    Filter clickTone(FilterMode::bandPass, 3200.0, 0.2);
+    double phase = 0.0;
+    const double drive = 1.6, driveNormal = 1.0 / std::tanh(drive);
+    addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
+        const double t = double(index) / sampleRate;
+        const double hz = kick.endHz + (kick.startHz - kick.endHz) * std::exp(-3.0 * t / kick.sweepSeconds);
+        const double level =
+            t < kick.holdSeconds ? 1.0 : fall(t - kick.holdSeconds, kick.decaySeconds - kick.holdSeconds);
+        const double body = std::tanh(drive * level * std::sin(2.0 * pi * phase)) * driveNormal;
+        phase += hz / sampleRate;
+        phase -= std::floor(phase);
+        const double click = kick.click * clickTone.next(noise.next()) * std::exp(-t / 0.0025);
+        left = right = float(note.velocity * 0.9 * (body + click));
+        return t < kick.decaySeconds;
+    });
+}
+
+void playClap(ClapSettings const& clap, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+    Noise noise(seed);
+    Filter tone(FilterMode::bandPass, clap.toneHz, 0.35);
+    const double lastBurst = (clap.bursts - 1) * clap.burstSpacingSeconds;
+    addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
+        const double t = double(index) / sampleRate;
+        double level = t >= lastBurst ? 0.7 * fall(t - lastBurst, clap.tailSeconds) : 0.0;
+        for (int burst = 0; burst < clap.bursts; ++burst) {
+            const double since = t - burst * clap.burstSpacingSeconds;
+            level = since >= 0.0 ? std::max(level, std::exp(-since / 0.0028)) : level;
+        }
+        left = right = float(note.velocity * 1.8 * level * tone.next(noise.next()));
+        return t < lastBurst + clap.tailSeconds;
+    });
+}
+
+void playHat(HatSettings const& hat, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+    Noise noise(seed);
+    // Inharmonic, and all low enough for the oscillators' cheap polyBLEP path: only their upper partials pass
+    // the high-pass.
+    std::array<Oscillator, 6> partials{
+        Oscillator(Waveform::square, 317.0),      Oscillator(Waveform::square, 367.0, 0.3),
+        Oscillator(Waveform::square, 422.0, 0.6), Oscillator(Waveform::square, 479.0, 0.1),
+        Oscillator(Waveform::square, 541.0, 0.8), Oscillator(Waveform::square, 601.0, 0.45)};
+    Filter highPass(FilterMode::highPass, hat.highPassHz, 0.1);
+    Filter lowPass(FilterMode::lowPass, hat.lowPassHz, 0.0);
+    addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
+        const double t = double(index) / sampleRate;
+        double metal = 0.0;
+        for (Oscillator& partial : partials) {
+            metal += partial.next();
+        }
+        const double source = noise.next() + hat.metal * metal / 6.0;
+        const double level = std::min(1.0, t / 0.001) * fall(t, hat.decaySeconds);
+        left = right = float(note.velocity * level * lowPass.next(highPass.next(float(source))));
+        return t < hat.decaySeconds;
+    });
+}
+
+void playShaker(ShakerSettings const& shaker, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+    Noise noise(seed);
+    Filter tone(FilterMode::bandPass, shaker.toneHz, 0.45);
+    addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
+        const double t = double(index) / sampleRate;
+        const double level = t < shaker.swellSeconds ? t / shaker.swellSeconds
+                                                     : fall(t - shaker.swellSeconds, shaker.decaySeconds);
+        left = right = float(note.velocity * 1.4 * level * tone.next(noise.next()));
+        return t < shaker.swellSeconds + shaker.decaySeconds;
+    });
+}
+
+void playBass(BassSettings const& bass, NoteEvent const& note, StereoTrack& track) {
+    const double hz = noteFrequency(note.pitch);
+    Oscillator sine(Waveform::sine, hz);
+    Oscillator saw(Waveform::saw, hz);
+    Envelope envelope(bass.envelope, note.length * secondsPerBeat);
+    Filter lowPass(FilterMode::lowPass, bass.filter.cutoffHz, bass.filter.resonance);
+    addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
+        const double t = double(index) / sampleRate;
+        lowPass.setCutoff(bass.filter.cutoffAt(t, note.velocity));
+        const double level = envelope.next();
+        left = right =
+            float(note.velocity * 0.8 * level * lowPass.next(float(sine.next() + bass.saw * saw.next())));
+        return !envelope.finished();
+    });
+}
+
+void playChord(ChordSettings const& chord, NoteEvent const& note, StereoTrack& track) {
+    const double hz = noteFrequency(note.pitch);
+    Oscillator sawLeft(Waveform::saw, detuned(hz, -chord.detuneCents));
+    Oscillator sawRight(Waveform::saw, detuned(hz, chord.detuneCents), 0.37);
+    Filter lowPassLeft(FilterMode::lowPass, chord.filter.cutoffHz, chord.filter.resonance);
+    Filter lowPassRight(FilterMode::lowPass, chord.filter.cutoffHz, chord.filter.resonance);
+    Envelope envelope(chord.envelope, note.length * secondsPerBeat);
+    addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
+        const double t = double(index) / sampleRate;
+        const double cutoff = chord.filter.cutoffAt(t, note.velocity);
+        lowPassLeft.setCutoff(cutoff);
+        lowPassRight.setCutoff(cutoff);
+        const double level = note.velocity * 0.3 * envelope.next();
+        // Half of each saw crosses to the other side: wide, but still whole when summed to mono.
+        const float first = sawLeft.next(), second = sawRight.next();
+        left = float(level * lowPassLeft.next(first + 0.5f * second));
+        right = float(level * lowPassRight.next(second + 0.5f * first));
+        return !envelope.finished();
+    });
+}
+
+void playPad(PadSettings const& pad, NoteEvent const& note, StereoTrack& track) {
+    const double hz = noteFrequency(note.pitch);
+    const double d = pad.detuneCents;
+    std::array<Oscillator, 4> saws{
+        Oscillator(Waveform::saw, detuned(hz, -d), 0.0), Oscillator(Waveform::saw, detuned(hz, -d / 3), 0.25),
+        Oscillator(Waveform::saw, detuned(hz, d / 3), 0.5), Oscillator(Waveform::saw, detuned(hz, d), 0.75)};
+    Filter lowPassLeft(FilterMode::lowPass, pad.cutoffHz, pad.resonance);
+    Filter lowPassRight(FilterMode::lowPass, pad.cutoffHz, pad.resonance);
+    Envelope envelope(pad.envelope, note.length * secondsPerBeat);
+    // Each pitch drifts from its own point of the cycle, so the voices of a chord do not breathe as one.
+    const double driftStart = 0.17 * note.pitch;
+    addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
+        const double t = double(index) / sampleRate;
+        // The drift is slow: moving the cutoffs every 32 samples is as smooth and spares most tangents.
+        if (index % 32 == 0) {
+            const double cutoff =
+                pad.cutoffHz + pad.driftHz * std::sin(2.0 * pi * (driftStart + pad.driftPerSecond * t));
+            lowPassLeft.setCutoff(cutoff);
+            lowPassRight.setCutoff(cutoff * 1.07);
+        }
+        const double level = note.velocity * 0.3 * envelope.next();
+        left = float(level * lowPassLeft.next(saws[0].next() + saws[2].next()));
+        right = float(level * lowPassRight.next(saws[1].next() + saws[3].next()));
+        return !envelope.finished();
+    });
+}
+
+void playLead(LeadSettings const& lead, NoteEvent const& note, StereoTrack& track) {
+    const double hz = noteFrequency(note.pitch);
+    Oscillator pulse(Waveform::square, hz, 0.0, lead.pulseWidth);
+    Oscillator saw(Waveform::saw, detuned(hz, lead.detuneCents), 0.5);
+    Filter lowPass(FilterMode::lowPass, lead.filter.cutoffHz, lead.filter.resonance);
+    Envelope envelope(lead.envelope, note.length * secondsPerBeat);
+    addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
+        const double t = double(index) / sampleRate;
+        const double vibratoDepth = std::clamp((t - lead.vibratoDelaySeconds) / 0.15, 0.0, 1.0);
+        const double cents = lead.vibratoCents * vibratoDepth * std::sin(2.0 * pi * lead.vibratoHz * t);
+        pulse.setFrequency(detuned(hz, cents));
+        saw.setFrequency(detuned(hz, cents + lead.detuneCents));
+        lowPass.setCutoff(lead.filter.cutoffAt(t, note.velocity));
+        const double level = note.velocity * 0.4 * envelope.next();
+        left = right = float(level * lowPass.next(float(pulse.next() + 0.6 * saw.next())));
+        return !envelope.finished();
+    });
+}
+
+}  // namespace
+
+double FilterSweep::cutoffAt(double seconds, double velocity) const {
+    return cutoffHz + openHz * velocity * fall(seconds, closeSeconds);
+}
+
+Instrument instrumentNamed(std::string const& name) {
+    for (int index = 0; index < instrumentCount; ++index) {
+        if (name == names[std::size_t(index)]) {
+            return Instrument(index);
+        }
+    }
+    throw std::invalid_argument("no instrument named " + name);
+}
+
+char const* instrumentName(Instrument instrument) {
+    return names[std::size_t(instrument)];
+}
+
+std::int64_t frameOfBeat(double beat) {
+    return std::llround(beat * secondsPerBeat * sampleRate);
+}
+
+void playNote(Instrument instrument, NoteEvent const& note, SoundSettings const& sound, StereoTrack& track) {
+    const std::uint32_t seed = seedOf(instrument, note);
+    switch (instrument) {
+        case Instrument::kick:
+            return playKick(sound.kick, note, seed, track);
+        case Instrument::clap:
+            return playClap(sound.clap, note, seed, track);
+        case Instrument::closedHat:
+            return playHat(sound.closedHat, note, seed, track);
+        case Instrument::openHat:
+            return playHat(sound.openHat, note, seed, track);
+        case Instrument::shaker:
+            return playShaker(sound.shaker, note, seed, track);
+        case Instrument::bass:
+            return playBass(sound.bass, note, track);
+        case Instrument::chords:
+            return playChord(sound.chords, note, track);
+        case Instrument::pad:
+            return playPad(sound.pad, note, track);
+        case Instrument::lead:
+            return playLead(sound.lead, note, track);
+    }
+}
+
+}  // namespace synth

@@ -1,0 +1,136 @@
+// The synthesiser's instruments: each plays one NoteEvent into a stereo track, adding its sound from the
+// note's start (its beat at 128 beats per minute, rounded to the nearest sample) until its tail has died
+// away or the track ends. No samples and no patches: every sound is made here from the voice parts
+// (oscillators, noise, envelopes, filters). The instruments do not pan, send or duck; the mix does
+// (render_music.h). Kick and bass play the same signal on both channels, so the low end stays mono.
+// Velocity scales every instrument's level and, where a low-pass opens at the onset (bass, chords, lead),
+// how far it opens: a score makes a filter sweep by raising the velocities of successive notes.
+//
+// Call order: look the instrument up by its score name once (instrumentNamed), then playNote for each of its
+// notes, in any order: each note is a voice of its own, so the result does not depend on the order, and the
+// noise of a voice is seeded from the note itself. The track is the caller's; nothing is kept between calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "note_events.h"
+#include "stereo_track.h"
+#include "voice_parts.h"
+
+namespace synth {
+
+enum class Instrument { kick, clap, closedHat, openHat, shaker, bass, chords, pad, lead };
+constexpr int instrumentCount = 9;
+
+// The score's name of each instrument ("kick", "closedhat", ...); throws std::invalid_argument
+// "no instrument named NAME" for any other name.
+Instrument instrumentNamed(std::string const& name);
+char const* instrumentName(Instrument instrument);
+
+// The first sample of a beat: its time at 128 beats per minute, rounded to the nearest sample.
+std::int64_t frameOfBeat(double beat);
+
+// A round kick: a sine falling from startHz to endHz, most of the fall within sweepSeconds, held full for
+// holdSeconds and then fading to -60 dB at decaySeconds, gently saturated; a short noise click marks the
+// onset so that the kick still reads on small speakers.
+struct KickSettings {
+    double startHz = 180.0;
+    double endHz = 47.0;
+    double sweepSeconds = 0.035;
+    double holdSeconds = 0.05;
+    double decaySeconds = 0.42;
+    double click = 0.3;  // the click's level against the body
+};
+
+// A clap: bursts of band-passed noise a few milliseconds apart, as several hands, then a short tail.
+struct ClapSettings {
+    double toneHz = 1250.0;
+    int bursts = 3;
+    double burstSpacingSeconds = 0.0105;
+    double tailSeconds = 0.2;  // to -60 dB
+};
+
+// A hat: high-passed noise with a little of six inharmonic square partials for metal, then a soft
+// low-pass so nothing hisses above 8 kHz.
+struct HatSettings {
+    double decaySeconds = 0.06;  // to -60 dB
+    double metal = 0.3;          // the partials' level against the noise
+    double highPassHz = 5500.0;
+    double lowPassHz = 9000.0;
+};
+
+// A shaker: band-passed noise that swells in and falls away.
+struct ShakerSettings {
+    double toneHz = 5200.0;
+    double swellSeconds = 0.025;
+    double decaySeconds = 0.09;  // to -60 dB after the swell
+};
+
+// A low-pass that opens at the onset: its cutoff jumps by openHz (times the note's velocity) and falls back
+// to cutoffHz, reaching -60 dB of the jump at closeSeconds.
+struct FilterSweep {
+    double cutoffHz = 500.0;
+    double openHz = 1000.0;
+    double closeSeconds = 0.2;
+    double resonance = 0.3;
+
+    double cutoffAt(double seconds, double velocity) const;
+};
+
+// The house bass: a sine at the note for weight and a saw for the growl, through a swept low-pass. Its short
+// attack and the mix's ducking keep it out of the kick's way.
+struct BassSettings {
+    AdsrSettings envelope{0.004, 0.25, 0.55, 0.06};
+    FilterSweep filter{220.0, 1100.0, 0.12, 0.4};
+    double saw = 0.45;  // the saw's level against the sine
+};
+
+// A chord stab, one voice per pitch of the chord: two saws detuned apart, each mostly on its own side,
+// through low-passes that open at the onset; a chord is several notes at the same beat and each plays.
+struct ChordSettings {
+    AdsrSettings envelope{0.003, 0.45, 0.0, 0.12};
+    FilterSweep filter{700.0, 2600.0, 0.35, 0.3};
+    double detuneCents = 9.0;
+};
+
+// The pad: four saws spread in pitch and across the two sides, slow in and out, under a low-pass that drifts
+// slowly so the sound breathes.
+struct PadSettings {
+    AdsrSettings envelope{0.9, 1.5, 0.8, 1.6};
+    double cutoffHz = 1300.0;
+    double driftHz = 500.0;        // how far the cutoff drifts
+    double driftPerSecond = 0.13;  // how often
+    double resonance = 0.15;
+    double detuneCents = 13.0;  // of the outer saws
+};
+
+// The hook: a pulse and a slightly detuned saw, low-passed with a small filter envelope, with vibrato that
+// comes in after vibratoDelaySeconds.
+struct LeadSettings {
+    AdsrSettings envelope{0.006, 0.3, 0.65, 0.2};
+    FilterSweep filter{1800.0, 1800.0, 0.25, 0.25};
+    double pulseWidth = 0.38;
+    double detuneCents = 7.0;
+    double vibratoHz = 5.4;
+    double vibratoCents = 16.0;
+    double vibratoDelaySeconds = 0.22;
+};
+
+// The sound of every instrument; the defaults are the show's.
+struct SoundSettings {
+    KickSettings kick;
+    ClapSettings clap;
+    HatSettings closedHat;
+    HatSettings openHat{0.32, 0.25, 5000.0, 8500.0};
+    ShakerSettings shaker;
+    BassSettings bass;
+    ChordSettings chords;
+    PadSettings pad;
+    LeadSettings lead;
+};
+
+// Adds one note of the instrument to the track; the part past the track's end is left out.
+void playNote(Instrument instrument, NoteEvent const& note, SoundSettings const& sound, StereoTrack& track);
+
+}  // namespace synth
