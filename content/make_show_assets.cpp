@@ -9,26 +9,37 @@
 namespace {
 
 const char* const usage =
-    "usage: make_show_assets ARRANGEMENT OUTDIR\n"
+    "usage: make_show_assets [--score SCORE] ARRANGEMENT OUTDIR\n"
     "       make_show_assets --help\n"
     "\n"
     "Writes the show's assets folder OUTDIR from the content sources: every model the scenes load, "
     "assets.pack\n"
     "with every picture at its size (DXT1), the sync track files compiled from ARRANGEMENT and the\n"
-    "choreography files it names (read from its folder), and house99.ogg. OUTDIR is replaced only once the\n"
-    "new folder is complete. One line of progress per group of files goes to standard error.\n";
+    "choreography files it names (read from its folder), and house99.ogg: SCORE compiled on ARRANGEMENT and\n"
+    "synthesised (without --score, a stand-in beat). OUTDIR is replaced only once the new folder is\n"
+    "complete. One line of progress per group of files goes to standard error.\n";
 
 void run(const std::vector<std::string>& args) {
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(usage, stdout);
         return;
     }
-    if (args.size() != 2 || args[0].empty() || args[0][0] == '-' || args[1].empty() || args[1][0] == '-') {
+    ShowSettings settings;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--score" && i + 1 < args.size()) {
+            settings.score = args[++i];
+        } else if (!args[i].empty() && args[i][0] != '-') {
+            positional.push_back(args[i]);
+        } else {
+            throw UsageError("unknown option '" + args[i] + "' (see make_show_assets --help)");
+        }
+    }
+    if (positional.size() != 2) {
         throw UsageError("expected ARRANGEMENT OUTDIR (see make_show_assets --help)");
     }
-    ShowSettings settings;
-    settings.arrangement = args[0];
-    writeShowAssets(args[1], settings);
+    settings.arrangement = positional[0];
+    writeShowAssets(positional[1], settings);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,7 +20,9 @@
 #include "model_writer.h"
 #include "ogg_writer.h"
 #include "pack_writer.h"
+#include "render_music.h"
 #include "scene_table.h"
+#include "score_text.h"
 #include "show_images.h"
 #include "show_models.h"
 #include "timeline_text.h"
@@ -83,7 +87,8 @@ class Progress {
 
 // Every file of the show into `partial`.
 void writeInto(const fs::path& partial, const Arrangement& arrangement, const Timeline& timeline,
-               const ShowSettings& settings, unsigned threads, Progress& progress) {
+               const std::optional<NoteList>& notes, const ShowSettings& settings, unsigned threads,
+               Progress& progress) {
     const SceneContent content = showContent(sceneTable());
     // Tracks the scenes read but no section keys still get a file, so the folder is complete.
     Timeline tracks = timeline;
@@ -101,9 +106,24 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
     // One pool for every file: the music and the large pictures take longest, so they start first.
     std::vector<std::function<void()>> jobs;
     const double seconds = arrangement.endRow / rowsPerSecond + settings.musicTailSeconds;
+    std::string musicSummary = "the fixture's beat";
     jobs.push_back([&] {
         OggSettings ogg;
         ogg.signal = fixture::musicSample;
+        std::vector<float> music;
+        if (notes) {
+            music = masterTo(renderMusic(*notes, seconds), -14.0, -1.0);
+            const synth::Loudness measured = synth::measureLoudness(music);
+            char summary[128];
+            std::snprintf(summary, sizeof summary, "%.1f LUFS, true peak %.1f dBTP", measured.integratedLufs,
+                          measured.truePeakDb);
+            musicSummary = summary;
+            ogg.quality = 0.6f;
+            ogg.signal = [&music](double at, int channel) {
+                const auto frame = static_cast<std::size_t>(std::llround(at * 44100.0));
+                return frame * 2 + 1 < music.size() ? music[frame * 2 + std::size_t(channel)] : 0.0f;
+            };
+        }
         writeOggVorbis((partial / "house99.ogg").string(), seconds, ogg);
     });
     std::vector<pack::PackEntry> entries(content.images.size());
@@ -128,7 +148,7 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
     progress.line(std::to_string(content.models.size()) + " models (triangles: " + counts.str() + ")");
     pack::writePack((partial / "assets.pack").string(), entries);
     progress.line("assets.pack with " + std::to_string(entries.size()) + " pictures");
-    progress.line("house99.ogg, " + std::to_string(static_cast<int>(seconds)) + " s");
+    progress.line("house99.ogg, " + std::to_string(static_cast<int>(seconds)) + " s, " + musicSummary);
 }
 
 }  // namespace
@@ -144,12 +164,16 @@ void writeShowAssets(const fs::path& outDir, const ShowSettings& settings) {
     const fs::path folder = settings.arrangement.parent_path();
     const Timeline timeline =
         compileArrangement(arrangement, [&](const std::string& file) { return readText(folder / file); });
+    std::optional<NoteList> notes;
+    if (!settings.score.empty()) {
+        notes = compileScore(parseScore(readText(settings.score), settings.score.string()), arrangement);
+    }
 
     const fs::path partial = outDir.string() + ".partial";
     fs::remove_all(partial);
     fs::create_directories(partial);
     try {
-        writeInto(partial, arrangement, timeline, settings, threads, progress);
+        writeInto(partial, arrangement, timeline, notes, settings, threads, progress);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(partial, ignored);

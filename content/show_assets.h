@@ -1,12 +1,14 @@
 // The content generator: writes the show's whole `assets/` folder from this folder's sources, the models of
-// show_models.h, the pictures of show_images.h and the choreography compiled from the arrangement, plus the
-// music (for now the fixture's beat, at the arrangement's length).
+// show_models.h, the pictures of show_images.h, the choreography compiled from the arrangement, and the
+// music: the score compiled on the same arrangement, synthesised (music/render_music.h), mastered to -14 LUFS
+// with a -1 dBTP ceiling and encoded as Ogg Vorbis at quality 6 (without a score, the fixture's beat).
 //
 // Everything is written into a fresh folder beside the target ("<outDir>.partial") and renamed into place
 // only when complete, so a failure (a bad choreography line, a disk error) leaves the previous folder as it
 // was. Files are made in parallel; the bytes do not depend on the number of threads. One line of progress
 // per group of files goes to `progress` (when set). Errors throw: TimelineError "FILE:LINE: message" for the
-// arrangement and choreography, std::runtime_error for files that cannot be written.
+// arrangement, the choreography and the score (all checked before anything is written), std::runtime_error
+// for files that cannot be written.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +17,8 @@
 struct ShowSettings {
     // The arrangement file; the choreography files it names are read from its folder.
     std::filesystem::path arrangement;
+    // The score; empty: the fixture's beat stands in for the music.
+    std::filesystem::path score;
     // Music left playing after the end code.
     double musicTailSeconds = 2.0;
     // Worker threads; 0 takes the machine's cores.

@@ -111,7 +111,7 @@ std::string sourceText(const std::string& path) {
 class ShowScore : public testing::Test {
   protected:
     const Arrangement arrangement =
-        parseArrangement(sourceText("content/choreography/arrangement-music.txt"), "arrangement-music.txt");
+        parseArrangement(sourceText("content/choreography/arrangement.txt"), "arrangement.txt");
     const Score score = parseScore(sourceText("content/music/house99.score"), "house99.score");
     const NoteList notes = compileScore(score, arrangement);
 
