@@ -216,10 +216,6 @@ Instrument instrumentNamed(std::string const& name) {
     throw std::invalid_argument("no instrument named " + name);
 }
 
-char const* instrumentName(Instrument instrument) {
-    return names[std::size_t(instrument)];
-}
-
 std::int64_t frameOfBeat(double beat) {
     return std::llround(beat * secondsPerBeat * sampleRate);
 }

@@ -26,7 +26,6 @@ constexpr int instrumentCount = 9;
 // The score's name of each instrument ("kick", "closedhat", ...); throws std::invalid_argument
 // "no instrument named NAME" for any other name.
 Instrument instrumentNamed(std::string const& name);
-char const* instrumentName(Instrument instrument);
 
 // The first sample of a beat: its time at 128 beats per minute, rounded to the nearest sample.
 std::int64_t frameOfBeat(double beat);
@@ -51,8 +50,8 @@ struct ClapSettings {
     double tailSeconds = 0.2;  // to -60 dB
 };
 
-// A hat: high-passed noise with a little of six inharmonic square partials for metal, then a soft
-// low-pass so nothing hisses above 8 kHz.
+// A hat: high-passed noise with a little of six inharmonic square partials for metal, then a gentle
+// low-pass that keeps the hiss above 8 kHz soft.
 struct HatSettings {
     double decaySeconds = 0.06;  // to -60 dB
     double metal = 0.3;          // the partials' level against the noise
