@@ -112,7 +112,9 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
         ogg.signal = fixture::musicSample;
         std::vector<float> music;
         if (notes) {
-            music = masterTo(renderMusic(*notes, seconds), -14.0, -1.0);
+            // The ceiling leaves room for the peaks the Vorbis encoder adds (about 0.3 dB), so the file itself
+            // stays at or below -1 dBTP.
+            music = masterTo(renderMusic(*notes, seconds), -14.0, -1.6);
             const synth::Loudness measured = synth::measureLoudness(music);
             char summary[128];
             std::snprintf(summary, sizeof summary, "%.1f LUFS, true peak %.1f dBTP", measured.integratedLufs,
