@@ -1,6 +1,6 @@
 #include "track_plot.h"
 
-#include <stb_easy_font.h>
+#include "plot_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,53 +9,6 @@
 namespace {
 
 constexpr int rowsPerBar = 64;
-
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-
-class Canvas {
-  public:
-    Canvas(int width, int height, Rgb fill) : picture{width, height, {}} {
-        picture.rgb.resize(std::size_t(width) * std::size_t(height) * 3);
-        for (std::size_t i = 0; i < picture.rgb.size(); i += 3) {
-            picture.rgb[i] = fill.r;
-            picture.rgb[i + 1] = fill.g;
-            picture.rgb[i + 2] = fill.b;
-        }
-    }
-    void set(int x, int y, Rgb colour) {
-        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) {
-            std::uint8_t* p =
-                picture.rgb.data() + (std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 3;
-            p[0] = colour.r;
-            p[1] = colour.g;
-            p[2] = colour.b;
-        }
-    }
-    void fill(int x0, int y0, int x1, int y1, Rgb colour) {
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                set(x, y, colour);
-            }
-        }
-    }
-    // stb_easy_font's quads, at twice their size.
-    void text(int x, int y, const std::string& line, Rgb colour) {
-        std::vector<char> buffer(64000);
-        std::string copy = line;
-        unsigned char none[4] = {0, 0, 0, 0};
-        const int quads =
-            stb_easy_font_print(0, 0, copy.data(), none, buffer.data(), static_cast<int>(buffer.size()));
-        for (int q = 0; q < quads; ++q) {
-            const float* corner = reinterpret_cast<const float*>(buffer.data() + q * 64);
-            const float* opposite = reinterpret_cast<const float*>(buffer.data() + q * 64 + 32);
-            fill(x + int(corner[0] * 2), y + int(corner[1] * 2), x + int(opposite[0] * 2),
-                 y + int(opposite[1] * 2), colour);
-        }
-    }
-    PlotPicture picture;
-};
 
 }  // namespace
 
@@ -70,7 +23,7 @@ PlotPicture plotTracks(std::span<const PlottedTrack> tracks, const PlotSettings&
         rows = (rows / rowsPerBar + 2) * rowsPerBar;
     }
     const int height = std::max(1, int(tracks.size()) * settings.stripHeight);
-    Canvas canvas(settings.width, height, {24, 26, 32});
+    PlotCanvas canvas(settings.width, height, {24, 26, 32});
     const int plotWidth = std::max(1, settings.width - settings.labelWidth);
     const auto columnOf = [&](double row) { return settings.labelWidth + int(row / rows * plotWidth); };
 
@@ -79,7 +32,7 @@ PlotPicture plotTracks(std::span<const PlottedTrack> tracks, const PlotSettings&
         const int bottom = top + settings.stripHeight - 1;
         canvas.fill(0, top, settings.width, top + 1, {56, 60, 72});
         for (int bar = 0; bar * rowsPerBar <= rows; ++bar) {
-            const Rgb grid = bar % 8 == 0 ? Rgb{84, 90, 106} : Rgb{40, 43, 52};
+            const PlotColour grid = bar % 8 == 0 ? PlotColour{84, 90, 106} : PlotColour{40, 43, 52};
             canvas.fill(columnOf(bar * rowsPerBar), top + 1, columnOf(bar * rowsPerBar) + 1, bottom, grid);
         }
         const sync_track* track = tracks[i].track;
@@ -115,5 +68,5 @@ PlotPicture plotTracks(std::span<const PlottedTrack> tracks, const PlotSettings&
             previous = y;
         }
     }
-    return canvas.picture;
+    return {canvas.width, canvas.height, std::move(canvas.rgb)};
 }

@@ -1,0 +1,186 @@
+// musicpicture: the show's music as a picture: the waveform over the whole piece, its spectrogram (30 Hz to
+// 16 kHz on a logarithmic axis, 2048-sample Hann windows, brighter where louder), and the sections of the
+// arrangement marked and named above both, so a reader sees the structure without playing it.
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <stb_image_write.h>
+
+#include "arrangement_text.h"
+#include "cli.h"
+#include "file_bytes.h"
+#include "plot_canvas.h"
+
+namespace {
+
+constexpr double sampleRate = 44100.0;
+constexpr double rowsPerSecond = 2048.0 / 60.0;
+constexpr int width = 1600;
+constexpr int labelHeight = 40;
+constexpr int waveHeight = 160;
+constexpr int spectrumHeight = 260;
+constexpr std::size_t window = 2048;
+
+const char* const usage =
+    "usage: musicpicture ARRANGEMENT MUSIC.ogg OUT.png\n"
+    "Draws the waveform and the spectrogram of MUSIC.ogg with the sections of ARRANGEMENT marked and "
+    "named.\n";
+
+// The music mixed to mono.
+std::vector<float> readMono(const std::string& path) {
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0) {
+        throw std::runtime_error("not an Ogg Vorbis file: " + path);
+    }
+    const int channels = ov_info(&file, -1)->channels;
+    std::vector<float> mono;
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long got = ov_read_float(&file, &pcm, 4096, &section);
+        if (got <= 0) {
+            break;
+        }
+        for (long i = 0; i < got; ++i) {
+            float sum = 0.0f;
+            for (int c = 0; c < channels; ++c) {
+                sum += pcm[c][i];
+            }
+            mono.push_back(sum / float(channels));
+        }
+    }
+    ov_clear(&file);
+    return mono;
+}
+
+// In-place radix-2 FFT of a power-of-two length.
+void fft(std::vector<std::complex<float>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const std::complex<float> step = std::polar(1.0f, -6.2831853f / float(length));
+        for (std::size_t start = 0; start < n; start += length) {
+            std::complex<float> w(1.0f, 0.0f);
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const std::complex<float> even = a[start + k];
+                const std::complex<float> odd = a[start + k + length / 2] * w;
+                a[start + k] = even + odd;
+                a[start + k + length / 2] = even - odd;
+                w *= step;
+            }
+        }
+    }
+}
+
+PlotColour heat(float level) {
+    level = std::clamp(level, 0.0f, 1.0f);
+    const auto mix = [](float a, float b, float t) { return std::uint8_t(a + (b - a) * t); };
+    if (level < 0.5f) {
+        const float t = level * 2.0f;
+        return {mix(18, 255, t), mix(20, 94, t), mix(30, 77, t)};
+    }
+    const float t = (level - 0.5f) * 2.0f;
+    return {255, mix(94, 250, t), mix(77, 235, t)};
+}
+
+void run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(usage, stdout);
+        return;
+    }
+    if (args.size() != 3) {
+        throw UsageError("expected ARRANGEMENT MUSIC.ogg OUT.png (see musicpicture --help)");
+    }
+    const std::vector<std::uint8_t> text = bytes::readFile(args[0]);
+    const Arrangement arrangement = parseArrangement(std::string(text.begin(), text.end()), args[0]);
+    const std::vector<float> music = readMono(args[1]);
+    const double seconds = double(music.size()) / sampleRate;
+
+    PlotCanvas canvas(width, labelHeight + waveHeight + spectrumHeight, {18, 20, 30});
+    const auto columnOfSeconds = [&](double at) { return int(at / seconds * width); };
+
+    // The waveform: the least and greatest sample of each column.
+    const int middle = labelHeight + waveHeight / 2;
+    for (int x = 0; x < width; ++x) {
+        const std::size_t from = std::size_t(double(x) / width * double(music.size()));
+        const std::size_t to = std::max(from + 1, std::size_t(double(x + 1) / width * double(music.size())));
+        float low = 0.0f;
+        float high = 0.0f;
+        for (std::size_t i = from; i < std::min(to, music.size()); ++i) {
+            low = std::min(low, music[i]);
+            high = std::max(high, music[i]);
+        }
+        canvas.fill(x, middle - int(high * waveHeight / 2), x + 1, middle - int(low * waveHeight / 2) + 1,
+                    {255, 94, 77});
+    }
+
+    // The spectrogram: one window a column, decibels from -90 to 0 relative to the loudest bin.
+    std::vector<std::vector<float>> columns(width, std::vector<float>(spectrumHeight, -200.0f));
+    float loudest = -200.0f;
+    std::vector<float> hann(window);
+    for (std::size_t i = 0; i < window; ++i) {
+        hann[i] = 0.5f - 0.5f * std::cos(6.2831853f * float(i) / float(window - 1));
+    }
+    for (int x = 0; x < width; ++x) {
+        const long centre = long((double(x) + 0.5) / width * double(music.size()));
+        std::vector<std::complex<float>> bins(window);
+        for (std::size_t i = 0; i < window; ++i) {
+            const long at = centre - long(window / 2) + long(i);
+            bins[i] = at >= 0 && at < long(music.size()) ? music[std::size_t(at)] * hann[i] : 0.0f;
+        }
+        fft(bins);
+        for (int y = 0; y < spectrumHeight; ++y) {
+            // Top row 16 kHz, bottom row 30 Hz.
+            const double hz =
+                30.0 * std::pow(16000.0 / 30.0, double(spectrumHeight - 1 - y) / (spectrumHeight - 1));
+            const std::size_t bin = std::min(window / 2 - 1, std::size_t(hz / sampleRate * double(window)));
+            const float db = 20.0f * std::log10(std::abs(bins[bin]) + 1e-9f);
+            columns[std::size_t(x)][std::size_t(y)] = db;
+            loudest = std::max(loudest, db);
+        }
+    }
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < spectrumHeight; ++y) {
+            const float level = (columns[std::size_t(x)][std::size_t(y)] - loudest + 90.0f) / 90.0f;
+            canvas.set(x, labelHeight + waveHeight + y, heat(level));
+        }
+    }
+
+    // The sections: a line at each start and the name beside it.
+    for (const ArrangementSection& section : arrangement.sections) {
+        const int x = columnOfSeconds(section.firstRow / rowsPerSecond);
+        canvas.fill(x, 0, x + 1, canvas.height, {230, 232, 238});
+        canvas.text(x + 4, 4, section.name, {230, 232, 238});
+        canvas.text(x + 4, 20, std::to_string(section.bars) + " bars", {140, 146, 160});
+    }
+    const int end = columnOfSeconds(arrangement.endRow / rowsPerSecond);
+    canvas.fill(end, 0, end + 1, canvas.height, {140, 146, 160});
+
+    if (stbi_write_png(args[2].c_str(), canvas.width, canvas.height, 3, canvas.rgb.data(),
+                       canvas.width * 3) == 0) {
+        throw std::runtime_error("cannot write " + args[2]);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runTool("musicpicture", argc, argv, run);
+}
