@@ -1,35 +1,21 @@
 // The show's music as it ships, decoded from build/assets/house99.ogg: its loudness, true peak, DC offset
 // and length, measured after the Vorbis encoding.
 #include <gtest/gtest.h>
-#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "mastering.h"
+#include "ogg_reader.h"
 
 namespace {
 
 TEST(ShowMusic, IsMasteredToTheShowsLoudnessWithoutClippingOrOffset) {
     const std::string path = std::string(QUILLFEN_BINARY_DIR) + "/assets/house99.ogg";
-    OggVorbis_File file;
-    ASSERT_EQ(ov_fopen(path.c_str(), &file), 0) << "build the show_assets target";
-    ASSERT_EQ(ov_info(&file, -1)->channels, 2);
-    std::vector<float> samples;
-    for (;;) {
-        float** pcm = nullptr;
-        int section = 0;
-        const long got = ov_read_float(&file, &pcm, 4096, &section);
-        if (got <= 0) {
-            break;
-        }
-        for (long i = 0; i < got; ++i) {
-            samples.push_back(pcm[0][i]);
-            samples.push_back(pcm[1][i]);
-        }
-    }
-    ov_clear(&file);
+    const DecodedAudio audio = readOggVorbis(path);
+    ASSERT_EQ(audio.channels, 2);
+    const std::vector<float>& samples = audio.interleaved;
 
     const double seconds = double(samples.size() / 2) / 44100.0;
     std::printf("house99.ogg: %.2f s\n", seconds);

@@ -2,8 +2,6 @@
 // 16 kHz on a logarithmic axis, 2048-sample Hann windows, brighter where louder), and the sections of the
 // arrangement marked and named above both, so a reader sees the structure without playing it.
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -17,6 +15,7 @@
 #include "arrangement_text.h"
 #include "cli.h"
 #include "file_bytes.h"
+#include "ogg_reader.h"
 #include "plot_canvas.h"
 
 namespace {
@@ -36,28 +35,11 @@ const char* const usage =
 
 // The music mixed to mono.
 std::vector<float> readMono(const std::string& path) {
-    OggVorbis_File file;
-    if (ov_fopen(path.c_str(), &file) != 0) {
-        throw std::runtime_error("not an Ogg Vorbis file: " + path);
+    const DecodedAudio audio = readOggVorbis(path);
+    std::vector<float> mono(audio.frames(), 0.0f);
+    for (std::size_t i = 0; i < audio.interleaved.size(); ++i) {
+        mono[i / std::size_t(audio.channels)] += audio.interleaved[i] / float(audio.channels);
     }
-    const int channels = ov_info(&file, -1)->channels;
-    std::vector<float> mono;
-    for (;;) {
-        float** pcm = nullptr;
-        int section = 0;
-        const long got = ov_read_float(&file, &pcm, 4096, &section);
-        if (got <= 0) {
-            break;
-        }
-        for (long i = 0; i < got; ++i) {
-            float sum = 0.0f;
-            for (int c = 0; c < channels; ++c) {
-                sum += pcm[c][i];
-            }
-            mono.push_back(sum / float(channels));
-        }
-    }
-    ov_clear(&file);
     return mono;
 }
 
