@@ -19,8 +19,9 @@ struct ShowSettings {
     std::filesystem::path arrangement;
     // The score; empty: the fixture's beat stands in for the music.
     std::filesystem::path score;
-    // Music left playing after the end code.
-    double musicTailSeconds = 2.0;
+    // Music left playing after the end code: a second, so the player's last frames come before the music
+    // stops, without a silence the viewer waits through.
+    double musicTailSeconds = 1.0;
     // Worker threads; 0 takes the machine's cores.
     unsigned threads = 0;
     // Progress lines, or null for none.

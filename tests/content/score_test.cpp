@@ -131,8 +131,9 @@ class ShowScore : public testing::Test {
 TEST_F(ShowScore, TheKickFallsOnEveryBeatButInTheBreakdownAndBeforeTheLastDrop) {
     const auto [breakdownStart, breakdownEnd] = beatsOf("breakdown");
     const int kickOutFrom = beatsOf("build_and_drop_2").first + 6 * 4;  // the build's last two bars
+    const int lastKick = beatsOf("outro").first + 3 * 4;  // the last hit, on the last bar's downbeat
     std::set<double> expected;
-    for (int beat = 0; beat < arrangement.endRow / 16; ++beat) {
+    for (int beat = 0; beat <= lastKick; ++beat) {
         const bool silent = (beat >= breakdownStart && beat < breakdownEnd) ||
                             (beat >= kickOutFrom && beat < kickOutFrom + 8);
         if (!silent) {
@@ -184,6 +185,22 @@ TEST_F(ShowScore, TheArrangementsChoreographyFitsItsSections) {
     const Timeline timeline = compileArrangement(
         arrangement, [](const std::string& file) { return sourceText("content/choreography/" + file); });
     EXPECT_EQ(timeline.tracks.front().name, "scene");
+    // Each choreography keys its section to its last bar, so no scene stands still through a longer
+    // section than its keys were written for.
+    for (const ArrangementSection& section : arrangement.sections) {
+        if (section.choreography == "-") {
+            continue;
+        }
+        const Timeline keys =
+            parseTimeline(sourceText("content/choreography/" + section.choreography), section.choreography);
+        int lastRow = 0;
+        for (const TimelineTrack& track : keys.tracks) {
+            for (const sync_key& key : track.keys) {
+                lastRow = std::max(lastRow, int(key.row));
+            }
+        }
+        EXPECT_GE(lastRow, (section.bars - 1) * rowsPerBar) << section.name << ": " << section.choreography;
+    }
 }
 
 }  // namespace

@@ -6,14 +6,29 @@
 #include <filesystem>
 #include <vector>
 
+#include "arrangement_text.h"
+#include "device.h"
+#include "file_bytes.h"
 #include "mastering.h"
 #include "ogg_reader.h"
+#include "render_music.h"
+#include "score_text.h"
 
 namespace {
 
+constexpr double secondsPerBeat = 60.0 / 128.0;
+
+std::string sourceText(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = bytes::readFile(std::string(QUILLFEN_SOURCE_DIR) + "/" + path);
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+DecodedAudio shippedMusic() {
+    return readOggVorbis(std::string(QUILLFEN_BINARY_DIR) + "/assets/house99.ogg");
+}
+
 TEST(ShowMusic, IsMasteredToTheShowsLoudnessWithoutClippingOrOffset) {
-    const std::string path = std::string(QUILLFEN_BINARY_DIR) + "/assets/house99.ogg";
-    const DecodedAudio audio = readOggVorbis(path);
+    const DecodedAudio audio = shippedMusic();
     ASSERT_EQ(audio.channels, 2);
     const std::vector<float>& samples = audio.interleaved;
 
@@ -35,6 +50,85 @@ TEST(ShowMusic, IsMasteredToTheShowsLoudnessWithoutClippingOrOffset) {
     for (double channel : sum) {
         EXPECT_LT(std::fabs(channel / double(samples.size() / 2)), 1e-3) << "DC offset";
     }
+}
+
+// The end code comes once the last hit has rung out (the music under -60 dBFS from then on), and the music
+// ends within two seconds of it, so the show neither cuts a sound off nor sits in silence.
+TEST(ShowMusic, TheEndCodeComesAfterTheLastSoundAndShortlyBeforeTheMusicEnds) {
+    const DecodedAudio audio = shippedMusic();
+    const std::vector<float>& samples = audio.interleaved;
+    const float quiet = std::pow(10.0f, -60.0f / 20.0f);
+    std::size_t lastSound = samples.size();
+    while (lastSound > 0 && std::fabs(samples[lastSound - 1]) < quiet) {
+        --lastSound;
+    }
+    const double lastSoundSeconds = double(lastSound / 2) / 44100.0;
+    const double musicSeconds = double(samples.size() / 2) / 44100.0;
+
+    std::FILE* file =
+        std::fopen((std::string(QUILLFEN_BINARY_DIR) + "/assets/sync_scene.track").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    sync_key* keys = nullptr;
+    std::int32_t count = 0;
+    ASSERT_EQ(sync_read_keys(file, &keys, &count), 1);
+    std::fclose(file);
+    ASSERT_GT(count, 0);
+    const sync_key last = keys[count - 1];
+    std::free(keys);
+    EXPECT_EQ(last.value, -1.0f);
+    const double endSeconds = last.row * secondsPerBeat / 16.0;
+    std::printf(
+        "house99.ogg: last sound above -60 dBFS at %.2f s, end code at %.2f s, music ends at %.2f s\n",
+        lastSoundSeconds, endSeconds, musicSeconds);
+    EXPECT_LT(lastSoundSeconds, endSeconds);
+    EXPECT_GT(musicSeconds, endSeconds);
+    EXPECT_LE(musicSeconds - endSeconds, 2.0);
+}
+
+// Every kick of the score, rendered on its own, starts within a millisecond of its beat: an onset is where
+// the level of a quarter-millisecond window jumps tenfold over the loudest of the four milliseconds before,
+// and a kick's own sweep and click within its first 100 ms are its own.
+TEST(ShowMusic, EveryKickStartsWithinAMillisecondOfItsBeat) {
+    const Arrangement arrangement =
+        parseArrangement(sourceText("content/choreography/arrangement.txt"), "arrangement.txt");
+    NoteList kicks;
+    for (const NoteEvent& note :
+         compileScore(parseScore(sourceText("content/music/house99.score"), "house99.score"), arrangement)) {
+        if (note.instrument == "kick") {
+            kicks.push_back(note);
+        }
+    }
+    const double seconds = arrangement.endRow * secondsPerBeat / 16.0;
+    const std::vector<float> music = renderMusic(kicks, seconds);
+    constexpr std::size_t window = 11;  // a quarter of a millisecond at 44.1 kHz
+    std::vector<float> levels(music.size() / 2 / window);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        for (std::size_t frame = i * window; frame < (i + 1) * window; ++frame) {
+            levels[i] = std::max({levels[i], std::fabs(music[2 * frame]), std::fabs(music[2 * frame + 1])});
+        }
+    }
+    std::vector<double> onsets;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        // Before the piece starts there is silence.
+        const float before =
+            i == 0 ? 0.0f
+                   : *std::max_element(levels.begin() + std::ptrdiff_t(i - std::min<std::size_t>(i, 16)),
+                                       levels.begin() + std::ptrdiff_t(i));
+        if (levels[i] > 0.02f && levels[i] > 10.0f * before) {
+            onsets.push_back(double(i * window) / 44100.0);
+            i += 400;  // the kick's own pitch sweep and click come within its first 100 ms
+        }
+    }
+    ASSERT_EQ(onsets.size(), kicks.size());
+    double worst = 0.0;
+    for (std::size_t i = 0; i < kicks.size(); ++i) {
+        EXPECT_EQ(kicks[i].beat, std::floor(kicks[i].beat)) << "kick " << i << " off the beat grid";
+        const double beatSeconds = kicks[i].beat * secondsPerBeat;
+        EXPECT_NEAR(onsets[i], beatSeconds, 0.001) << "kick " << i << " on beat " << kicks[i].beat;
+        worst = std::max(worst, std::fabs(onsets[i] - beatSeconds));
+    }
+    std::printf("house99: %zu kicks, each on a multiple of 60/128 s, the farthest %.3f ms from its beat\n",
+                kicks.size(), worst * 1000.0);
 }
 
 }  // namespace
