@@ -1,5 +1,6 @@
 #include "sceno.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
@@ -87,6 +88,13 @@ void DisplayListItem::setVisible(bool visible) {
 Material::Material(rendo::Renderer& renderer, char const* vertexSource, char const* fragmentSource,
                    char const* geometrySource)
     : program(buildProgram(renderer, vertexSource, fragmentSource, geometrySource)) {}
+
+std::pair<int, int> scaledResolution(std::pair<int, int> drawable, double scale) {
+    const auto side = [scale](int pixels) {
+        return std::max(1, static_cast<int>(std::lround(pixels * scale)));
+    };
+    return {side(drawable.first), side(drawable.second)};
+}
 
 glm::mat4 matPerspective(float fov, float aspect, float near, float far) {
     const float t = static_cast<float>(std::tan(static_cast<double>(fov) * 0.5));

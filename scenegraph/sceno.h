@@ -125,6 +125,11 @@ class Material {
 // = width / height, which scales y instead of dividing x (unlike glm::perspective).
 glm::mat4 matPerspective(float fov, float aspect, float near, float far);
 
+// The render size of a scene shown at `scale` times a drawable of `drawable` pixels (width, height): each
+// side rounded to the nearest pixel and at least 1, so a scale of 1 gives the drawable size itself. The
+// scene's passes are made at this size and its last pass stretches the picture over the whole window.
+std::pair<int, int> scaledResolution(std::pair<int, int> drawable, double scale);
+
 // The uniforms of the standard lit shader (Scene::material_vert with Scene::material_frag, or a fragment
 // stage that declares the same ones) and the commands that feed them: shared by the standard lit material and
 // the materials that extend it.
