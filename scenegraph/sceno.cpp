@@ -321,6 +321,18 @@ void Scene::resetPostPasses() {
     postPasses.clear();
 }
 
+void Scene::resetPostPasses(rendo::Renderer& renderer) {
+    // Extra inputs are the caller's textures, not the chain's: they stay. Programs stay too: they are small,
+    // and the renderer deletes every program it made once more when it is destroyed, which for a name freed
+    // early is an error the GL reports.
+    for (PostProcessing::Pass& pass : postPasses) {
+        renderer.deleteFrameBuffer(pass.frameBuffer);
+        renderer.deleteRenderBuffer(pass.renderBuffer);
+        renderer.deleteTexture(pass.texture);
+    }
+    postPasses.clear();
+}
+
 std::vector<rendo::DrawCommand> Scene::drawPostprocess() {
     std::vector<rendo::DrawCommand> commands;
     for (std::size_t i = 0; i < postPasses.size(); ++i) {
