@@ -21,12 +21,22 @@ SceneSet::~SceneSet() {
     }
 }
 
-bool SceneSet::frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync) {
+bool SceneSet::frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync,
+                     rendo::FrameBuffer windowTarget) {
     if (code == endSceneCode) {
         return false;
     }
     if (SceneRow const* row = findScene(table, code)) {
-        scenes[static_cast<std::size_t>(row - table.data())].show(renderer, seconds, sync);
+        scenes[static_cast<std::size_t>(row - table.data())].show(renderer, seconds, sync, windowTarget);
     }
     return true;
+}
+
+void SceneSet::drawEachOnce(rendo::Renderer& renderer, orvo::SyncDevice const& sync,
+                            orvo::SyncTrack const& sceneTrack, rendo::FrameBuffer windowTarget) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::vector<SceneSpan> spans = findSceneSpans(sync, sceneTrack, table[i].code);
+        scenes[i].show(renderer, spans.empty() ? 0.0 : spans.front().start, sync, windowTarget);
+    }
+    renderer.finish();
 }

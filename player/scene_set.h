@@ -21,7 +21,21 @@ class SceneSet {
     // anything is drawn; a code of a row updates and draws that row's scene (its own update, then its scene
     // graph's draw, both with `seconds`); any other value (4.5, 0, NaN) draws nothing. The comparisons are
     // exact.
-    bool frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync);
+    // A valid windowTarget takes the window's place (BuiltScene::show).
+    bool frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync,
+               rendo::FrameBuffer windowTarget = {});
+
+    // Draws every scene once, not to be seen, at the start of its first span on sceneTrack (at 0 when it has
+    // none), into its own targets and windowTarget (invalid: the window's back buffer, which the frame loop
+    // clears before it presents anything), then waits for the GL. The driver builds the code of a program
+    // for its targets the first time it draws with them; done here, before the music starts, that work no
+    // longer delays the first frames. Every update sets its scene from the time alone, so the frames that
+    // follow are the same as without this.
+    void drawEachOnce(rendo::Renderer& renderer, orvo::SyncDevice const& sync,
+                      orvo::SyncTrack const& sceneTrack, rendo::FrameBuffer windowTarget = {});
+
+    // The scene built from row `index` of the table.
+    BuiltScene& scene(std::size_t index) { return scenes.at(index); }
 
   private:
     std::span<const SceneRow> table;

@@ -40,10 +40,17 @@ class BuiltScene {
         : graph(&built->scene),
           object(built.release(), [](OstrelScene* scene) { delete static_cast<SceneType*>(scene); }) {}
 
-    // The frame of one scene: its own update, then a draw of its scene graph, with the same time.
-    void show(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) {
+    // The frame of one scene: its own update, then a draw of its scene graph, with the same time. With a
+    // valid windowTarget, the commands aimed at the window draw into that frame buffer instead
+    // (Renderer::render with a window target).
+    void show(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync,
+              rendo::FrameBuffer windowTarget = {}) {
         object->update(renderer, time, sync);
-        graph->draw(renderer, time);
+        if (windowTarget.isValid()) {
+            renderer.render(graph->drawFrame(time), windowTarget);
+        } else {
+            graph->draw(renderer, time);
+        }
     }
     void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) {
         object->update(renderer, time, sync);
