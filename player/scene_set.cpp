@@ -1,10 +1,25 @@
 #include "scene_set.h"
 
+#include <malloc.h>
+
+namespace {
+
+// What building a scene leaves in memory that the show never reads again: the pack's pages that its textures
+// were uploaded from, and the heap the model import and uploads freed, which the allocator would otherwise
+// keep. Returned after each scene, so that the next one's loading does not stack on it.
+void releaseLoadingMemory(pack::Packfile const& pack) {
+    pack.releaseResidentPages();
+    malloc_trim(0);
+}
+
+}  // namespace
+
 SceneSet::SceneSet(std::span<const SceneRow> table, SceneInputs const& inputs) : table(table) {
     scenes.reserve(table.size());
     try {
         for (SceneRow const& row : table) {
             scenes.push_back(row.build(inputs));
+            releaseLoadingMemory(inputs.pack);
         }
     } catch (...) {
         while (!scenes.empty()) {
