@@ -2,30 +2,20 @@
 
 #include <GL/glew.h>
 
-#include <glm/gtc/type_ptr.hpp>
 #include <tuple>
 #include <type_traits>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "frame-buffer-size.h"
 
 namespace rendo {
 
 namespace {
 
-// The size of a frame buffer's colour texture, asked once while preparing.
-std::pair<int, int> frameBufferSize(unsigned frameBuffer) {
-    GLint type = GL_NONE;
-    glGetNamedFramebufferAttachmentParameteriv(frameBuffer, GL_COLOR_ATTACHMENT0,
-                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-    if (type != GL_TEXTURE) {
-        return {0, 0};
-    }
-    GLint texture = 0;
-    glGetNamedFramebufferAttachmentParameteriv(frameBuffer, GL_COLOR_ATTACHMENT0,
-                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
-    GLint width = 0;
-    GLint height = 0;
-    glGetTextureLevelParameteriv(static_cast<GLuint>(texture), 0, GL_TEXTURE_WIDTH, &width);
-    glGetTextureLevelParameteriv(static_cast<GLuint>(texture), 0, GL_TEXTURE_HEIGHT, &height);
-    return {width, height};
+// The size of a frame buffer's colour texture, asked once while preparing; (0, 0) without one.
+std::pair<int, int> sizeOf(unsigned frameBuffer) {
+    return frameBufferSize(frameBuffer).value_or(std::make_pair(0, 0));
 }
 
 }  // namespace
@@ -37,7 +27,7 @@ RawReplay::RawReplay(const std::vector<DrawCommand>& commands, FrameBuffer windo
       windowHeight(windowSize.second),
       clearColor(clearColor) {
     if (windowTarget.isValid()) {
-        std::tie(windowWidth, windowHeight) = frameBufferSize(windowFrameBuffer);
+        std::tie(windowWidth, windowHeight) = sizeOf(windowFrameBuffer);
     }
     steps.reserve(commands.size());
     // The texture target bound on each unit by the steps so far (0: none).
@@ -46,7 +36,7 @@ RawReplay::RawReplay(const std::vector<DrawCommand>& commands, FrameBuffer windo
         Step step;
         if (command.frameBuffer.isValid()) {
             step.frameBuffer = static_cast<unsigned>(command.frameBuffer.get());
-            std::tie(step.width, step.height) = frameBufferSize(step.frameBuffer);
+            std::tie(step.width, step.height) = sizeOf(step.frameBuffer);
         } else {
             step.frameBuffer = windowFrameBuffer;
             step.width = windowWidth;
