@@ -1,8 +1,10 @@
 // The show's scenes as the frame loop holds them: every row of a scene table built once, and the frame step
 // that picks the scene a "scene" track value names.
 //
-// Construction builds the rows' scenes in table order (all loading happens here); destruction destroys them
-// in the reverse order. A failure while building propagates after the scenes built so far are destroyed.
+// Construction builds the rows' scenes in table order (all loading happens here) and, after each, lets go of
+// the memory its loading no longer needs (the pack's pages it read, the heap it freed); destruction destroys
+// them in the reverse order. A failure while building propagates after the scenes built so far are
+// destroyed. The pack of the inputs must outlive the set.
 #pragma once
 
 #include <span>
