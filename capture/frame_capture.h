@@ -10,6 +10,10 @@
 // capture's target bound so that only that is cleared); the scene's clear commands use it, and it stays the
 // renderer's clear colour afterwards.
 //
+// A capture may stand for a window whose scenes render at a scale below 1 (sceno::scaledResolution): the
+// scene is then built at the scaled size, and its last pass stretches the picture over the capture's size,
+// as it does over the window.
+//
 // Call order: make the GL context (orvo::OffscreenContext, or the display) and the scene, built for the
 // size wanted; make a FrameCapture of that size (it allocates its target through the renderer); capture as
 // many frames as wanted; destroy the capture before the renderer. snapshot does the three for one frame.
@@ -20,14 +24,15 @@
 // buffer and frame buffer (deleted through the renderer on destruction); the scene is borrowed for the call
 // only; every Image returned belongs to the caller.
 //
-// Errors: a scene whose resolution differs from the capture size throws std::invalid_argument; an
-// unwritable PNG path throws std::runtime_error after the frame was drawn; scene errors (a missing object)
-// propagate before anything is drawn.
+// Errors: a scene whose resolution differs from the capture size (scaled by the render scale) throws
+// std::invalid_argument; an unwritable PNG path throws std::runtime_error after the frame was drawn; scene
+// errors (a missing object) propagate before anything is drawn.
 #pragma once
 
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "renderer.h"
 #include "rgba_image.h"
@@ -46,18 +51,24 @@ struct SnapshotSettings {
 
 class FrameCapture {
   public:
-    // size is (width, height) in pixels.
-    FrameCapture(rendo::Renderer& renderer, std::pair<int, int> size);
+    // size is (width, height) in pixels; the scenes drawn are built for size scaled by renderScale.
+    FrameCapture(rendo::Renderer& renderer, std::pair<int, int> size, double renderScale = 1.0);
     ~FrameCapture();
     FrameCapture(const FrameCapture&) = delete;
     FrameCapture& operator=(const FrameCapture&) = delete;
 
     // Draws one frame of scene (set up for this capture's size) and reads it back, top row first.
     Image capture(sceno::Scene& scene, const SnapshotSettings& settings = {});
+    // Draws a frame's command list (Scene::drawFrame of a scene set up for this capture) into the target,
+    // with the clear colour set first, and reads nothing back: for callers that time frames or read later.
+    void draw(const std::vector<rendo::DrawCommand>& commands, const std::array<float, 3>& clearColor);
+    // The target that stands for the window; it lives as long as the capture.
+    rendo::FrameBuffer getFrameBuffer() const { return frameBuffer; }
 
   private:
     rendo::Renderer& renderer;
     std::pair<int, int> size;
+    std::pair<int, int> sceneSize;
     rendo::Texture colorTexture;
     rendo::RenderBuffer depthBuffer;
     rendo::FrameBuffer frameBuffer;

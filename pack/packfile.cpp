@@ -71,6 +71,12 @@ Packfile::~Packfile() {
     }
 }
 
+void Packfile::releaseResidentPages() const {
+    // The mapping is private and read-only, so no page was ever copied: dropping them loses nothing. Advice
+    // the kernel refuses changes nothing, so its result does not matter.
+    ::madvise(const_cast<std::uint8_t*>(data), size, MADV_DONTNEED);
+}
+
 std::vector<Packfile::Chunk> Packfile::readHeaders(const std::uint8_t* bytes, std::uint64_t count) {
     if (count < magicSize || std::memcmp(bytes, "pkf", magicSize) != 0) {
         throw std::runtime_error("invalid packfile");

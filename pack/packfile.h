@@ -50,6 +50,11 @@ class Packfile {
     // throws as getFile does. A caller checks that what it will read fits before reading it.
     std::uint64_t getBytesToEnd(const std::string& name, bool skipHeader) const;
 
+    // Lets the pages of the mapping that reads have brought into memory go (they are the file's: nothing is
+    // lost). Every pointer stays valid and reads the same bytes, from the file again. For the end of loading:
+    // the uploads have copied what they needed, and the pages need not count against the process's memory.
+    void releaseResidentPages() const;
+
     const std::unordered_map<std::string, Chunk>& getChunks() const { return chunks; }
     const std::uint8_t* getData() const { return data; }
     std::uint64_t getSize() const { return size; }

@@ -1,6 +1,7 @@
 // quillfen: with no arguments, opens the fullscreen window, builds the show, plays the music and runs the
 // frame loop until the "scene" track reaches its end code or the user quits. Options (command_line.h) choose
-// other modes: --check-assets reports what ./assets lacks, --help lists the modes.
+// other modes: --check-assets reports what ./assets lacks, --bench times the scenes' frames off screen
+// (bench.h), --help lists the modes; --render-scale renders the scenes below the window's size.
 //
 // Exit status of the show: 0 when the show ended; 1 when the user quit (Escape released or the window
 // closed); 2 when an exception ended the run, after its message was printed as "quillfen: <message>" and
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "asset_check.h"
+#include "bench.h"
 #include "command_line.h"
 #include "display.h"
 #include "frame_loop.h"
@@ -43,7 +45,7 @@ int checkAssetsHere() {
     return 0;
 }
 
-int play() {
+int play(double renderScale) {
     // Asked for before SDL exists; some video drivers only honour it once a window is there (checked below).
     SDL_ShowCursor(SDL_DISABLE);
 
@@ -53,7 +55,7 @@ int play() {
         SDL_ShowCursor(SDL_DISABLE);
     }
     rendo::Renderer& renderer = *display.getContext();
-    Timeline timeline(display);
+    Timeline timeline(display, renderScale);
 
     for (;;) {
         const Uint32 start = SDL_GetTicks();
@@ -82,10 +84,12 @@ int main(int argc, char** argv) {
                 return 0;
             case CommandLine::Mode::CheckAssets:
                 return checkAssetsHere();
+            case CommandLine::Mode::Bench:
+                return runBench({commandLine.benchSize, commandLine.renderScale, commandLine.benchFrames});
             case CommandLine::Mode::Play:
                 break;
         }
-        return play();
+        return play(commandLine.renderScale);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quillfen: %s\n", error.what());
         return 2;

@@ -1,10 +1,25 @@
 #include "scene_set.h"
 
+#include <malloc.h>
+
+namespace {
+
+// What building a scene leaves in memory that the show never reads again: the pack's pages that its textures
+// were uploaded from, and the heap the model import and uploads freed, which the allocator would otherwise
+// keep. Returned after each scene, so that the next one's loading does not stack on it.
+void releaseLoadingMemory(pack::Packfile const& pack) {
+    pack.releaseResidentPages();
+    malloc_trim(0);
+}
+
+}  // namespace
+
 SceneSet::SceneSet(std::span<const SceneRow> table, SceneInputs const& inputs) : table(table) {
     scenes.reserve(table.size());
     try {
         for (SceneRow const& row : table) {
             scenes.push_back(row.build(inputs));
+            releaseLoadingMemory(inputs.pack);
         }
     } catch (...) {
         while (!scenes.empty()) {
@@ -21,12 +36,22 @@ SceneSet::~SceneSet() {
     }
 }
 
-bool SceneSet::frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync) {
+bool SceneSet::frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync,
+                     rendo::FrameBuffer windowTarget) {
     if (code == endSceneCode) {
         return false;
     }
     if (SceneRow const* row = findScene(table, code)) {
-        scenes[static_cast<std::size_t>(row - table.data())].show(renderer, seconds, sync);
+        scenes[static_cast<std::size_t>(row - table.data())].show(renderer, seconds, sync, windowTarget);
     }
     return true;
+}
+
+void SceneSet::drawEachOnce(rendo::Renderer& renderer, orvo::SyncDevice const& sync,
+                            orvo::SyncTrack const& sceneTrack, rendo::FrameBuffer windowTarget) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::vector<SceneSpan> spans = findSceneSpans(sync, sceneTrack, table[i].code);
+        scenes[i].show(renderer, spans.empty() ? 0.0 : spans.front().start, sync, windowTarget);
+    }
+    renderer.finish();
 }

@@ -1,8 +1,10 @@
 // The show's scenes as the frame loop holds them: every row of a scene table built once, and the frame step
 // that picks the scene a "scene" track value names.
 //
-// Construction builds the rows' scenes in table order (all loading happens here); destruction destroys them
-// in the reverse order. A failure while building propagates after the scenes built so far are destroyed.
+// Construction builds the rows' scenes in table order (all loading happens here) and, after each, lets go of
+// the memory its loading no longer needs (the pack's pages it read, the heap it freed); destruction destroys
+// them in the reverse order. A failure while building propagates after the scenes built so far are
+// destroyed. The pack of the inputs must outlive the set.
 #pragma once
 
 #include <span>
@@ -21,7 +23,21 @@ class SceneSet {
     // anything is drawn; a code of a row updates and draws that row's scene (its own update, then its scene
     // graph's draw, both with `seconds`); any other value (4.5, 0, NaN) draws nothing. The comparisons are
     // exact.
-    bool frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync);
+    // A valid windowTarget takes the window's place (BuiltScene::show).
+    bool frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync,
+               rendo::FrameBuffer windowTarget = {});
+
+    // Draws every scene once, not to be seen, at the start of its first span on sceneTrack (at 0 when it has
+    // none), into its own targets and windowTarget (invalid: the window's back buffer, which the frame loop
+    // clears before it presents anything), then waits for the GL. The driver builds the code of a program
+    // for its targets the first time it draws with them; done here, before the music starts, that work no
+    // longer delays the first frames. Every update sets its scene from the time alone, so the frames that
+    // follow are the same as without this.
+    void drawEachOnce(rendo::Renderer& renderer, orvo::SyncDevice const& sync,
+                      orvo::SyncTrack const& sceneTrack, rendo::FrameBuffer windowTarget = {});
+
+    // The scene built from row `index` of the table.
+    BuiltScene& scene(std::size_t index) { return scenes.at(index); }
 
   private:
     std::span<const SceneRow> table;

@@ -7,15 +7,16 @@ Timeline::LoadedMusic::LoadedMusic(const char* path) {
     mixer.loadMusic(path);
 }
 
-Timeline::Timeline(orvo::Display& display)
+Timeline::Timeline(orvo::Display& display, double renderScale)
     : sync("assets/sync", 128.0, 16),
       music("assets/house99.ogg"),
       pack("assets/assets.pack"),
-      resolution(display.getResolution()),
+      resolution(sceno::scaledResolution(display.getResolution(), renderScale)),
       scenes(sceneTable(), {*display.getContext(), pack, sync, resolution}) {
+    sceneTrack = sync.getTrack("scene");
+    scenes.drawEachOnce(*display.getContext(), sync, sceneTrack);
     // Only now: loading must not eat into the timeline.
     music.mixer.playMusic();
-    sceneTrack = sync.getTrack("scene");
 }
 
 bool Timeline::frame(rendo::Renderer& renderer) {

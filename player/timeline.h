@@ -4,8 +4,9 @@
 // main makes one Timeline right after the display and keeps it for the whole run; it is destroyed before the
 // display. Construction order, which is also the reverse of destruction: sync device on "assets/sync", music
 // player with "assets/house99.ogg" loaded (silent), asset pack "assets/assets.pack", then every scene of the
-// scene table (scene_table.h) in its order, at the drawable size; then the music starts and the "scene" track
-// is fetched. Every failure is an exception from the object concerned; nothing here catches.
+// scene table (scene_table.h) in its order, at the drawable size times the render scale; then the "scene"
+// track is fetched, every scene is drawn once without being shown (SceneSet::drawEachOnce) and the music
+// starts. Every failure is an exception from the object concerned; nothing here catches.
 #pragma once
 
 #include <utility>
@@ -18,7 +19,8 @@
 
 class Timeline {
   public:
-    explicit Timeline(orvo::Display& display);
+    // renderScale (0.25 to 1) scales the size the scenes render at; their last pass fills the window.
+    explicit Timeline(orvo::Display& display, double renderScale = 1.0);
 
     // One frame after the clear: reads the music position once, turns it into a row, reads the "scene" track
     // there and updates and draws the scene of that code. Returns false for the end code, before anything is

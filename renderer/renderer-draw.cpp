@@ -3,6 +3,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "frame-buffer-size.h"
 #include "renderer-impl.h"
 
 namespace rendo {
@@ -11,30 +12,17 @@ namespace {
 
 constexpr GLuint textureUnits = 8;
 
-// Points the viewport at the whole of the target bound to GL_FRAMEBUFFER, so that a full-screen draw fills
-// whatever it is aimed at, whatever size the previous target had.
+// Points the viewport at the whole of the frame buffer `target`, so that a full-screen draw fills whatever it
+// is aimed at, whatever size the previous target had.
 //
 // A frame buffer's size is asked of the GL on every command rather than recorded by the renderer: the GL
 // already knows it, while a record would have to follow every create, upload (uploadTexture2d re-specifies a
 // texture at the size it is given), attach and delete, and a name freed by a delete can come back for
-// another object. The queries are state look-ups that wait for no drawing.
-void setViewportToFrameBuffer() {
-    GLint attachedType = GL_NONE;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &attachedType);
-    // Deliberate no-op: without a colour texture there is no size to take (framebufferTexture is the only
-    // way a colour attachment gets there, always level 0 of a 2D texture).
-    if (attachedType != GL_TEXTURE) {
-        return;
+// another object. Deliberate no-op: without a colour texture there is no size to take.
+void setViewportToFrameBuffer(unsigned target) {
+    if (const auto size = frameBufferSize(target)) {
+        glViewport(0, 0, size->first, size->second);
     }
-    GLint texture = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
-    GLint width = 0;
-    GLint height = 0;
-    glGetTextureLevelParameteriv(static_cast<GLuint>(texture), 0, GL_TEXTURE_WIDTH, &width);
-    glGetTextureLevelParameteriv(static_cast<GLuint>(texture), 0, GL_TEXTURE_HEIGHT, &height);
-    glViewport(0, 0, width, height);
 }
 
 struct UniformVisitor {
@@ -106,7 +94,7 @@ void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target
     glBindFramebuffer(GL_FRAMEBUFFER, ownTarget ? static_cast<GLuint>(target.get()) : 0);
     // Clears too, so that a command of any kind leaves the viewport of the target it leaves bound.
     if (ownTarget) {
-        setViewportToFrameBuffer();
+        setViewportToFrameBuffer(static_cast<unsigned>(target.get()));
     } else {
         setViewportToWindow();
     }

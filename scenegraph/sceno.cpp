@@ -1,5 +1,6 @@
 #include "sceno.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
@@ -87,6 +88,13 @@ void DisplayListItem::setVisible(bool visible) {
 Material::Material(rendo::Renderer& renderer, char const* vertexSource, char const* fragmentSource,
                    char const* geometrySource)
     : program(buildProgram(renderer, vertexSource, fragmentSource, geometrySource)) {}
+
+std::pair<int, int> scaledResolution(std::pair<int, int> drawable, double scale) {
+    const auto side = [scale](int pixels) {
+        return std::max(1, static_cast<int>(std::lround(pixels * scale)));
+    };
+    return {side(drawable.first), side(drawable.second)};
+}
 
 glm::mat4 matPerspective(float fov, float aspect, float near, float far) {
     const float t = static_cast<float>(std::tan(static_cast<double>(fov) * 0.5));
@@ -310,6 +318,18 @@ void Scene::addPostPass(rendo::Renderer& renderer, char const* fragmentSource,
 }
 
 void Scene::resetPostPasses() {
+    postPasses.clear();
+}
+
+void Scene::resetPostPasses(rendo::Renderer& renderer) {
+    // Extra inputs are the caller's textures, not the chain's: they stay. Programs stay too: they are small,
+    // and the renderer deletes every program it made once more when it is destroyed, which for a name freed
+    // early is an error the GL reports.
+    for (PostProcessing::Pass& pass : postPasses) {
+        renderer.deleteFrameBuffer(pass.frameBuffer);
+        renderer.deleteRenderBuffer(pass.renderBuffer);
+        renderer.deleteTexture(pass.texture);
+    }
     postPasses.clear();
 }
 

@@ -13,7 +13,8 @@
 // Ownership: the scene owns its nodes, objects (with their materials), lights, passes, background record and
 // default material, and destroys them with itself. No destructor here deletes a GL object: the renderer frees
 // programs, shaders and vertex arrays when it is destroyed, and textures, render buffers and frame buffers go
-// with the GL context. Passes are never resized or freed, not even by resetPostPasses.
+// with the GL context. Passes are never resized; they are freed only by resetPostPasses(renderer), which a
+// scene that replaces its chain calls so that the render targets of the chain it drops do not hold memory.
 //
 // Errors: shader and program build failures throw rendo::Exception out of the operations that build them. A
 // visible item naming an object that was never added throws std::out_of_range from draw before anything of
@@ -124,6 +125,11 @@ class Material {
 // The horizontal-field-of-view perspective projection of the materials and the skybox: fov in radians, aspect
 // = width / height, which scales y instead of dividing x (unlike glm::perspective).
 glm::mat4 matPerspective(float fov, float aspect, float near, float far);
+
+// The render size of a scene shown at `scale` times a drawable of `drawable` pixels (width, height): each
+// side rounded to the nearest pixel and at least 1, so a scale of 1 gives the drawable size itself. The
+// scene's passes are made at this size and its last pass stretches the picture over the whole window.
+std::pair<int, int> scaledResolution(std::pair<int, int> drawable, double scale);
 
 // The uniforms of the standard lit shader (Scene::material_vert with Scene::material_frag, or a fragment
 // stage that declares the same ones) and the commands that feed them: shared by the standard lit material and
@@ -255,6 +261,10 @@ class Scene {
     void addPostPass(rendo::Renderer& renderer, char const* fragmentSource, PostProcessing::Inputs inputs);
     // Empties the chain (its GL objects stay allocated). Add at least one pass before the next draw.
     void resetPostPasses();
+    // Empties the chain and deletes, through renderer, each pass's frame buffer, depth buffer and colour
+    // texture (not its program, nor its extra inputs, which belong to the caller). Copies of those handles,
+    // such as the passes returned earlier by getPostPasses, then name dead objects.
+    void resetPostPasses(rendo::Renderer& renderer);
     // One full-screen command per pass: pass i reads its own texture and writes pass i + 1's frame buffer;
     // the last one writes the window.
     std::vector<rendo::DrawCommand> drawPostprocess();

@@ -99,7 +99,8 @@ void addNodes(sceno::Node& parent, std::vector<NodePlacement> const& placements)
 }
 
 void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer) {
-    scene.resetPostPasses();
+    // The default chain's targets are never drawn again: freed, they no longer hold memory.
+    scene.resetPostPasses(renderer);
     scene.addPostPass(renderer, sceno::shader_letterbox, {});
     scene.addPostPass(renderer, sceno::shader_gamma_encode, {});
 }

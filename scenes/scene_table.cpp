@@ -10,6 +10,7 @@
 #include "people_scene.h"
 #include "room_scene.h"
 #include "toilet_scene.h"
+#include "tools.h"
 
 namespace {
 
@@ -66,6 +67,34 @@ SceneRow const* findScene(std::span<const SceneRow> table, float code) {
         }
     }
     return nullptr;
+}
+
+std::vector<SceneSpan> findSceneSpans(orvo::SyncDevice const& sync, orvo::SyncTrack const& sceneTrack,
+                                      float code, int rows) {
+    std::vector<SceneSpan> spans;
+    int first = -1;
+    const auto close = [&](int end) {
+        if (first >= 0) {
+            spans.push_back({first / rowsPerSecond, end / rowsPerSecond});
+            first = -1;
+        }
+    };
+    int row = 0;
+    for (; row < rows; ++row) {
+        const float value = sync.getValue(sceneTrack, row);
+        if (value == endSceneCode) {
+            break;
+        }
+        if (value == code) {
+            if (first < 0) {
+                first = row;
+            }
+        } else {
+            close(row);
+        }
+    }
+    close(row);
+    return spans;
 }
 
 SceneContent showContent(std::span<const SceneRow> table) {

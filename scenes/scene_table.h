@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ostrel_scene.h"
 #include "packfile.h"
@@ -39,10 +40,17 @@ class BuiltScene {
         : graph(&built->scene),
           object(built.release(), [](OstrelScene* scene) { delete static_cast<SceneType*>(scene); }) {}
 
-    // The frame of one scene: its own update, then a draw of its scene graph, with the same time.
-    void show(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) {
+    // The frame of one scene: its own update, then a draw of its scene graph, with the same time. With a
+    // valid windowTarget, the commands aimed at the window draw into that frame buffer instead
+    // (Renderer::render with a window target).
+    void show(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync,
+              rendo::FrameBuffer windowTarget = {}) {
         object->update(renderer, time, sync);
-        graph->draw(renderer, time);
+        if (windowTarget.isValid()) {
+            renderer.render(graph->drawFrame(time), windowTarget);
+        } else {
+            graph->draw(renderer, time);
+        }
     }
     void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) {
         object->update(renderer, time, sync);
@@ -67,6 +75,21 @@ std::span<const SceneRow> sceneTable();
 // The row whose code is exactly `code` (no rounding: 4.5 between two keys of a linear track is no scene), or
 // null. The end code is no row.
 SceneRow const* findScene(std::span<const SceneRow> table, float code);
+
+// A run of whole rows on which the "scene" track holds one code, as music times in seconds: from the first
+// row of the run up to the row after its last.
+struct SceneSpan {
+    double start = 0.0;
+    double end = 0.0;
+};
+
+// Rows searched for the show's spans: 20 minutes of music, longer than any show.
+inline constexpr int sceneRowsSearched = 20 * 60 * 2048 / 60;
+
+// Every span of `code` among rows 0 to rows - 1 of the "scene" track, in order; the search ends at the first
+// row holding the end code. Empty when the code never appears.
+std::vector<SceneSpan> findSceneSpans(orvo::SyncDevice const& sync, orvo::SyncTrack const& sceneTrack,
+                                      float code, int rows = sceneRowsSearched);
 
 // Everything the show reads, each once: the union of every row's content plus the "scene" track, in table
 // order. Throws std::logic_error when two scenes declare one pack entry at different sizes or roles.

@@ -244,6 +244,18 @@ TEST_F(PackfileTest, TheWriterLaysEntriesOutInOrderAndTheReaderFindsTheirBytes) 
     }
 }
 
+TEST_F(PackfileTest, ReleasedPagesReadTheSameBytesAgain) {
+    // Several pages, so that pages already read and pages never touched are both released.
+    const std::vector<pack::PackEntry> entries = {{"first", filled(20000, 5)}, {"second", filled(9000, 7)}};
+    const pack::Packfile pack(packOf(encode(entries)));
+    const std::uint8_t* first = pack.getFile("first", false);
+    const std::vector<std::uint8_t> before(first, first + 20000);
+    pack.releaseResidentPages();
+    EXPECT_EQ(std::vector<std::uint8_t>(first, first + 20000), before);
+    const std::uint8_t* second = pack.getFile("second", false);
+    EXPECT_EQ(std::vector<std::uint8_t>(second, second + 9000), entries[1].bytes);
+}
+
 TEST(PackWriter, RefusesWhatAPackCannotHold) {
     const struct {
         const char* what;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_line.h"
@@ -17,16 +18,47 @@ CommandLine parse(std::vector<const char*> args) {
 TEST(CommandLine, EachModeHasItsOption) {
     EXPECT_EQ(parse({}).mode, CommandLine::Mode::Play);
     EXPECT_EQ(parse({"--check-assets"}).mode, CommandLine::Mode::CheckAssets);
+    EXPECT_EQ(parse({"--bench"}).mode, CommandLine::Mode::Bench);
     for (const char* help : {"--help", "-h"}) {
         const CommandLine line = parse({help});
         EXPECT_EQ(line.mode, CommandLine::Mode::Help);
-        EXPECT_NE(line.helpText.find("--check-assets"), std::string::npos) << line.helpText;
+        for (const char* option : {"--check-assets", "--bench", "--size", "--render-scale", "--frames"}) {
+            EXPECT_NE(line.helpText.find(option), std::string::npos) << option << " in " << line.helpText;
+        }
     }
 }
 
+TEST(CommandLine, TheBenchmarkAndTheRenderScaleTakeTheirValues) {
+    const CommandLine defaults = parse({"--bench"});
+    EXPECT_EQ(defaults.benchSize, std::make_pair(1920, 1080));
+    EXPECT_EQ(defaults.renderScale, 1.0);
+    EXPECT_EQ(defaults.benchFrames, 60);
+    const CommandLine bench =
+        parse({"--bench", "--size", "640x360", "--render-scale", "0.5", "--frames", "7"});
+    EXPECT_EQ(bench.benchSize, std::make_pair(640, 360));
+    EXPECT_EQ(bench.renderScale, 0.5);
+    EXPECT_EQ(bench.benchFrames, 7);
+    const CommandLine play = parse({"--render-scale", "0.25"});
+    EXPECT_EQ(play.mode, CommandLine::Mode::Play);
+    EXPECT_EQ(play.renderScale, 0.25);
+}
+
 TEST(CommandLine, AnythingElseIsOneUsageError) {
-    const std::vector<std::vector<const char*>> cases = {
-        {"--bogus"}, {"show"}, {"--check-assets", "extra"}, {"--check-assets=maybe"}, {"-x"}};
+    const std::vector<std::vector<const char*>> cases = {{"--bogus"},
+                                                         {"show"},
+                                                         {"--check-assets", "extra"},
+                                                         {"--check-assets=maybe"},
+                                                         {"-x"},
+                                                         {"--check-assets", "--bench"},
+                                                         {"--size", "640x360"},
+                                                         {"--frames", "10"},
+                                                         {"--bench", "--size", "640"},
+                                                         {"--bench", "--size", "640x0"},
+                                                         {"--bench", "--size", "640x360x2"},
+                                                         {"--bench", "--frames", "0"},
+                                                         {"--render-scale", "0.2"},
+                                                         {"--bench", "--render-scale", "1.5"},
+                                                         {"--check-assets", "--render-scale", "0.5"}};
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0]);
         try {

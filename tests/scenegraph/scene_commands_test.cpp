@@ -388,3 +388,48 @@ TEST_F(SceneTest, AspectOfTheResolutionReachesTheProjection) {
 }
 
 }  // namespace
+
+// Records the names handed to the delete operations.
+struct DeletionRecorder : RecordingRenderer {
+    std::vector<int> frameBuffers, renderBuffers, textures;
+    void deleteFrameBuffer(rendo::FrameBuffer& handle) override {
+        frameBuffers.push_back(handle.get());
+        RecordingRenderer::deleteFrameBuffer(handle);
+    }
+    void deleteRenderBuffer(rendo::RenderBuffer& handle) override {
+        renderBuffers.push_back(handle.get());
+        RecordingRenderer::deleteRenderBuffer(handle);
+    }
+    void deleteTexture(rendo::Texture& handle) override {
+        textures.push_back(handle.get());
+        RecordingRenderer::deleteTexture(handle);
+    }
+};
+
+TEST(SceneChain, ResetThroughTheRendererFreesTheDroppedTargetsButNotTheirInputs) {
+    DeletionRecorder renderer;
+    sceno::Scene scene;
+    scene.init(renderer, {64, 36});
+    const rendo::Texture input = renderer.createTexture2d(rendo::TextureFormat::RGB8, 4, 4);
+    sceno::PostProcessing::Inputs inputs{};
+    inputs[0] = {"extra", input};
+    scene.addPostPass(renderer, "uniform sampler2D extra;", inputs);
+    const std::vector<sceno::PostProcessing::Pass> dropped = scene.getPostPasses();
+    ASSERT_EQ(dropped.size(), 3u);
+
+    scene.resetPostPasses(renderer);
+    EXPECT_TRUE(scene.getPostPasses().empty());
+    std::vector<int> frameBuffers, renderBuffers, textures;
+    for (const auto& pass : dropped) {
+        frameBuffers.push_back(pass.frameBuffer.get());
+        renderBuffers.push_back(pass.renderBuffer.get());
+        textures.push_back(pass.texture.get());
+    }
+    EXPECT_EQ(renderer.frameBuffers, frameBuffers);
+    EXPECT_EQ(renderer.renderBuffers, renderBuffers);
+    EXPECT_EQ(renderer.textures, textures) << "the extra input " << input.get() << " is the caller's";
+
+    // The chain that replaces it draws as a chain made from scratch.
+    scene.addPostPass(renderer, sceno::shader_gamma_encode, {});
+    EXPECT_EQ(scene.drawFrame(0.0).back().textures[0].get(), scene.getPostPasses().at(0).texture.get());
+}

@@ -21,7 +21,6 @@
 #include "packfile.h"
 #include "scene_table.h"
 #include "syncdevice.h"
-#include "tools.h"
 
 namespace {
 
@@ -29,8 +28,8 @@ struct Settings {
     std::string outputFolder = "pictures";  // created when missing
     int width = 640;                        // drawable size the scenes are built for
     int height = 360;
-    // Rows of the "scene" track searched for the scenes' spans: 20 minutes of music.
-    int rowsSearched = static_cast<int>(20 * 60 * rowsPerSecond);
+    // Rows of the "scene" track searched for the scenes' spans.
+    int rowsSearched = sceneRowsSearched;
     // Seconds after the start of a scene's first span, by scene name; a scene not named here is drawn in
     // the middle of its span.
     std::map<std::string, double> times;
@@ -76,29 +75,18 @@ std::optional<Settings> parse(const std::vector<std::string>& args) {
     return settings;
 }
 
-// The music time `after` seconds into the first run of rows on which the "scene" track holds `code`, or in
-// its middle when `after` is negative.
+// The music time `after` seconds into the first span on which the "scene" track holds `code`, or in its
+// middle when `after` is negative.
 double timeInSpan(const orvo::SyncDevice& sync, const orvo::SyncTrack& track, float code, int rows,
                   double after) {
-    int first = -1;
-    int last = -1;
-    for (int row = 0; row < rows; ++row) {
-        if (sync.getValue(track, row) == code) {
-            if (first < 0) {
-                first = row;
-            }
-            last = row;
-        } else if (first >= 0) {
-            break;
-        }
-    }
-    if (first < 0) {
+    const std::vector<SceneSpan> spans = findSceneSpans(sync, track, code, rows);
+    if (spans.empty()) {
         throw std::runtime_error("the \"scene\" track never holds " + std::to_string(static_cast<int>(code)));
     }
     if (after >= 0.0) {
-        return first / rowsPerSecond + after;
+        return spans[0].start + after;
     }
-    return (first + last + 1) / 2.0 / rowsPerSecond;
+    return (spans[0].start + spans[0].end) / 2.0;
 }
 
 // Builds the scene of `row`, updates it for the middle of its span and writes its picture.

@@ -1,0 +1,49 @@
+// quillfen --bench on the fixture show, without any display: one line per scene of the table, in its order,
+// then the start-up line, each in its fixed format with figures that make sense.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "scene_table.h"
+#include "show_folder.h"
+
+namespace {
+
+TEST(Bench, PrintsALinePerSceneThenStartUpAndMemory) {
+    ShowFolder folder("bench");
+    testsupport::Process process({std::string(QUILLFEN_BINARY_DIR) + "/quillfen", "--bench", "--size",
+                                  "64x36", "--render-scale", "0.5", "--frames", "3"},
+                                 {"SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2"}, folder.string());
+    ASSERT_EQ(process.wait(120000), 0) << process.standardError();
+
+    std::vector<std::string> lines;
+    std::istringstream output(process.standardOutput());
+    for (std::string line; std::getline(output, line);) {
+        if (line.rfind("bench ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), sceneTable().size() + 1) << process.standardOutput();
+    const std::string number = "([0-9]+\\.[0-9]+)";
+    const std::regex sceneLine("bench scene=([a-z]+) size=64x36 scale=0.5 median_ms=" + number +
+                               " p90_ms=" + number + " rawgl_ms=" + number + " ratio=" + number);
+    for (std::size_t i = 0; i < sceneTable().size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, sceneLine)) << lines[i];
+        EXPECT_EQ(match[1].str(), sceneTable()[i].name);
+        EXPECT_GT(std::stod(match[2].str()), 0.0) << lines[i];
+        EXPECT_GT(std::stod(match[4].str()), 0.0) << lines[i];
+    }
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(
+        lines.back(), match,
+        std::regex("bench startup_ms=([0-9]+) first_frame_late_ms=" + number + " peak_rss_mb=([0-9]+)")))
+        << lines.back();
+    EXPECT_GT(std::stoi(match[3].str()), 0);
+}
+
+}  // namespace
