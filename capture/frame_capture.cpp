@@ -20,21 +20,29 @@ FrameCapture::FrameCapture(rendo::Renderer& renderer, std::pair<int, int> size)
     frameBuffer = renderer.createFrameBuffer();
     renderer.framebufferTexture(frameBuffer, colorTexture);
     renderer.framebufferRenderbuffer(frameBuffer, depthBuffer);
+    const std::size_t bytes = static_cast<std::size_t>(size.first) * size.second * 4;
+    for (rendo::PixelBuffer& buffer : pixelBuffers) {
+        buffer = renderer.createPixelBuffer(bytes);
+    }
 }
 
 FrameCapture::~FrameCapture() {
+    for (rendo::PixelBuffer& buffer : pixelBuffers) {
+        renderer.deletePixelBuffer(buffer);
+    }
     renderer.deleteFrameBuffer(frameBuffer);
     renderer.deleteRenderBuffer(depthBuffer);
     renderer.deleteTexture(colorTexture);
 }
 
-Image FrameCapture::capture(sceno::Scene& scene, const SnapshotSettings& settings) {
+void FrameCapture::checkSize(const sceno::Scene& scene) const {
     if (scene.getResolution() != size) {
         throw std::invalid_argument("snapshot: the scene is set up for " + sizeText(scene.getResolution()) +
                                     ", the capture for " + sizeText(size));
     }
-    const std::vector<rendo::DrawCommand> commands = scene.drawFrame(settings.time);
+}
 
+void FrameCapture::draw(const std::vector<rendo::DrawCommand>& commands, const SnapshotSettings& settings) {
     // Renderer::clear clears whatever is bound as well as setting the colour: a command without geometry
     // binds this capture's target first (and leaves it bound), so the window keeps its picture.
     rendo::DrawCommand bindTarget;
@@ -42,12 +50,40 @@ Image FrameCapture::capture(sceno::Scene& scene, const SnapshotSettings& setting
     renderer.render({bindTarget});
     renderer.clear(settings.clearColor[0], settings.clearColor[1], settings.clearColor[2]);
     renderer.render(commands, frameBuffer);
+}
 
+Image FrameCapture::capture(sceno::Scene& scene, const SnapshotSettings& settings) {
+    checkSize(scene);
+    draw(scene.drawFrame(settings.time), settings);
     Image image = getImage(renderer, frameBuffer, 0, 0, size.first, size.second);
     if (!settings.pngPath.empty() && !writePng(image, settings.pngPath)) {
         throw std::runtime_error("snapshot: cannot write " + settings.pngPath);
     }
     return image;
+}
+
+void FrameCapture::startCapture(sceno::Scene* scene, const SnapshotSettings& settings) {
+    if (inFlight == maximumInFlight) {
+        throw std::logic_error("frame capture: both read-backs are still in flight");
+    }
+    if (scene != nullptr) {
+        checkSize(*scene);
+    }
+    draw(scene != nullptr ? scene->drawFrame(settings.time) : std::vector<rendo::DrawCommand>{}, settings);
+    renderer.readPixels(frameBuffer, 0, 0, size.first, size.second, pixelBuffers[started % maximumInFlight]);
+    ++started;
+    ++inFlight;
+}
+
+Image FrameCapture::finishCapture() {
+    if (inFlight == 0) {
+        throw std::logic_error("frame capture: no frame was started");
+    }
+    const long long oldest = started - inFlight;
+    bottomUp.resize(static_cast<std::size_t>(size.first) * size.second * 4);
+    renderer.getPixels(pixelBuffers[oldest % maximumInFlight], bottomUp.size(), bottomUp.data());
+    --inFlight;
+    return imageFromBottomUp(size.first, size.second, bottomUp);
 }
 
 Image snapshot(rendo::Renderer& renderer, sceno::Scene& scene, const SnapshotSettings& settings) {

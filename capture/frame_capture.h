@@ -16,18 +16,27 @@
 // capture returns once the frame is drawn and read back: the read waits for the GL, so no read overlaps the
 // drawing of the next frame.
 //
-// Ownership: the capture borrows the renderer, which must outlive it, and owns its colour texture, depth
-// buffer and frame buffer (deleted through the renderer on destruction); the scene is borrowed for the call
-// only; every Image returned belongs to the caller.
+// A stream of frames (a video) reads back double-buffered instead: startCapture draws a frame and starts
+// its read into one of two pixel buffers without waiting; finishCapture waits for the oldest frame started
+// and gives its picture. Calling startCapture for frame i + 1 before finishCapture for frame i lets the GL
+// read frame i while it draws frame i + 1. At most capturesInFlight() == 2 frames are started and not yet
+// finished; each frame's picture is exactly what capture gives for the same scene and time.
 //
-// Errors: a scene whose resolution differs from the capture size throws std::invalid_argument; an
+// Ownership: the capture borrows the renderer, which must outlive it, and owns its colour texture, depth
+// buffer, frame buffer and pixel buffers (deleted through the renderer on destruction); the scene is borrowed
+// for the call only; every Image returned belongs to the caller.
+//
+// Errors: a scene whose resolution differs from the capture size throws std::invalid_argument; a third
+// startCapture before a finishCapture, or a finishCapture with nothing started, throws std::logic_error; an
 // unwritable PNG path throws std::runtime_error after the frame was drawn; scene errors (a missing object)
 // propagate before anything is drawn.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "renderer.h"
 #include "rgba_image.h"
@@ -55,12 +64,29 @@ class FrameCapture {
     // Draws one frame of scene (set up for this capture's size) and reads it back, top row first.
     Image capture(sceno::Scene& scene, const SnapshotSettings& settings = {});
 
+    // Draws one frame of scene (null: a frame without a scene, the clear colour only) and starts its
+    // read-back; returns without waiting for either. settings.pngPath is not used here.
+    void startCapture(sceno::Scene* scene, const SnapshotSettings& settings);
+    // The picture of the oldest frame started and not yet finished, top row first.
+    Image finishCapture();
+    static constexpr int maximumInFlight = 2;
+    int capturesInFlight() const { return inFlight; }
+
   private:
+    // Clears this capture's target with the settings' colour and draws commands into it.
+    void draw(const std::vector<rendo::DrawCommand>& commands, const SnapshotSettings& settings);
+    void checkSize(const sceno::Scene& scene) const;
+
     rendo::Renderer& renderer;
     std::pair<int, int> size;
     rendo::Texture colorTexture;
     rendo::RenderBuffer depthBuffer;
     rendo::FrameBuffer frameBuffer;
+    // Two reads in flight at most: frame n is read into pixelBuffers[n % 2].
+    std::array<rendo::PixelBuffer, maximumInFlight> pixelBuffers;
+    long long started = 0;
+    int inFlight = 0;
+    std::vector<std::uint8_t> bottomUp;  // one frame as the GL reads it, kept to spare an allocation a frame
 };
 
 // One frame of scene at its own resolution, through a FrameCapture made and destroyed for it.

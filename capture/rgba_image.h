@@ -33,6 +33,10 @@ struct Image {
 Image getImage(rendo::Renderer& renderer, rendo::FrameBuffer frameBuffer, int x, int y, int width,
                int height);
 
+// An image of the bytes of a width x height read-back as the renderer gives them (four bytes a pixel, the
+// bottom row first).
+Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& bottomUp);
+
 // Writes the image as PNG; returns false when the file cannot be written.
 bool writePng(const Image& image, const std::string& path);
 
