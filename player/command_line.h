@@ -2,25 +2,39 @@
 // other way of running it is an option listed by --help.
 //
 // parseCommandLine only parses: it opens no file and starts nothing, so main can call it before SDL exists.
+// It checks everything that can be checked without the assets: the export modes' sizes, rates, times and
+// file extensions (export.h checks the rest: a path that cannot be written, a --from past the show's end).
 #pragma once
 
 #include <stdexcept>
 #include <string>
+
+#include "export_settings.h"
 
 // A command line that cannot be understood; main prints "quillfen: " and the message and ends with status 2.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The largest frame the export modes make (8K UHD).
+inline constexpr int largestExportWidth = 7680;
+inline constexpr int largestExportHeight = 4320;
+
 struct CommandLine {
     enum class Mode {
         Play,         // no options: the fullscreen show
         CheckAssets,  // --check-assets: report what ./assets lacks, status 0 or 2
         Help,         // --help: print helpText on standard output, status 0
+        Capture,      // --capture FILE: a video file of the show (exportSettings)
+        Frames,       // --frames DIR: numbered PNG files of the show (exportSettings)
+        Shot,         // --shot SECONDS FILE.png: one picture of the show (exportSettings)
     };
     Mode mode = Mode::Play;
     std::string helpText;
+    // For the three export modes; the defaults are those of a bare --capture.
+    ExportSettings exportSettings;
 };
 
-// Throws UsageError for an unknown option, a stray argument or two modes at once.
+// Throws UsageError for an unknown option, a stray argument, two modes at once, an option of the export
+// modes without one of them, or a value out of range.
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -1,6 +1,7 @@
 // quillfen: with no arguments, opens the fullscreen window, builds the show, plays the music and runs the
 // frame loop until the "scene" track reaches its end code or the user quits. Options (command_line.h) choose
-// other modes: --check-assets reports what ./assets lacks, --help lists the modes.
+// other modes: --check-assets reports what ./assets lacks, --capture, --frames and --shot draw the show off
+// screen into files (export.h; status 1 there when a signal stopped the export), --help lists the modes.
 //
 // Exit status of the show: 0 when the show ended; 1 when the user quit (Escape released or the window
 // closed); 2 when an exception ended the run, after its message was printed as "quillfen: <message>" and
@@ -17,6 +18,7 @@
 #include "asset_check.h"
 #include "command_line.h"
 #include "display.h"
+#include "export.h"
 #include "frame_loop.h"
 #include "gl-wrapper.h"
 #include "renderer.h"
@@ -82,6 +84,10 @@ int main(int argc, char** argv) {
                 return 0;
             case CommandLine::Mode::CheckAssets:
                 return checkAssetsHere();
+            case CommandLine::Mode::Capture:
+            case CommandLine::Mode::Frames:
+            case CommandLine::Mode::Shot:
+                return runExport(commandLine.exportSettings);
             case CommandLine::Mode::Play:
                 break;
         }

@@ -25,8 +25,19 @@ bool SceneSet::frame(float code, rendo::Renderer& renderer, double seconds, orvo
     if (code == endSceneCode) {
         return false;
     }
-    if (SceneRow const* row = findScene(table, code)) {
-        scenes[static_cast<std::size_t>(row - table.data())].show(renderer, seconds, sync);
+    if (sceno::Scene* shown = update(code, renderer, seconds, sync)) {
+        shown->draw(renderer, seconds);
     }
     return true;
+}
+
+sceno::Scene* SceneSet::update(float code, rendo::Renderer& renderer, double seconds,
+                               orvo::SyncDevice const& sync) {
+    SceneRow const* row = code == endSceneCode ? nullptr : findScene(table, code);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    BuiltScene& built = scenes[static_cast<std::size_t>(row - table.data())];
+    built.update(renderer, seconds, sync);
+    return &built.scene();
 }

@@ -22,6 +22,10 @@ class SceneSet {
     // graph's draw, both with `seconds`); any other value (4.5, 0, NaN) draws nothing. The comparisons are
     // exact.
     bool frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync);
+    // The first half of frame, for a caller that draws the frame itself (into a target of its own): the
+    // scene of the code, after its own update at `seconds`; null for a code of no scene, the end code
+    // included.
+    sceno::Scene* update(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync);
 
   private:
     std::span<const SceneRow> table;
