@@ -388,13 +388,18 @@ ExportRates measureExport(const ExportSettings& settings, long long frames) {
     const auto rate = [&](Clock::time_point start) {
         return rates.frames / std::chrono::duration<double>(Clock::now() - start).count();
     };
+    const auto renderOnly = [&](long long count) {
+        for (long long frame = 0; frame < count; ++frame) {
+            const double time = settings.from + static_cast<double>(frame) / settings.fps;
+            renderer.clear(clearLevel, clearLevel, clearLevel);
+            show.scenes.frame(times.codeAt(time), renderer, time, sync);
+            renderer.finish();
+        }
+    };
+    // The GL compiles its shader variants on first use: neither rate should pay for that.
+    renderOnly(std::min(rates.frames, 10LL));
     const Clock::time_point renderStart = Clock::now();
-    for (long long frame = 0; frame < rates.frames; ++frame) {
-        const double time = settings.from + static_cast<double>(frame) / settings.fps;
-        renderer.clear(clearLevel, clearLevel, clearLevel);
-        show.scenes.frame(times.codeAt(time), renderer, time, sync);
-        renderer.finish();
-    }
+    renderOnly(rates.frames);
     rates.renderOnly = rate(renderStart);
 
     const Clock::time_point captureStart = Clock::now();

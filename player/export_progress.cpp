@@ -55,7 +55,8 @@ void ExportProgress::frameDone(long long done) {
             return;
         }
         lastDrawn = now;
-        std::fprintf(settings.stream, "\r%s", barText(done, rate).c_str());
+        // Back to the start of the line, and what a longer bar before left there erased.
+        std::fprintf(settings.stream, "\r%s\x1b[K", barText(done, rate).c_str());
         drawn = true;
     } else {
         const int twentieth = settings.frames > 0 ? static_cast<int>(done * 20 / settings.frames) : 20;

@@ -40,8 +40,8 @@ struct VideoSettings {
     int fps = 60;
     // x264's constant rate factor: 18 keeps the show's gradients and thin lines clean at 1080p.
     int quality = 18;
-    // x264's speed preset: "veryfast" keeps the encoder ahead of the software renderer at the same quality
-    // factor, for files some 20 % larger than "medium" gives.
+    // x264's speed preset: "veryfast" keeps the encoder well ahead of the software renderer. The quality
+    // factor, not the preset, sets how clean the picture is; slower presets mostly make the file smaller.
     std::string preset = "veryfast";
     int soundBitRate = 192000;  // AAC, bits a second; FLAC is lossless
 };
