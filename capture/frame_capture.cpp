@@ -75,7 +75,7 @@ void FrameCapture::startCapture(sceno::Scene* scene, const SnapshotSettings& set
     ++inFlight;
 }
 
-Image FrameCapture::finishCapture() {
+Image FrameCapture::finishCapture(Image recycled) {
     if (inFlight == 0) {
         throw std::logic_error("frame capture: no frame was started");
     }
@@ -83,7 +83,7 @@ Image FrameCapture::finishCapture() {
     bottomUp.resize(static_cast<std::size_t>(size.first) * size.second * 4);
     renderer.getPixels(pixelBuffers[oldest % maximumInFlight], bottomUp.size(), bottomUp.data());
     --inFlight;
-    return imageFromBottomUp(size.first, size.second, bottomUp);
+    return imageFromBottomUp(size.first, size.second, bottomUp, std::move(recycled));
 }
 
 Image snapshot(rendo::Renderer& renderer, sceno::Scene& scene, const SnapshotSettings& settings) {

@@ -67,8 +67,9 @@ class FrameCapture {
     // Draws one frame of scene (null: a frame without a scene, the clear colour only) and starts its
     // read-back; returns without waiting for either. settings.pngPath is not used here.
     void startCapture(sceno::Scene* scene, const SnapshotSettings& settings);
-    // The picture of the oldest frame started and not yet finished, top row first.
-    Image finishCapture();
+    // The picture of the oldest frame started and not yet finished, top row first, made in the storage of
+    // `recycled` (a picture done with) when one is given.
+    Image finishCapture(Image recycled = {});
     static constexpr int maximumInFlight = 2;
     int capturesInFlight() const { return inFlight; }
 

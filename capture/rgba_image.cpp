@@ -18,8 +18,8 @@ Image getImage(rendo::Renderer& renderer, rendo::FrameBuffer frameBuffer, int x,
     return imageFromBottomUp(width, height, bottomUp);
 }
 
-Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& bottomUp) {
-    Image image;
+Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& bottomUp, Image recycled) {
+    Image image = std::move(recycled);
     image.width = width;
     image.height = height;
     image.rgba.resize(bottomUp.size());

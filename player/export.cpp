@@ -219,6 +219,9 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo
                       ExportProgress* progress) {
     capture::FrameCapture frameCapture(renderer, {settings.width, settings.height});
     FrameQueue<capture::Image> queue(queuedFrames);
+    // Pictures written, back to the drawing side to be filled again: a 1080p frame is 8 MB that would
+    // otherwise be allocated, zeroed and freed for every frame.
+    FrameQueue<capture::Image> spare(queuedFrames + capture::FrameCapture::maximumInFlight);
     std::atomic<long long> written{0};
     std::exception_ptr writeFailure;
     std::thread writing([&] {
@@ -226,6 +229,7 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo
             while (std::optional<capture::Image> image = queue.pop()) {
                 writer.write(*image, written);
                 ++written;
+                spare.push(std::move(*image));
             }
         } catch (...) {
             writeFailure = std::current_exception();
@@ -240,7 +244,7 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo
     try {
         // Hands the oldest frame in flight to the writer; false once the writer has failed.
         const auto handOver = [&] {
-            if (!queue.push(frameCapture.finishCapture())) {
+            if (!queue.push(frameCapture.finishCapture(spare.tryPop().value_or(capture::Image{})))) {
                 return false;
             }
             ++handedOver;
@@ -379,16 +383,12 @@ ExportRates measureExport(const ExportSettings& settings, long long frames) {
     ShowTimes times(sync);
     ExportRates rates;
     rates.frames = std::min(frames, plannedFrames(times, settings));
-    std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
     // The window at the frames' size, so that the render-only frames draw as the show draws them.
     orvo::OffscreenContext context({settings.width, settings.height});
     rendo::Renderer& renderer = context.getRenderer();
     OffscreenShow show(renderer, sync, {settings.width, settings.height});
 
     using Clock = std::chrono::steady_clock;
-    const auto rate = [&](Clock::time_point start) {
-        return rates.frames / std::chrono::duration<double>(Clock::now() - start).count();
-    };
     const auto renderOnly = [&](long long count) {
         for (long long frame = 0; frame < count; ++frame) {
             const double time = settings.from + static_cast<double>(frame) / settings.fps;
@@ -397,15 +397,31 @@ ExportRates measureExport(const ExportSettings& settings, long long frames) {
             renderer.finish();
         }
     };
-    // The GL compiles its shader variants on first use: neither rate should pay for that.
-    renderOnly(std::min(rates.frames, 10LL));
-    const Clock::time_point renderStart = Clock::now();
-    renderOnly(rates.frames);
-    rates.renderOnly = rate(renderStart);
-
-    const Clock::time_point captureStart = Clock::now();
-    drawFrames(renderer, show, sync, times, settings, rates.frames, *writer, nullptr);
-    writer->finish();
-    rates.captured = rate(captureStart);
+    // The GL compiles its shader variants on first use, for each kind of target: neither rate should pay for
+    // that.
+    const long long warmUp = std::min(rates.frames, 10LL);
+    renderOnly(warmUp);
+    {
+        std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
+        drawFrames(renderer, show, sync, times, settings, warmUp, *writer, nullptr);
+    }
+    // Turn and turn about, so that a change in the machine's load (other work on it) weighs on both alike.
+    constexpr int rounds = 4;
+    Clock::duration rendering{};
+    Clock::duration capturing{};
+    for (int round = 0; round < rounds; ++round) {
+        const Clock::time_point renderStart = Clock::now();
+        renderOnly(rates.frames);
+        // A file of its own each round, finished within the time: the encoder's last frames are part of the
+        // cost, and must not run on into the next round's rendering.
+        const Clock::time_point captureStart = Clock::now();
+        std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
+        drawFrames(renderer, show, sync, times, settings, rates.frames, *writer, nullptr);
+        writer->finish();
+        rendering += captureStart - renderStart;
+        capturing += Clock::now() - captureStart;
+    }
+    rates.renderOnly = rounds * rates.frames / std::chrono::duration<double>(rendering).count();
+    rates.captured = rounds * rates.frames / std::chrono::duration<double>(capturing).count();
     return rates;
 }

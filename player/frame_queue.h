@@ -1,9 +1,9 @@
 // A bounded queue that hands captured frames from the thread that draws them to the thread that encodes and
 // writes them, so that drawing and writing overlap while at most `capacity` frames wait in memory.
 //
-// push blocks while the queue is full, pop while it is empty. close ends the stream: pop then gives what is
-// left and after that nothing, and push refuses (returns false), so either side can stop the other: the
-// drawing side when it is done, the writing side when it fails.
+// push blocks while the queue is full, pop while it is empty; tryPop never blocks. close ends the stream: pop
+// then gives what is left and after that nothing, and push refuses (returns false), so either side can stop
+// the other: the drawing side when it is done, the writing side when it fails.
 #pragma once
 
 #include <condition_variable>
@@ -33,6 +33,18 @@ class FrameQueue {
     std::optional<Item> pop() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return closed || !items.empty(); });
+        if (items.empty()) {
+            return std::nullopt;
+        }
+        Item item = std::move(items.front());
+        items.pop_front();
+        changed.notify_all();
+        return item;
+    }
+
+    // The oldest item if there is one, without waiting.
+    std::optional<Item> tryPop() {
+        std::lock_guard lock(mutex);
         if (items.empty()) {
             return std::nullopt;
         }

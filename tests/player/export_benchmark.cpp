@@ -1,8 +1,9 @@
 // export_benchmark [FRAMES] [FROM]: how fast the show exports compared with how fast the same frames only
 // render, at 640x360 and at 1920x1080, in one run. Run by hand from a folder that holds `assets` (the build
 // folder, for the real show); it prints figures and asserts nothing. FRAMES (default 240) frames at 60 fps
-// from FROM seconds (default 0) are drawn twice at each size: into the off-screen window as the show draws
-// them, then exported into a temporary .mp4 (drawing, read-back and encoding as --capture does them).
+// from FROM seconds (default 0) are drawn at each size in four rounds, each twice: into the off-screen window
+// as the show draws them, then exported into a temporary .mp4 (drawing, read-back and encoding as --capture
+// does them).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

@@ -42,7 +42,8 @@ TEST(FrameQueue, ClosingWakesABlockedPusherAndRefusesIt) {
     });
     EXPECT_FALSE(queue.push(2));
     writing.join();
-    EXPECT_EQ(queue.pop(), 1) << "what was queued before is still there";
+    EXPECT_EQ(queue.tryPop(), 1) << "what was queued before is still there";
+    EXPECT_EQ(queue.tryPop(), std::nullopt) << "and nothing to wait for";
     EXPECT_EQ(queue.pop(), std::nullopt);
 }
 
