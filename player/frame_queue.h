@@ -33,25 +33,13 @@ class FrameQueue {
     std::optional<Item> pop() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return closed || !items.empty(); });
-        if (items.empty()) {
-            return std::nullopt;
-        }
-        Item item = std::move(items.front());
-        items.pop_front();
-        changed.notify_all();
-        return item;
+        return takeOldest();
     }
 
     // The oldest item if there is one, without waiting.
     std::optional<Item> tryPop() {
         std::lock_guard lock(mutex);
-        if (items.empty()) {
-            return std::nullopt;
-        }
-        Item item = std::move(items.front());
-        items.pop_front();
-        changed.notify_all();
-        return item;
+        return takeOldest();
     }
 
     void close() {
@@ -61,6 +49,17 @@ class FrameQueue {
     }
 
   private:
+    // With the lock held: the oldest item, or nothing when there is none.
+    std::optional<Item> takeOldest() {
+        if (items.empty()) {
+            return std::nullopt;
+        }
+        Item item = std::move(items.front());
+        items.pop_front();
+        changed.notify_all();
+        return item;
+    }
+
     std::size_t capacity;
     std::mutex mutex;
     std::condition_variable changed;
