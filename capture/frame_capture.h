@@ -20,7 +20,9 @@
 // its read into one of two pixel buffers without waiting; finishCapture waits for the oldest frame started
 // and gives its picture. Calling startCapture for frame i + 1 before finishCapture for frame i lets the GL
 // read frame i while it draws frame i + 1. At most capturesInFlight() == 2 frames are started and not yet
-// finished; each frame's picture is exactly what capture gives for the same scene and time.
+// finished; each frame's picture is exactly what capture gives for the same scene and time. How much the read
+// overlaps the drawing is the driver's affair: Mesa's llvmpipe copies on the CPU when the read is started,
+// once the frame is drawn, so there it is the writing of frames on another thread that overlaps.
 //
 // Ownership: the capture borrows the renderer, which must outlive it, and owns its colour texture, depth
 // buffer, frame buffer and pixel buffers (deleted through the renderer on destruction); the scene is borrowed
