@@ -20,26 +20,26 @@ FrameCapture::FrameCapture(rendo::Renderer& renderer, std::pair<int, int> size, 
     frameBuffer = renderer.createFrameBuffer();
     renderer.framebufferTexture(frameBuffer, colorTexture);
     renderer.framebufferRenderbuffer(frameBuffer, depthBuffer);
+    const std::size_t bytes = static_cast<std::size_t>(size.first) * size.second * 4;
+    for (rendo::PixelBuffer& buffer : pixelBuffers) {
+        buffer = renderer.createPixelBuffer(bytes);
+    }
 }
 
 FrameCapture::~FrameCapture() {
+    for (rendo::PixelBuffer& buffer : pixelBuffers) {
+        renderer.deletePixelBuffer(buffer);
+    }
     renderer.deleteFrameBuffer(frameBuffer);
     renderer.deleteRenderBuffer(depthBuffer);
     renderer.deleteTexture(colorTexture);
 }
 
-Image FrameCapture::capture(sceno::Scene& scene, const SnapshotSettings& settings) {
+void FrameCapture::checkSize(const sceno::Scene& scene) const {
     if (scene.getResolution() != sceneSize) {
         throw std::invalid_argument("snapshot: the scene is set up for " + sizeText(scene.getResolution()) +
                                     ", the capture for " + sizeText(sceneSize));
     }
-    draw(scene.drawFrame(settings.time), settings.clearColor);
-
-    Image image = getImage(renderer, frameBuffer, 0, 0, size.first, size.second);
-    if (!settings.pngPath.empty() && !writePng(image, settings.pngPath)) {
-        throw std::runtime_error("snapshot: cannot write " + settings.pngPath);
-    }
-    return image;
 }
 
 void FrameCapture::draw(const std::vector<rendo::DrawCommand>& commands,
@@ -51,6 +51,41 @@ void FrameCapture::draw(const std::vector<rendo::DrawCommand>& commands,
     renderer.render({bindTarget});
     renderer.clear(clearColor[0], clearColor[1], clearColor[2]);
     renderer.render(commands, frameBuffer);
+}
+
+Image FrameCapture::capture(sceno::Scene& scene, const SnapshotSettings& settings) {
+    checkSize(scene);
+    draw(scene.drawFrame(settings.time), settings.clearColor);
+    Image image = getImage(renderer, frameBuffer, 0, 0, size.first, size.second);
+    if (!settings.pngPath.empty() && !writePng(image, settings.pngPath)) {
+        throw std::runtime_error("snapshot: cannot write " + settings.pngPath);
+    }
+    return image;
+}
+
+void FrameCapture::startCapture(sceno::Scene* scene, const SnapshotSettings& settings) {
+    if (inFlight == maximumInFlight) {
+        throw std::logic_error("frame capture: both read-backs are still in flight");
+    }
+    if (scene != nullptr) {
+        checkSize(*scene);
+    }
+    draw(scene != nullptr ? scene->drawFrame(settings.time) : std::vector<rendo::DrawCommand>{},
+         settings.clearColor);
+    renderer.readPixels(frameBuffer, 0, 0, size.first, size.second, pixelBuffers[started % maximumInFlight]);
+    ++started;
+    ++inFlight;
+}
+
+Image FrameCapture::finishCapture(Image recycled) {
+    if (inFlight == 0) {
+        throw std::logic_error("frame capture: no frame was started");
+    }
+    const long long oldest = started - inFlight;
+    bottomUp.resize(static_cast<std::size_t>(size.first) * size.second * 4);
+    renderer.getPixels(pixelBuffers[oldest % maximumInFlight], bottomUp.size(), bottomUp.data());
+    --inFlight;
+    return imageFromBottomUp(size.first, size.second, bottomUp, std::move(recycled));
 }
 
 Image snapshot(rendo::Renderer& renderer, sceno::Scene& scene, const SnapshotSettings& settings) {

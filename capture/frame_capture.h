@@ -10,26 +10,37 @@
 // capture's target bound so that only that is cleared); the scene's clear commands use it, and it stays the
 // renderer's clear colour afterwards.
 //
-// A capture may stand for a window whose scenes render at a scale below 1 (sceno::scaledResolution): the
-// scene is then built at the scaled size, and its last pass stretches the picture over the capture's size,
-// as it does over the window.
-//
 // Call order: make the GL context (orvo::OffscreenContext, or the display) and the scene, built for the
 // size wanted; make a FrameCapture of that size (it allocates its target through the renderer); capture as
 // many frames as wanted; destroy the capture before the renderer. snapshot does the three for one frame.
 // capture returns once the frame is drawn and read back: the read waits for the GL, so no read overlaps the
 // drawing of the next frame.
 //
+// A capture may stand for a window whose scenes render at a scale below 1 (sceno::scaledResolution): the
+// scene is then built at the scaled size, and its last pass stretches the picture over the capture's size,
+// as it does over the window.
+//
+// A stream of frames (a video) reads back double-buffered instead: startCapture draws a frame and starts
+// its read into one of two pixel buffers without waiting; finishCapture waits for the oldest frame started
+// and gives its picture. Calling startCapture for frame i + 1 before finishCapture for frame i lets the GL
+// read frame i while it draws frame i + 1. At most capturesInFlight() == 2 frames are started and not yet
+// finished; each frame's picture is exactly what capture gives for the same scene and time. How much the read
+// overlaps the drawing is the driver's affair: Mesa's llvmpipe copies on the CPU when the read is started,
+// once the frame is drawn, so there it is the writing of frames on another thread that overlaps.
+//
 // Ownership: the capture borrows the renderer, which must outlive it, and owns its colour texture, depth
-// buffer and frame buffer (deleted through the renderer on destruction); the scene is borrowed for the call
-// only; every Image returned belongs to the caller.
+// buffer, frame buffer and pixel buffers (deleted through the renderer on destruction); the scene is borrowed
+// for the call only; every Image returned belongs to the caller.
 //
 // Errors: a scene whose resolution differs from the capture size (scaled by the render scale) throws
-// std::invalid_argument; an unwritable PNG path throws std::runtime_error after the frame was drawn; scene
-// errors (a missing object) propagate before anything is drawn.
+// std::invalid_argument; a third
+// startCapture before a finishCapture, or a finishCapture with nothing started, throws std::logic_error; an
+// unwritable PNG path throws std::runtime_error after the frame was drawn; scene errors (a missing object)
+// propagate before anything is drawn.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,13 +76,29 @@ class FrameCapture {
     // The target that stands for the window; it lives as long as the capture.
     rendo::FrameBuffer getFrameBuffer() const { return frameBuffer; }
 
+    // Draws one frame of scene (null: a frame without a scene, the clear colour only) and starts its
+    // read-back; returns without waiting for either. settings.pngPath is not used here.
+    void startCapture(sceno::Scene* scene, const SnapshotSettings& settings);
+    // The picture of the oldest frame started and not yet finished, top row first, made in the storage of
+    // `recycled` (a picture done with) when one is given.
+    Image finishCapture(Image recycled = {});
+    static constexpr int maximumInFlight = 2;
+    int capturesInFlight() const { return inFlight; }
+
   private:
+    void checkSize(const sceno::Scene& scene) const;
+
     rendo::Renderer& renderer;
     std::pair<int, int> size;
     std::pair<int, int> sceneSize;
     rendo::Texture colorTexture;
     rendo::RenderBuffer depthBuffer;
     rendo::FrameBuffer frameBuffer;
+    // Two reads in flight at most: frame n is read into pixelBuffers[n % 2].
+    std::array<rendo::PixelBuffer, maximumInFlight> pixelBuffers;
+    long long started = 0;
+    int inFlight = 0;
+    std::vector<std::uint8_t> bottomUp;  // one frame as the GL reads it, kept to spare an allocation a frame
 };
 
 // One frame of scene at its own resolution, through a FrameCapture made and destroyed for it.

@@ -13,12 +13,16 @@ Pixel Image::at(int x, int y) const {
 
 Image getImage(rendo::Renderer& renderer, rendo::FrameBuffer frameBuffer, int x, int y, int width,
                int height) {
-    Image image;
+    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
+    renderer.getPixels(frameBuffer, x, y, width, height, bottomUp.data());
+    return imageFromBottomUp(width, height, bottomUp);
+}
+
+Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& bottomUp, Image recycled) {
+    Image image = std::move(recycled);
     image.width = width;
     image.height = height;
-    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    std::vector<std::uint8_t> bottomUp(image.rgba.size());
-    renderer.getPixels(frameBuffer, x, y, width, height, bottomUp.data());
+    image.rgba.resize(bottomUp.size());
     // The renderer gives the bottom row first; pictures are read and written top row first.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     for (int row = 0; row < height; ++row) {

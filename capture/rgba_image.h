@@ -33,6 +33,12 @@ struct Image {
 Image getImage(rendo::Renderer& renderer, rendo::FrameBuffer frameBuffer, int x, int y, int width,
                int height);
 
+// An image of the bytes of a width x height read-back as the renderer gives them (four bytes a pixel, the
+// bottom row first). The image is made in the storage of `recycled` (an image done with, of any size), so
+// that a stream of frames of one size allocates nothing once it runs.
+Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& bottomUp,
+                        Image recycled = {});
+
 // Writes the image as PNG; returns false when the file cannot be written.
 bool writePng(const Image& image, const std::string& path);
 

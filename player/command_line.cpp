@@ -2,38 +2,171 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <cmath>
+#include <regex>
+#include <tuple>
+#include <vector>
+
+#include "video_file.h"
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string formatSeconds(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
+// "WIDTHxHEIGHT", within 1x1 and the largest size; even when a video is made of it.
+std::pair<int, int> parseSize(const std::string& text, bool video) {
+    static const std::regex pattern("([0-9]{1,6})x([0-9]{1,6})");
+    std::smatch parts;
+    if (!std::regex_match(text, parts, pattern)) {
+        throw UsageError("--size '" + text + "': expected WIDTHxHEIGHT, for example 1920x1080");
+    }
+    const int width = std::stoi(parts[1]);
+    const int height = std::stoi(parts[2]);
+    if (width < 1 || height < 1) {
+        throw UsageError("--size " + text + ": the width and the height must be at least 1");
+    }
+    if (width > largestExportWidth || height > largestExportHeight) {
+        throw UsageError("--size " + text + ": larger than " + std::to_string(largestExportWidth) + "x" +
+                         std::to_string(largestExportHeight));
+    }
+    if (video && (width % 2 != 0 || height % 2 != 0)) {
+        // yuv420p keeps one colour sample for each 2x2 block of pixels.
+        throw UsageError("--size " + text + ": a video needs an even width and height");
+    }
+    return {width, height};
+}
+
+// "--frames N" of the benchmark: a whole number of frames, at least 1.
+int parseFrameCount(const std::string& text) {
+    static const std::regex pattern("[0-9]{1,6}");
+    if (!std::regex_match(text, pattern) || std::stoi(text) < 1) {
+        throw UsageError("--frames '" + text + "': with --bench, a number of frames from 1 on");
+    }
+    return std::stoi(text);
+}
+
+// The export modes' own checks, once CLI11 has parsed the options.
+void checkExport(CommandLine::Mode mode, const std::string& size, const CLI::Option& fps,
+                 const CLI::Option& from, const CLI::Option& to, ExportSettings& settings) {
+    const bool exporting = mode == CommandLine::Mode::Capture || mode == CommandLine::Mode::Frames ||
+                           mode == CommandLine::Mode::Shot;
+    for (const CLI::Option* option : {&fps, &from, &to}) {
+        if (option->count() > 0 && (!exporting || mode == CommandLine::Mode::Shot)) {
+            throw UsageError(option->get_name() + " goes with --capture or --frames");
+        }
+    }
+    if (!size.empty() && !exporting) {
+        throw UsageError("--size goes with --capture, --frames, --shot or --bench");
+    }
+    if (!exporting) {
+        return;
+    }
+    if (!size.empty()) {
+        std::tie(settings.width, settings.height) = parseSize(size, mode == CommandLine::Mode::Capture);
+    }
+    if (mode == CommandLine::Mode::Capture && !video::isVideoPath(settings.path)) {
+        throw UsageError("--capture " + settings.path + ": unknown extension (.mp4 or .mkv)");
+    }
+    if (mode == CommandLine::Mode::Shot && !endsWith(settings.path, ".png")) {
+        throw UsageError("--shot " + settings.path + ": a picture is written as .png");
+    }
+    if (settings.fps < 1 || settings.fps > 240) {
+        throw UsageError("--fps " + std::to_string(settings.fps) + ": from 1 to 240 frames a second");
+    }
+    if (!std::isfinite(settings.from) || settings.from < 0.0) {
+        throw UsageError((mode == CommandLine::Mode::Shot ? "--shot " : "--from ") +
+                         formatSeconds(settings.from) + ": a time in seconds from 0 on");
+    }
+    if (settings.to && !(*settings.to > settings.from)) {
+        throw UsageError("--from " + formatSeconds(settings.from) + " is not before --to " +
+                         formatSeconds(*settings.to));
+    }
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App app(
         "quillfen: a real-time demo. Run it from the folder that holds its assets/ folder.\n"
         "With no option it plays the show fullscreen with its music and ends by itself when the show is "
         "over\n"
-        "(status 0); Escape or closing the window ends it early (status 1).",
+        "(status 0); Escape or closing the window ends it early (status 1).\n"
+        "--capture, --frames and --shot draw the show off screen instead (no window, no display needed), "
+        "frame i\n"
+        "at --from + i / --fps seconds, whatever the time it takes to draw.",
         "quillfen");
     bool checkAssets = false;
-    app.add_flag(
+    auto* checkOption = app.add_flag(
         "--check-assets", checkAssets,
         "Report what ./assets lacks or holds wrong (models, pack entries and their sizes, track files, "
         "the music), one line each; status 0 when all is there, 2 otherwise");
     bool bench = false;
-    app.add_flag("--bench", bench,
-                 "Build the show off screen (no window), draw N frames of each scene spread over its time on "
-                 "the \"scene\" track, timed against the same draws made with raw OpenGL, and print one "
-                 "'bench scene=...' line per scene, then one of start-up time, first-frame delay and peak "
-                 "memory");
-    std::string size;
-    app.add_option("--size", size,
-                   "With --bench: the window size the frames stand for, WxH (default 1920x1080)");
+    auto* benchOption = app.add_flag(
+        "--bench", bench,
+        "Build the show off screen (no window), draw N frames (--frames, default 60) of each scene spread "
+        "over its time on the \"scene\" track at --size, timed against the same draws made with raw "
+        "OpenGL, and print one 'bench scene=...' line per scene, then one of start-up time, first-frame "
+        "delay and peak memory");
     double renderScale = 1.0;
-    app.add_option("--render-scale", renderScale,
-                   "Render the scenes at S times the window size (0.25 to 1, default 1) and stretch the "
-                   "picture over the window, for machines that cannot hold the frame budget at full size");
-    int frames = 60;
-    app.add_option("--frames", frames, "With --bench: frames drawn per scene (default 60)");
-    app.footer("A failure prints 'quillfen: <message>' on standard error and ends with status 2.");
+    auto* renderScaleOption = app.add_option(
+        "--render-scale", renderScale,
+        "With the show or --bench: render the scenes at S times the window size (0.25 to 1, default 1) "
+        "and stretch the picture over the window, for machines that cannot hold the frame budget at full "
+        "size");
+    renderScaleOption->type_name("S");
 
     CommandLine result;
+    ExportSettings& settings = result.exportSettings;
+    std::string capturePath;
+    std::string framesPath;
+    std::vector<std::string> shot;
+    std::string size;
+    double to = 0.0;
+    auto* captureOption =
+        app.add_option("--capture", capturePath,
+                       "Write the show as a video file with its music: FILE.mp4 (H.264 and AAC) or FILE.mkv "
+                       "(H.264 and FLAC). Ctrl-C stops it early with a playable file of the frames done "
+                       "(status 1)")
+            ->type_name("FILE");
+    auto* framesOption =
+        app.add_option(
+               "--frames", framesPath,
+               "Write the frames as numbered PNG files DIR/000000.png, DIR/000001.png, ... (DIR is made "
+               "when missing); with --bench, the number of frames drawn per scene")
+            ->type_name("DIR|N");
+    auto* shotOption = app.add_option("--shot", shot, "Write the one frame at SECONDS as a PNG file")
+                           ->expected(2)
+                           ->type_name("SECONDS FILE.png");
+    app.add_option("--size", size,
+                   "Frame size in pixels for the three modes above and --bench (default 1920x1080)")
+        ->type_name("WxH");
+    auto* fpsOption =
+        app.add_option("--fps", settings.fps, "Frames a second, 1 to 240 (default 60)")->type_name("N");
+    auto* fromOption =
+        app.add_option("--from", settings.from, "Time of the first frame in seconds (default 0)")
+            ->type_name("SECONDS");
+    auto* toOption =
+        app.add_option("--to", to, "Time the frames stop before, in seconds (default: the end of the show)")
+            ->type_name("SECONDS");
+    captureOption->excludes(framesOption)->excludes(shotOption)->excludes(checkOption)->excludes(benchOption);
+    framesOption->excludes(shotOption)->excludes(checkOption);
+    shotOption->excludes(checkOption)->excludes(benchOption);
+    benchOption->excludes(checkOption);
+    renderScaleOption->excludes(checkOption)->excludes(captureOption)->excludes(shotOption);
+    app.footer(
+        "A failure prints 'quillfen: <message>' on standard error and ends with status 2; so does a "
+        "command line\n"
+        "it cannot use, and an export then leaves no file behind.");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -43,42 +176,60 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& error) {
         throw UsageError(std::string(error.what()) + " (see quillfen --help)");
     }
-    if (checkAssets && bench) {
-        throw UsageError("--check-assets and --bench are two modes; give one (see quillfen --help)");
-    }
-    if (checkAssets) {
-        result.mode = CommandLine::Mode::CheckAssets;
-    }
-    if (bench) {
-        result.mode = CommandLine::Mode::Bench;
-    }
-    const auto given = [&app](const char* name) { return app.count(name) > 0; };
-    if (!bench && (given("--size") || given("--frames"))) {
-        throw UsageError(std::string(given("--size") ? "--size" : "--frames") +
-                         " belongs to --bench (see quillfen --help)");
-    }
-    if (given("--render-scale") && checkAssets) {
-        throw UsageError("--render-scale does not go with --check-assets (see quillfen --help)");
-    }
-    if (!(renderScale >= 0.25 && renderScale <= 1.0)) {
-        throw UsageError("--render-scale must be between 0.25 and 1 (see quillfen --help)");
-    }
-    if (frames < 1) {
-        throw UsageError("--frames must be at least 1 (see quillfen --help)");
-    }
-    if (given("--size")) {
-        int width = 0;
-        int height = 0;
-        char separator = 0;
-        char rest = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d%c", &width, &separator, &height, &rest) != 3 ||
-            separator != 'x' || width < 1 || height < 1) {
-            throw UsageError("--size wants WIDTHxHEIGHT, such as 1920x1080, not '" + size +
-                             "' (see quillfen --help)");
+    try {
+        if (checkAssets) {
+            result.mode = CommandLine::Mode::CheckAssets;
+        } else if (bench) {
+            result.mode = CommandLine::Mode::Bench;
+            if (!size.empty()) {
+                result.benchSize = parseSize(size, false);
+            }
+            if (framesOption->count() > 0) {
+                result.benchFrames = parseFrameCount(framesPath);
+            }
+        } else if (captureOption->count() > 0) {
+            result.mode = CommandLine::Mode::Capture;
+            settings.output = ExportSettings::Output::Video;
+            settings.path = capturePath;
+        } else if (framesOption->count() > 0) {
+            result.mode = CommandLine::Mode::Frames;
+            settings.output = ExportSettings::Output::Frames;
+            settings.path = framesPath;
+        } else if (shotOption->count() > 0) {
+            result.mode = CommandLine::Mode::Shot;
+            settings.output = ExportSettings::Output::Shot;
+            try {
+                std::size_t used = 0;
+                settings.from = std::stod(shot[0], &used);
+                if (used != shot[0].size()) {
+                    throw std::invalid_argument(shot[0]);
+                }
+            } catch (const std::logic_error&) {
+                throw UsageError("--shot '" + shot[0] + "': expected a time in seconds");
+            }
+            settings.path = shot[1];
         }
-        result.benchSize = {width, height};
+        if (toOption->count() > 0) {
+            settings.to = to;
+        }
+        if (renderScaleOption->count() > 0 && result.mode == CommandLine::Mode::Frames) {
+            throw UsageError("--render-scale goes with the show or --bench");
+        }
+        if (!(renderScale >= 0.25 && renderScale <= 1.0)) {
+            throw UsageError("--render-scale must be between 0.25 and 1");
+        }
+        result.renderScale = renderScale;
+        if (result.mode != CommandLine::Mode::Bench) {
+            checkExport(result.mode, size, *fpsOption, *fromOption, *toOption, settings);
+        } else {
+            for (const CLI::Option* option : {fpsOption, fromOption, toOption}) {
+                if (option->count() > 0) {
+                    throw UsageError(option->get_name() + " goes with --capture or --frames");
+                }
+            }
+        }
+    } catch (const UsageError& error) {
+        throw UsageError(std::string(error.what()) + " (see quillfen --help)");
     }
-    result.renderScale = renderScale;
-    result.benchFrames = frames;
     return result;
 }

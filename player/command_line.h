@@ -2,34 +2,48 @@
 // other way of running it is an option listed by --help.
 //
 // parseCommandLine only parses: it opens no file and starts nothing, so main can call it before SDL exists.
+// It checks everything that can be checked without the assets: the export modes' sizes, rates, times and
+// file extensions (export.h checks the rest: a path that cannot be written, a --from past the show's end).
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "export_settings.h"
+
 // A command line that cannot be understood; main prints "quillfen: " and the message and ends with status 2.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The largest frame the export modes make (8K UHD).
+inline constexpr int largestExportWidth = 7680;
+inline constexpr int largestExportHeight = 4320;
 
 struct CommandLine {
     enum class Mode {
         Play,         // no options: the fullscreen show
         CheckAssets,  // --check-assets: report what ./assets lacks, status 0 or 2
         Help,         // --help: print helpText on standard output, status 0
+        Capture,      // --capture FILE: a video file of the show (exportSettings)
+        Frames,       // --frames DIR: numbered PNG files of the show (exportSettings)
+        Shot,         // --shot SECONDS FILE.png: one picture of the show (exportSettings)
         Bench,        // --bench: time each scene's frames off screen against raw GL (bench.h)
     };
     Mode mode = Mode::Play;
     std::string helpText;
+    // For the three export modes; the defaults are those of a bare --capture.
+    ExportSettings exportSettings;
     // --render-scale, for the show and the benchmark: the scenes render at this times the drawable size
     // (0.25 to 1).
     double renderScale = 1.0;
-    // --size WxH and --frames N, for the benchmark only.
+    // --size WxH and --frames N with --bench (--size is shared with the export modes, --frames there names
+    // the folder of the frames).
     std::pair<int, int> benchSize{1920, 1080};
     int benchFrames = 60;
 };
 
-// Throws UsageError for an unknown option, a stray argument, two modes at once, a value out of its range or
-// a benchmark option without --bench.
+// Throws UsageError for an unknown option, a stray argument, two modes at once, an option of a mode given
+// without it, or a value out of range.
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -1,7 +1,9 @@
 // quillfen: with no arguments, opens the fullscreen window, builds the show, plays the music and runs the
 // frame loop until the "scene" track reaches its end code or the user quits. Options (command_line.h) choose
-// other modes: --check-assets reports what ./assets lacks, --bench times the scenes' frames off screen
-// (bench.h), --help lists the modes; --render-scale renders the scenes below the window's size.
+// other modes: --check-assets reports what ./assets lacks, --capture, --frames and --shot draw the show off
+// screen into files (export.h; status 1 there when a signal stopped the export), --bench times the scenes'
+// frames off screen (bench.h), --help lists the modes; --render-scale renders the scenes below the window's
+// size.
 //
 // Exit status of the show: 0 when the show ended; 1 when the user quit (Escape released or the window
 // closed); 2 when an exception ended the run, after its message was printed as "quillfen: <message>" and
@@ -19,6 +21,7 @@
 #include "bench.h"
 #include "command_line.h"
 #include "display.h"
+#include "export.h"
 #include "frame_loop.h"
 #include "gl-wrapper.h"
 #include "renderer.h"
@@ -86,6 +89,10 @@ int main(int argc, char** argv) {
                 return checkAssetsHere();
             case CommandLine::Mode::Bench:
                 return runBench({commandLine.benchSize, commandLine.renderScale, commandLine.benchFrames});
+            case CommandLine::Mode::Capture:
+            case CommandLine::Mode::Frames:
+            case CommandLine::Mode::Shot:
+                return runExport(commandLine.exportSettings);
             case CommandLine::Mode::Play:
                 break;
         }

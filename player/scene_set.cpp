@@ -55,3 +55,14 @@ void SceneSet::drawEachOnce(rendo::Renderer& renderer, orvo::SyncDevice const& s
     }
     renderer.finish();
 }
+
+sceno::Scene* SceneSet::update(float code, rendo::Renderer& renderer, double seconds,
+                               orvo::SyncDevice const& sync) {
+    SceneRow const* row = code == endSceneCode ? nullptr : findScene(table, code);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    BuiltScene& built = scenes[static_cast<std::size_t>(row - table.data())];
+    built.update(renderer, seconds, sync);
+    return &built.scene();
+}

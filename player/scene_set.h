@@ -38,6 +38,10 @@ class SceneSet {
 
     // The scene built from row `index` of the table.
     BuiltScene& scene(std::size_t index) { return scenes.at(index); }
+    // The first half of frame, for a caller that draws the frame itself (into a target of its own): the
+    // scene of the code, after its own update at `seconds`; null for a code of no scene, the end code
+    // included.
+    sceno::Scene* update(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync);
 
   private:
     std::span<const SceneRow> table;

@@ -9,15 +9,15 @@
 //
 // Ownership: every shader, program, vertex array and buffer made here is recorded and freed on destruction;
 // the delete operations free one object early but leave the record in place (deleting a dead name again at
-// the end is harmless to the GL). Textures, render buffers and frame buffers are not tracked: they go away
-// with the context.
+// the end is harmless to the GL). Pixel buffers are recorded with the other buffers. Textures, render buffers
+// and frame buffers are not tracked: they go away with the context.
 //
 // Error policy: shader and program build failures and texture/target failures throw (rendo::Exception, or
 // std::runtime_error from CheckGLError and toGLFormat). getUniform, the vertex-array operations, the delete
-// operations, render and getPixels check no GL error: what they cause reaches the debug output. Deliberate
-// no-ops: an invalid uniform is skipped without any GL call, an invalid texture leaves its unit alone, a
-// command without a vertex array only binds its target (and sets its viewport), and a frame buffer without a
-// colour texture leaves the viewport as it was.
+// operations, render, getPixels and readPixels check no GL error: what they cause reaches the debug output.
+// Deliberate no-ops: an invalid uniform is skipped without any GL call, an invalid texture leaves its unit
+// alone, a command without a vertex array only binds its target (and sets its viewport), and a frame buffer
+// without a colour texture leaves the viewport as it was.
 #pragma once
 
 #include <SDL.h>
@@ -81,6 +81,14 @@ class RendererImpl : public Renderer {
     // Binds frameBuffer for reading only while it reads; GL_READ_FRAMEBUFFER is the window's again
     // afterwards.
     void getPixels(FrameBuffer frameBuffer, int x, int y, int width, int height, void* data) override;
+
+    // Read-back through pixel buffers (renderer-pixels.cpp). readPixels binds frameBuffer for reading and
+    // the buffer as GL_PIXEL_PACK_BUFFER only while it starts the copy; both are unbound afterwards.
+    PixelBuffer createPixelBuffer(std::size_t size) override;
+    void deletePixelBuffer(PixelBuffer& buffer) override;
+    void readPixels(FrameBuffer frameBuffer, int x, int y, int width, int height,
+                    PixelBuffer buffer) override;
+    void getPixels(PixelBuffer buffer, std::size_t size, void* data) override;
 
     // Executes one command. It binds the command's target and sets the viewport to the whole of it (a frame
     // buffer: the size of its colour texture; the window: its drawable size), clear commands included. After

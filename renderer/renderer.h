@@ -7,7 +7,8 @@
 //
 // Handles are returned by value and free nothing (see resource.h). The delete operations free one GL object
 // and reset the handle they are given to its default; other copies of that handle keep naming the dead
-// object. Shaders, programs, vertex arrays and buffers are also freed when the renderer is destroyed.
+// object. Shaders, programs, vertex arrays, buffers and pixel buffers are also freed when the renderer is
+// destroyed.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 
 #include "draw-command.h"
 #include "framebuffer.h"
+#include "pixel-buffer.h"
 #include "renderbuffer.h"
 #include "shader.h"
 #include "shaderprogram.h"
@@ -98,6 +100,23 @@ class Renderer {
     // counts up from the bottom edge, as everywhere in the GL). Waits until the commands drawing into it have
     // finished. Checks no GL error, as render does; pixels outside the target are undefined.
     virtual void getPixels(FrameBuffer frameBuffer, int x, int y, int width, int height, void* data) = 0;
+
+    // Reading back without waiting, for a stream of frames: the read of one frame runs while the next is
+    // drawn. Call order: createPixelBuffer once per buffer in flight; then for each frame readPixels into a
+    // free buffer, and later (typically after the next frame's render) getPixels from it, which frees it for
+    // the next read; deletePixelBuffer when done.
+    //
+    // A buffer of size bytes, unused. Throws rendo::Exception "rendo: cannot create a pixel buffer" when
+    // the GL refuses it (out of memory).
+    virtual PixelBuffer createPixelBuffer(std::size_t size) = 0;
+    virtual void deletePixelBuffer(PixelBuffer& buffer) = 0;
+    // Starts copying the rectangle as getPixels(frameBuffer, ...) does, into buffer (which must hold width *
+    // height * 4 bytes) in the same layout, and returns without waiting: the copy takes place in the GL's
+    // order, after the commands given so far.
+    virtual void readPixels(FrameBuffer frameBuffer, int x, int y, int width, int height,
+                            PixelBuffer buffer) = 0;
+    // Copies the first size bytes of buffer into data, first waiting for the readPixels into it to finish.
+    virtual void getPixels(PixelBuffer buffer, std::size_t size, void* data) = 0;
 };
 
 }  // namespace rendo

@@ -45,13 +45,14 @@ class BuiltScene {
     // (Renderer::render with a window target).
     void show(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync,
               rendo::FrameBuffer windowTarget = {}) {
-        object->update(renderer, time, sync);
+        update(renderer, time, sync);
         if (windowTarget.isValid()) {
             renderer.render(graph->drawFrame(time), windowTarget);
         } else {
             graph->draw(renderer, time);
         }
     }
+    // The first half of show, for a caller that draws the scene graph itself.
     void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) {
         object->update(renderer, time, sync);
     }

@@ -22,8 +22,9 @@ TEST(CommandLine, EachModeHasItsOption) {
     for (const char* help : {"--help", "-h"}) {
         const CommandLine line = parse({help});
         EXPECT_EQ(line.mode, CommandLine::Mode::Help);
-        for (const char* option : {"--check-assets", "--bench", "--size", "--render-scale", "--frames"}) {
-            EXPECT_NE(line.helpText.find(option), std::string::npos) << option << " in " << line.helpText;
+        for (const char* option : {"--check-assets", "--capture", "--frames", "--shot", "--size", "--fps",
+                                   "--from", "--to", "--bench", "--render-scale"}) {
+            EXPECT_NE(line.helpText.find(option), std::string::npos) << option << "\n" << line.helpText;
         }
     }
 }
@@ -43,24 +44,83 @@ TEST(CommandLine, TheBenchmarkAndTheRenderScaleTakeTheirValues) {
     EXPECT_EQ(play.renderScale, 0.25);
 }
 
+TEST(CommandLine, ExportModesTakeTheirSettingsWithDocumentedDefaults) {
+    const CommandLine capture = parse({"--capture", "show.mp4"});
+    EXPECT_EQ(capture.mode, CommandLine::Mode::Capture);
+    EXPECT_EQ(capture.exportSettings.output, ExportSettings::Output::Video);
+    EXPECT_EQ(capture.exportSettings.path, "show.mp4");
+    EXPECT_EQ(capture.exportSettings.width, 1920);
+    EXPECT_EQ(capture.exportSettings.height, 1080);
+    EXPECT_EQ(capture.exportSettings.fps, 60);
+    EXPECT_EQ(capture.exportSettings.from, 0.0);
+    EXPECT_FALSE(capture.exportSettings.to.has_value());
+
+    const CommandLine frames =
+        parse({"--frames", "out", "--size", "641x361", "--fps", "240", "--from", "1.5", "--to", "2"});
+    EXPECT_EQ(frames.mode, CommandLine::Mode::Frames);
+    EXPECT_EQ(frames.exportSettings.output, ExportSettings::Output::Frames);
+    EXPECT_EQ(frames.exportSettings.width, 641) << "odd sizes are fine for pictures";
+    EXPECT_EQ(frames.exportSettings.height, 361);
+    EXPECT_EQ(frames.exportSettings.fps, 240);
+    EXPECT_EQ(frames.exportSettings.from, 1.5);
+    EXPECT_EQ(frames.exportSettings.to, 2.0);
+
+    const CommandLine shot = parse({"--shot", "12.25", "room.png", "--size", "7680x4320"});
+    EXPECT_EQ(shot.mode, CommandLine::Mode::Shot);
+    EXPECT_EQ(shot.exportSettings.output, ExportSettings::Output::Shot);
+    EXPECT_EQ(shot.exportSettings.path, "room.png");
+    EXPECT_EQ(shot.exportSettings.from, 12.25);
+    EXPECT_EQ(shot.exportSettings.width, 7680);
+    EXPECT_EQ(parse({"--capture", "show.mkv"}).exportSettings.path, "show.mkv");
+}
+
 TEST(CommandLine, AnythingElseIsOneUsageError) {
-    const std::vector<std::vector<const char*>> cases = {{"--bogus"},
-                                                         {"show"},
-                                                         {"--check-assets", "extra"},
-                                                         {"--check-assets=maybe"},
-                                                         {"-x"},
-                                                         {"--check-assets", "--bench"},
-                                                         {"--size", "640x360"},
-                                                         {"--frames", "10"},
-                                                         {"--bench", "--size", "640"},
-                                                         {"--bench", "--size", "640x0"},
-                                                         {"--bench", "--size", "640x360x2"},
-                                                         {"--bench", "--frames", "0"},
-                                                         {"--render-scale", "0.2"},
-                                                         {"--bench", "--render-scale", "1.5"},
-                                                         {"--check-assets", "--render-scale", "0.5"}};
+    const std::vector<std::vector<const char*>> cases = {
+        {"--bogus"},
+        {"show"},
+        {"--check-assets", "extra"},
+        {"--check-assets=maybe"},
+        {"-x"},
+        {"--capture", "show.avi"},
+        {"--capture", "show"},
+        {"--capture", "show.mp4", "--size", "0x1080"},
+        {"--capture", "show.mp4", "--size", "-2x1080"},
+        {"--capture", "show.mp4", "--size", "1921x1080"},
+        {"--capture", "show.mp4", "--size", "7682x4320"},
+        {"--frames", "out", "--size", "7680x4321"},
+        {"--capture", "show.mp4", "--size", "1920"},
+        {"--capture", "show.mp4", "--fps", "0"},
+        {"--capture", "show.mp4", "--fps", "241"},
+        {"--capture", "show.mp4", "--fps", "twenty"},
+        {"--capture", "show.mp4", "--from", "3", "--to", "3"},
+        {"--capture", "show.mp4", "--from", "-1"},
+        {"--capture", "show.mp4", "--frames", "out"},
+        {"--capture", "show.mp4", "--check-assets"},
+        {"--capture"},
+        {"--shot", "1", "room.jpg"},
+        {"--shot", "soon", "room.png"},
+        {"--shot", "1"},
+        {"--shot", "1", "room.png", "--fps", "30"},
+        {"--size", "640x360"},
+        {"--to", "5"},
+        {"--check-assets", "--bench"},
+        {"--bench", "--size", "640"},
+        {"--bench", "--size", "640x0"},
+        {"--bench", "--size", "640x360x2"},
+        {"--bench", "--frames", "0"},
+        {"--bench", "--frames", "ten"},
+        {"--bench", "--fps", "30"},
+        {"--bench", "--capture", "show.mp4"},
+        {"--render-scale", "0.2"},
+        {"--bench", "--render-scale", "1.5"},
+        {"--check-assets", "--render-scale", "0.5"},
+        {"--capture", "show.mp4", "--render-scale", "0.5"}};
     for (const auto& args : cases) {
-        SCOPED_TRACE(args[0]);
+        std::string line;
+        for (const char* arg : args) {
+            line += std::string(line.empty() ? "" : " ") + arg;
+        }
+        SCOPED_TRACE(line);
         try {
             parse(args);
             ADD_FAILURE() << "accepted";

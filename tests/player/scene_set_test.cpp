@@ -189,6 +189,14 @@ TEST_F(SceneSetTest, ACodeUpdatesAndDrawsItsSceneOnlyAndTheEndCodeDrawsNothing) 
             ASSERT_EQ(renderer.frames.size(), 1u);
             EXPECT_FALSE(renderer.frames[0].empty());
         }
+        // The update alone, for a caller that draws into a target of its own: the same scene, nothing drawn.
+        events.clear();
+        renderer.frames.clear();
+        const sceno::Scene* updated = scenes.update(c.code, renderer, 1.5, *sync);
+        EXPECT_EQ(updated != nullptr, c.update != nullptr);
+        EXPECT_EQ(events,
+                  c.update != nullptr ? std::vector<std::string>{c.update} : std::vector<std::string>{});
+        EXPECT_TRUE(renderer.frames.empty());
     }
 }
 

@@ -81,4 +81,49 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, GetPixels,
                                          ReadCase{"part_of_the_window", true, 40, 10, 7, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two reads in flight from one target, as a capture keeps them: each buffer holds the target as it was when
+// its read was given, in getPixels' layout, although the target was drawn over before either was taken out.
+TEST(PixelBuffers, HoldTheTargetAsItWasWhenEachReadWasGiven) {
+    auto& renderer = GLContext::get().renderer();
+    constexpr int width = 7;
+    constexpr int height = 5;
+    const std::size_t size = static_cast<std::size_t>(width) * height * 4;
+    const rendertest::Target target =
+        rendertest::makeTarget(renderer, rendo::TextureFormat::RGB8, width, height);
+    const rendo::VertexArray triangle = rendertest::makeFullScreenTriangle(renderer);
+    rendo::PixelBuffer first = renderer.createPixelBuffer(size);
+    rendo::PixelBuffer second = renderer.createPixelBuffer(size);
+
+    // Each draw after a clear: a new depth buffer holds anything, and the depth test must not keep an old
+    // picture.
+    renderer.render({clearOf(target.frameBuffer), rendertest::makeDraw(rendertest::makePlaceProgram(renderer),
+                                                                       triangle, target.frameBuffer)});
+    std::vector<std::uint8_t> direct(size);
+    renderer.getPixels(target.frameBuffer, 0, 0, width, height, direct.data());
+    renderer.readPixels(target.frameBuffer, 0, 0, width, height, first);
+    renderer.render({clearOf(target.frameBuffer),
+                     rendertest::makeDraw(rendertest::makeSolidProgram(renderer, 0.0f, 0.0f, 1.0f), triangle,
+                                          target.frameBuffer)});
+    renderer.readPixels(target.frameBuffer, 0, 0, width, height, second);
+    renderer.render({clearOf(target.frameBuffer),
+                     rendertest::makeDraw(rendertest::makeSolidProgram(renderer, 1.0f, 0.0f, 0.0f), triangle,
+                                          target.frameBuffer)});
+
+    std::vector<std::uint8_t> placed(size);
+    renderer.getPixels(first, size, placed.data());
+    EXPECT_EQ(placed, direct) << "the same bytes as a direct read";
+    EXPECT_TRUE(near({placed[4 * 6], placed[4 * 6 + 1], placed[4 * 6 + 2], 255},
+                     rendertest::placeColour(6, 0, width, height)))
+        << "the place picture, bottom row first";
+    std::vector<std::uint8_t> blue(size);
+    renderer.getPixels(second, size, blue.data());
+    for (std::size_t pixel = 0; pixel < size; pixel += 4) {
+        EXPECT_TRUE(near({blue[pixel], blue[pixel + 1], blue[pixel + 2], blue[pixel + 3]}, {0, 0, 255, 255}))
+            << "pixel " << pixel / 4;
+    }
+    renderer.deletePixelBuffer(first);
+    renderer.deletePixelBuffer(second);
+    EXPECT_FALSE(first.isValid());
+}
+
 }  // namespace

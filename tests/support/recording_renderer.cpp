@@ -212,4 +212,15 @@ void RecordingRenderer::getPixels(rendo::FrameBuffer, int, int, int width, int h
     std::memset(data, 0, static_cast<std::size_t>(width) * height * 4);
 }
 
+rendo::PixelBuffer RecordingRenderer::createPixelBuffer(std::size_t) {
+    return rendo::PixelBuffer(static_cast<unsigned>(nextId++));
+}
+void RecordingRenderer::deletePixelBuffer(rendo::PixelBuffer& buffer) {
+    buffer = rendo::PixelBuffer();
+}
+void RecordingRenderer::readPixels(rendo::FrameBuffer, int, int, int, int, rendo::PixelBuffer) {}
+void RecordingRenderer::getPixels(rendo::PixelBuffer, std::size_t size, void* data) {
+    std::memset(data, 0, size);
+}
+
 }  // namespace testsupport

@@ -5,7 +5,8 @@
 // as a whole word in one of the program's shader sources; other names give an invalid Uniform, as a linker
 // would (declared but unused names stay active here, unlike on a real driver). Geometry passed to
 // createIndexedBuffer is copied, so tests can read what a loader uploaded. render appends the command list to
-// frames (with a window target, as drawn: the window's commands aimed at it). getPixels gives zeros. Nothing
+// frames (with a window target, as drawn: the window's commands aimed at it). Both getPixels give zeros;
+// readPixels records nothing. Nothing
 // is ever freed; the delete operations only reset the handle they are given.
 // Use one instance per test; it is not thread-safe.
 #pragma once
@@ -104,6 +105,11 @@ class RecordingRenderer : public rendo::Renderer {
     void framebufferTexture(rendo::FrameBuffer frameBuffer, rendo::Texture texture) override;
     void framebufferRenderbuffer(rendo::FrameBuffer frameBuffer, rendo::RenderBuffer renderBuffer) override;
     void getPixels(rendo::FrameBuffer frameBuffer, int x, int y, int width, int height, void* data) override;
+    rendo::PixelBuffer createPixelBuffer(std::size_t size) override;
+    void deletePixelBuffer(rendo::PixelBuffer& buffer) override;
+    void readPixels(rendo::FrameBuffer frameBuffer, int x, int y, int width, int height,
+                    rendo::PixelBuffer buffer) override;
+    void getPixels(rendo::PixelBuffer buffer, std::size_t size, void* data) override;
 
   private:
     int nextId = 1;

@@ -1,0 +1,35 @@
+// The player's second way to run: the same scenes and "scene" track as the show, driven by a frame counter
+// instead of the music. Frame i shows the show at from + i / fps seconds exactly (the scene code and every
+// track read at that time's row), drawn off screen at the asked size (no window, no display server: an
+// orvo::OffscreenContext) and written as a video file with the music, as numbered PNG files or as one
+// picture (export_settings.h). The live show (main's play) is untouched by any of it.
+//
+// Frames run from `from` until the "scene" track's end code or `to`, whichever comes first; a track that
+// never gives the end code stops at the end of the music. Drawing, read-back and writing overlap: each frame
+// is read back double-buffered (capture::FrameCapture's stream) while the next one draws, and a thread of
+// its own encodes and writes the pictures, fed through a short queue.
+//
+// Call order: runExport once, from main, with no orvo::Display in existence (the offscreen context owns
+// SDL video meanwhile). It prints the sync device's two lines and the models' summaries on standard output,
+// as the show does, and the progress and a summary line on standard error (export_progress.h).
+//
+// Results and errors: returns 0 when every frame was written; 1 when SIGINT or SIGTERM stopped it (the
+// frames done are then a complete file, a video playable as far as it goes, and a line on standard error
+// says so). Everything else throws before the file's name exists: "cannot write PATH: " + the system's
+// reason, "--from S is at or past the end of the show (E s)", and what the assets, the GL and the encoder
+// throw; a video's temporary file is removed then.
+#pragma once
+
+#include "export_settings.h"
+
+int runExport(const ExportSettings& settings);
+
+// The benchmark's two rates, in frames a second, for the same frames at the same size in one run: drawn
+// into an off-screen window only (as the show draws them, waiting for each one to finish), and exported as
+// runExport does into settings.path (a video file, which is left there).
+struct ExportRates {
+    long long frames = 0;
+    double renderOnly = 0.0;
+    double captured = 0.0;
+};
+ExportRates measureExport(const ExportSettings& settings, long long frames);

@@ -1,0 +1,264 @@
+// The player's export modes as a user runs them: the built player on the fixture show, in a folder of its
+// own, with no X server (SDL's offscreen driver), and what the files hold read back with ffprobe and
+// compared with the frame capture's own pictures.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame_capture.h"
+#include "gl_context.h"
+#include "packfile.h"
+#include "process.h"
+#include "scene_set.h"
+#include "scene_table.h"
+#include "show_folder.h"
+#include "syncdevice.h"
+#include "tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Process;
+
+const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
+// No X server to be found, and the offscreen driver named as a machine without one would have it.
+const std::vector<std::string> noDisplay = {"DISPLAY=", "SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=4"};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+int lines(const std::string& text) {
+    int count = 0;
+    for (const char c : text) {
+        count += c == '\n' ? 1 : 0;
+    }
+    return count;
+}
+
+// Runs the player in folder with args; its status, with standard error on failure.
+int runPlayer(const ShowFolder& folder, std::vector<std::string> args, std::string* error = nullptr) {
+    args.insert(args.begin(), player);
+    Process process(args, noDisplay, folder.string());
+    const int status = process.wait(120000);
+    if (error != nullptr) {
+        *error = process.standardError();
+    }
+    return status;
+}
+
+// ffprobe's view of a file: "video.codec", "video.frames" (counted by decoding), "audio.codec" and
+// "duration" (of the container).
+std::map<std::string, std::string> probe(const fs::path& path) {
+    const std::string output = testsupport::runCommand(
+        "ffprobe -v error -count_frames -show_entries "
+        "stream=codec_type,codec_name,nb_read_frames:format=duration "
+        "-of default=noprint_wrappers=1 '" +
+        path.string() + "'");
+    std::map<std::string, std::string> found;
+    std::istringstream text(output);
+    std::string line;
+    std::string type;
+    std::map<std::string, std::string> stream;
+    while (std::getline(text, line)) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        if (key == "codec_name") {
+            stream["codec"] = value;
+        } else if (key == "codec_type") {
+            type = value;
+            for (const auto& [name, held] : stream) {
+                found[type + "." + name] = held;
+            }
+            stream.clear();
+        } else if (key == "nb_read_frames") {
+            found[type + ".frames"] = value;
+        } else if (key == "duration") {
+            found["duration"] = value;
+        }
+    }
+    return found;
+}
+
+struct ContainerCase {
+    const char* file;
+    const char* soundCodec;
+};
+
+class Capture : public testing::TestWithParam<ContainerCase> {};
+
+// 2 s at 30 fps from 1 s on: 60 frames, both streams, the container's length that of the pictures.
+TEST_P(Capture, WritesAVideoWithTheFramesAndTheSound) {
+    ShowFolder folder(std::string("capture-") + GetParam().soundCodec);
+    std::string error;
+    ASSERT_EQ(runPlayer(folder,
+                        {"--capture", GetParam().file, "--size", "320x180", "--fps", "30", "--from", "1",
+                         "--to", "3"},
+                        &error),
+              0)
+        << error;
+    const fs::path file = fs::path(folder.string()) / GetParam().file;
+    const auto found = probe(file);
+    EXPECT_EQ(found.count("video.codec") ? found.at("video.codec") : "", "h264");
+    EXPECT_EQ(found.count("audio.codec") ? found.at("audio.codec") : "", GetParam().soundCodec);
+    EXPECT_EQ(found.count("video.frames") ? found.at("video.frames") : "", "60");
+    ASSERT_TRUE(found.count("duration"));
+    EXPECT_NEAR(std::stod(found.at("duration")), 2.0, 1.0 / 30);
+    EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+    // The summary's line at the end.
+    EXPECT_NE(error.find(std::string(GetParam().file) + ": 60 frames, 2.00 s, 320x180"), std::string::npos)
+        << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, Capture,
+                         testing::Values(ContainerCase{"show.mp4", "aac"}, ContainerCase{"show.mkv", "flac"}),
+                         [](const auto& info) { return std::string(info.param.soundCodec); });
+
+// A stopped capture is a playable file of the frames done, said so on standard error, status 1.
+TEST(CaptureStopped, BySigintLeavesAPlayableFileOfTheFramesDone) {
+    ShowFolder folder("capture-stopped");
+    Process process({player, "--capture", "show.mp4", "--size", "320x180"}, noDisplay, folder.string());
+    // Some frames first: the progress lines say how far it got.
+    for (int attempt = 0; attempt < 1200 && process.running(); ++attempt) {
+        if (process.standardError().find("frames") != std::string::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(process.running()) << process.standardError();
+    ::kill(process.pid(), SIGINT);
+    EXPECT_EQ(process.wait(60000), 1) << process.standardError();
+    const std::string error = process.standardError();
+    EXPECT_NE(error.find("quillfen: stopped after "), std::string::npos) << error;
+    const fs::path file = fs::path(folder.string()) / "show.mp4";
+    const auto found = probe(file);
+    ASSERT_TRUE(found.count("video.frames")) << error;
+    EXPECT_GT(std::stoi(found.at("video.frames")), 0);
+    EXPECT_EQ(found.count("audio.codec") ? found.at("audio.codec") : "", "aac");
+    EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+}
+
+TEST(Frames, OfTheSameTimesAreTheSameBytes) {
+    ShowFolder folder("frames-twice");
+    for (const char* run : {"first", "second"}) {
+        std::string error;
+        ASSERT_EQ(
+            runPlayer(folder,
+                      {"--frames", run, "--size", "160x90", "--fps", "10", "--from", "2.5", "--to", "3"},
+                      &error),
+            0)
+            << error;
+    }
+    const fs::path first = fs::path(folder.string()) / "first";
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(first)) {
+        const fs::path twin = fs::path(folder.string()) / "second" / entry.path().filename();
+        EXPECT_EQ(readFile(entry.path()), readFile(twin)) << entry.path().filename();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 5);
+}
+
+// A shot needs no X server, and the frames of a stream are exactly the frame capture's pictures of the same
+// scene at the same time: the player writes each frame of an fps 1 stream at a whole second, and the test
+// draws those seconds itself with capture::snapshot, through the same scene set, into PNG files whose bytes
+// must match (the same picture gives the same file).
+TEST(Frames, AreTheFramesTheSnapshotHelperDraws) {
+    constexpr int seconds = 15;
+    ShowFolder folder("frames-snapshot");
+    std::string error;
+    ASSERT_EQ(
+        runPlayer(folder,
+                  {"--frames", "frames", "--size", "320x180", "--fps", "1", "--to", std::to_string(seconds)},
+                  &error),
+        0)
+        << error;
+    ASSERT_EQ(runPlayer(folder, {"--shot", "7", "shot.png", "--size", "320x180"}, &error), 0) << error;
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(QUILLFEN_FIXTURE_DIR);
+    {
+        auto& renderer = testsupport::GLContext::get().renderer();
+        const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+        const pack::Packfile pack("assets/assets.pack");
+        SceneSet scenes(sceneTable(), {renderer, pack, sync, {320, 180}});
+        const orvo::SyncTrack track = sync.getTrack("scene");
+        int drawn = 0;
+        for (int second = 0; second < seconds; ++second) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%06d.png", second);
+            const fs::path frame = fs::path(folder.string()) / "frames" / name;
+            sceno::Scene* scene =
+                scenes.update(sync.getValue(track, timeToRow(second)), renderer, second, sync);
+            if (scene == nullptr) {
+                continue;
+            }
+            const fs::path own = fs::temp_directory_path() / ("quillfen-snapshot-" + std::string(name));
+            capture::SnapshotSettings settings;
+            settings.time = second;
+            settings.pngPath = own.string();
+            capture::snapshot(renderer, *scene, settings);
+            EXPECT_EQ(readFile(frame), readFile(own)) << "frame at " << second << " s";
+            if (second == 7) {
+                EXPECT_EQ(readFile(fs::path(folder.string()) / "shot.png"), readFile(own))
+                    << "the shot at 7 s";
+            }
+            fs::remove(own);
+            ++drawn;
+        }
+        EXPECT_GE(drawn, 3) << "frames with a scene in them";
+    }
+    fs::current_path(previous);
+}
+
+// What the command line alone cannot know: these fail once the assets are read, before a file is made.
+struct BadRun {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class BadExport : public testing::TestWithParam<BadRun> {};
+
+TEST_P(BadExport, IsOneLineStatusTwoAndNoFile) {
+    ShowFolder folder(std::string("bad-") + GetParam().name);
+    std::string error;
+    EXPECT_EQ(runPlayer(folder, GetParam().args, &error), 2);
+    EXPECT_EQ(error.rfind(std::string("quillfen: ") + GetParam().message, 0), 0u) << error;
+    EXPECT_EQ(lines(error), 1) << error;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.string())) {
+        if (entry.path().filename() != "assets") {
+            left.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, BadExport,
+    testing::Values(
+        BadRun{"past_the_end", {"--capture", "show.mp4", "--from", "1000"}, "--from 1000 is at or past"},
+        BadRun{"unwritable_video", {"--capture", "missing/show.mp4"}, "video: cannot write missing/"},
+        BadRun{"unwritable_shot", {"--shot", "1", "missing/shot.png"}, "cannot write missing/"},
+        BadRun{"bad_extension", {"--capture", "show.avi"}, "--capture show.avi: unknown extension"},
+        BadRun{"odd_size", {"--capture", "show.mp4", "--size", "321x180"}, "--size 321x180"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

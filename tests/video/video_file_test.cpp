@@ -1,0 +1,140 @@
+// The video file as a player of it sees it: ffprobe and ffmpeg read back what was written, the colours come
+// back as they went in (BT.709 both ways), the sound is cut to the pictures, and nothing is left at the path
+// of a file that was not finished.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "process.h"
+#include "video_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int width = 64;
+constexpr int height = 48;
+constexpr int fps = 25;
+
+fs::path scratch(const std::string& name) {
+    return fs::temp_directory_path() / ("quillfen-video-" + std::to_string(::getpid()) + "-" + name);
+}
+
+std::vector<float> tone(int sampleRate, double seconds) {
+    std::vector<float> samples(static_cast<std::size_t>(sampleRate * seconds) * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = 0.25f * static_cast<float>(std::sin(static_cast<double>(i / 2) * 0.05));
+    }
+    return samples;
+}
+
+video::Sound soundOf(const std::vector<float>& samples) {
+    video::Sound sound;
+    sound.interleaved = samples.data();
+    sound.frames = samples.size() / 2;
+    return sound;
+}
+
+video::VideoSettings small() {
+    video::VideoSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.fps = fps;
+    return settings;
+}
+
+// A frame of one colour, four bytes a pixel.
+std::vector<std::uint8_t> solid(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < frame.size(); i += 4) {
+        frame[i] = r;
+        frame[i + 1] = g;
+        frame[i + 2] = b;
+        frame[i + 3] = 255;
+    }
+    return frame;
+}
+
+std::string probe(const fs::path& file, const std::string& stream, const std::string& entries) {
+    return testsupport::runCommand("ffprobe -v error -count_frames -select_streams " + stream +
+                                   " -show_entries " + entries + " -of default=noprint_wrappers=1:nokey=1 '" +
+                                   file.string() + "'");
+}
+
+struct ContainerCase {
+    const char* extension;
+    const char* soundCodec;
+};
+
+class VideoFileTest : public testing::TestWithParam<ContainerCase> {};
+
+// Ten frames, red then blue, with four seconds of sound: the file holds ten frames and 0.4 s of sound, and
+// the middle pixel of the first and the last frame decodes to the colour given.
+TEST_P(VideoFileTest, HoldsTheFramesTheirColoursAndTheSoundCutToThem) {
+    const fs::path file = scratch(std::string("colours") + GetParam().extension);
+    const std::vector<float> samples = tone(44100, 4.0);
+    {
+        video::VideoFile video(file.string(), small(), soundOf(samples));
+        EXPECT_FALSE(fs::exists(file)) << "not before it is finished";
+        const std::vector<std::uint8_t> red = solid(255, 0, 0);
+        const std::vector<std::uint8_t> blue = solid(0, 0, 255);
+        for (int frame = 0; frame < 10; ++frame) {
+            video.addFrame(frame < 5 ? red.data() : blue.data());
+        }
+        video.finish();
+        EXPECT_EQ(video.framesAdded(), 10);
+    }
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+    EXPECT_EQ(probe(file, "v", "stream=codec_name,pix_fmt,nb_read_frames"), "h264\nyuv420p\n10\n");
+    EXPECT_EQ(probe(file, "a", "stream=codec_name"), std::string(GetParam().soundCodec) + "\n");
+    // The sound ends with the pictures, to within one AAC block (1024 samples, 23 ms).
+    const std::string audioSamples = testsupport::runCommand("ffmpeg -v error -i '" + file.string() +
+                                                             "' -map 0:a -f s16le -ac 1 - | wc -c");
+    EXPECT_NEAR(std::stod(audioSamples) / 2 / 44100, 0.4, 0.025);
+
+    for (const auto& [frame, expected] : {std::pair{0, std::vector<int>{255, 0, 0}}, {9, {0, 0, 255}}}) {
+        const std::string rgb = testsupport::runCommand(
+            "ffmpeg -v error -i '" + file.string() + "' -vf 'select=eq(n\\," + std::to_string(frame) +
+            "),crop=2:2:31:23,scale=1:1' -frames:v 1 -f rawvideo -pix_fmt rgb24 - | od -An -tu1");
+        std::istringstream values(rgb);
+        for (int channel = 0; channel < 3; ++channel) {
+            int value = -1;
+            values >> value;
+            EXPECT_NEAR(value, expected[channel], 6) << "frame " << frame << " channel " << channel;
+        }
+    }
+    fs::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, VideoFileTest,
+                         testing::Values(ContainerCase{".mp4", "aac"}, ContainerCase{".mkv", "flac"}),
+                         [](const auto& info) { return std::string(info.param.soundCodec); });
+
+TEST(VideoFile, LeavesNothingBehindUnlessFinished) {
+    const fs::path file = scratch("unfinished.mp4");
+    const std::vector<float> samples = tone(44100, 1.0);
+    {
+        video::VideoFile video(file.string(), small(), soundOf(samples));
+        video.addFrame(solid(0, 255, 0).data());
+        EXPECT_TRUE(fs::exists(file.string() + ".partial"));
+    }
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+    EXPECT_THROW(video::VideoFile(scratch("show.avi").string(), small(), soundOf(samples)),
+                 std::runtime_error);
+    EXPECT_THROW(video::VideoFile("/nonexistent-folder/show.mp4", small(), soundOf(samples)),
+                 std::runtime_error);
+    EXPECT_FALSE(fs::exists("/nonexistent-folder/show.mp4.partial"));
+}
+
+}  // namespace

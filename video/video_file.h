@@ -1,0 +1,71 @@
+// One video file with sound, written frame by frame: H.264 pictures (yuv420p, BT.709) and the sound, AAC in
+// an MP4 file, FLAC in a Matroska (.mkv) one, through FFmpeg's libraries (no child process).
+//
+// It only encodes and writes: the frames come from elsewhere (the frame capture), as RGBA rows top row first.
+// The sound is given whole at the start and is cut to the pictures: a file of n frames at fps frames a second
+// holds n / fps seconds of it, sample 0 with frame 0, and silence past the sound's end.
+//
+// The file is written under a temporary name in the same folder (the path with ".partial" added) and only
+// renamed to its path by finish, so a file at the path is always complete; a VideoFile destroyed before
+// finish removes the temporary file. A file finished after fewer frames than planned (a stopped capture) is
+// a complete, playable file of those frames.
+//
+// FFmpeg logs only its errors from the first construction on (its log level is global).
+//
+// Call order: construct (opens the file and writes its header), addFrame for each frame in order, finish;
+// then destroy. Not thread-safe: one thread at a time, which need not be the one that made it.
+//
+// Errors: std::runtime_error with a message beginning "video: ": an extension other than ".mp4" or ".mkv"
+// ("video: unknown extension of PATH (.mp4 or .mkv)"), a file that cannot be written ("video: cannot
+// write PATH: " + FFmpeg's text), an encoder that is missing or refuses the settings, a failed write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace video {
+
+struct Sound {
+    int channels = 2;
+    int sampleRate = 44100;
+    const float* interleaved = nullptr;  // frames * channels samples in -1..1; borrowed until finish
+    std::size_t frames = 0;
+};
+
+struct VideoSettings {
+    int width = 1920;  // both even: yuv420p halves the colour planes
+    int height = 1080;
+    int fps = 60;
+    // x264's constant rate factor: 18 keeps the show's gradients and thin lines clean at 1080p.
+    int quality = 18;
+    // x264's speed preset: "veryfast" keeps the encoder well ahead of the software renderer. The quality
+    // factor, not the preset, sets how clean the picture is; slower presets mostly make the file smaller.
+    std::string preset = "veryfast";
+    int soundBitRate = 192000;  // AAC, bits a second; FLAC is lossless
+};
+
+// Whether path names a container this writer knows (by its extension, ".mp4" or ".mkv").
+bool isVideoPath(const std::string& path);
+
+class VideoFile {
+  public:
+    VideoFile(const std::string& path, const VideoSettings& settings, const Sound& sound);
+    ~VideoFile();
+    VideoFile(const VideoFile&) = delete;
+    VideoFile& operator=(const VideoFile&) = delete;
+
+    // Encodes one frame: width * height * 4 bytes, R, G, B, A a pixel, top row first, no padding; and the
+    // sound up to its end.
+    void addFrame(const std::uint8_t* rgba);
+    // Encodes what the encoders still hold, writes the end of the file and renames it to its path.
+    void finish();
+    long long framesAdded() const;
+
+  private:
+    struct Encoder;
+    std::unique_ptr<Encoder> encoder;
+};
+
+}  // namespace video
