@@ -42,3 +42,7 @@ void Mixer::playMusic() {
 double Mixer::getMusicPosition() const {
     return Mix_GetMusicPosition(music);
 }
+
+bool Mixer::isPlaying() const {
+    return Mix_PlayingMusic() != 0;
+}

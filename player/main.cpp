@@ -46,6 +46,7 @@ int checkAssetsHere() {
 int play() {
     // Asked for before SDL exists; some video drivers only honour it once a window is there (checked below).
     SDL_ShowCursor(SDL_DISABLE);
+    endOnHangUpAsOnTerminate();
 
     rendo::GLWrapper gl;
     orvo::Display display(gl, "1080p", true, true, true);

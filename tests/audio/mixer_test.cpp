@@ -90,6 +90,24 @@ TEST_F(MixerTest, PlaysTheMusicAndItsPositionFollowsTheWallClock) {
     EXPECT_GT(mixer.getMusicPosition(), position) << "the position advances with playback";
 }
 
+TEST_F(MixerTest, PlayingEndsWithTheMusicWhosePositionThenStaysAtItsEnd) {
+    writeOggVorbis("short.ogg", 0.3);
+    Mixer mixer;
+    mixer.openAudio();
+    mixer.loadMusic("short.ogg");
+    EXPECT_FALSE(mixer.isPlaying()) << "loaded music is silent until played";
+    mixer.playMusic();
+    EXPECT_TRUE(mixer.isPlaying());
+    for (int wait = 0; wait < 100 && mixer.isPlaying(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(mixer.isPlaying()) << "0.3 s of music still playing after 5 s";
+    const double last = mixer.getMusicPosition();
+    EXPECT_NEAR(last, 0.3, 0.05);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(mixer.getMusicPosition(), last);
+}
+
 TEST_F(MixerTest, AMissingOrBrokenFileThrowsWithSdlsReason) {
     Mixer mixer;
     mixer.openAudio();

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "fixture_assets.h"
 #include "process.h"
 #include "scene_table.h"
 #include "show_folder.h"
@@ -96,6 +97,29 @@ TEST_F(Show, WithoutAssetsEndsWithStatusTwoAndTheMessage) {
     EXPECT_EQ(process->standardOutput(), std::string(created) + destroyed);
 }
 
+// A show whose music stops before the timeline's end code: once the music is over nothing can move on, so
+// the player ends (status 2, one line) after the usual tear-down instead of waiting for ever.
+TEST_F(Show, MusicEndingBeforeTheEndCodeEndsWithStatusTwoAndTheMessage) {
+    struct Case {
+        const char* label;
+        std::set<std::string> leftOut;
+    };
+    const Case cases[] = {
+        {"short-music", {"house99.ogg"}},
+        {"no-scene-track", {"house99.ogg", "sync_scene.track"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        ShowFolder folder(test.label, test.leftOut);
+        // Two seconds of music against the fixture's 15-second timeline.
+        fixture::writeMusicFile(folder.string() + "/assets", 2.0);
+        auto process = start(folder.string());
+        EXPECT_EQ(process->wait(60000), 2) << process->standardError();
+        EXPECT_EQ(process->standardError(), "quillfen: the music ended before the timeline did\n");
+        EXPECT_TRUE(endsWith(process->standardOutput(), destroyed));
+    }
+}
+
 // No window: the check and a bad option only print and end.
 TEST(PlayerOptions, CheckAssetsReportsOnStandardOutputWithItsStatus) {
     ShowFolder complete("check-complete");
@@ -111,6 +135,21 @@ TEST(PlayerOptions, CheckAssetsReportsOnStandardOutputWithItsStatus) {
               "assets/toilet.glb: missing model (toilet)\n"
               "assets/sync_lid_rotate.track: missing track file of \"lid_rotate\" (toilet)\n"
               "assets: 2 problems\n");
+}
+
+// With no display and no video driver asked for, SDL would fall back on its offscreen driver and play
+// unseen; the player refuses instead.
+TEST(PlayerOptions, NoDisplayIsOneLineAndStatusTwo) {
+    ShowFolder folder("no-display");
+    Process process({"env", "-u", "SDL_VIDEODRIVER", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", player},
+                    {"SDL_AUDIODRIVER=dummy"}, folder.string());
+    EXPECT_EQ(process.wait(30000), 2);
+    // SDL's probing of a Wayland desktop may have its own say on standard error first.
+    const std::string error = process.standardError();
+    EXPECT_TRUE(endsWith(error, "\nquillfen: no display to open the window on\n") ||
+                error == "quillfen: no display to open the window on\n")
+        << error;
+    EXPECT_EQ(process.standardOutput(), "");
 }
 
 TEST(PlayerOptions, ABadOptionIsOneLineAndStatusTwo) {
