@@ -4,8 +4,9 @@
 // Call order: constructor (SDL_mixer with Ogg support), openAudio (44.1 kHz, signed 16-bit little-endian,
 // stereo, 1024-frame chunks), loadMusic, playMusic once everything else is built, getMusicPosition (and
 // isPlaying) once a frame, destructor (frees the music, closes audio, shuts SDL_mixer down). Failures throw
-// std::runtime_error with fixed messages; nothing is printed. All calls come from one thread; SDL_mixer plays
-// on its own audio thread, and the position query takes the mixer's audio lock itself.
+// std::runtime_error with fixed messages, SDL's reason after ": " where it gives one; nothing is printed.
+// All calls come from one thread; SDL_mixer plays on its own audio thread, and the position query takes the
+// mixer's audio lock itself.
 #pragma once
 
 #include <SDL_mixer.h>

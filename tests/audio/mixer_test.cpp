@@ -124,6 +124,24 @@ TEST_F(MixerTest, AMissingOrBrokenFileThrowsWithSdlsReason) {
     }
 }
 
+TEST_F(MixerTest, AnAudioDeviceThatCannotOpenThrowsWithSdlsReason) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    // The audio subsystem that earlier mixers started outlives them and would keep its driver.
+    for (int started = 0; started < 16 && SDL_WasInit(SDL_INIT_AUDIO) != 0; ++started) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Mixer mixer;
+    try {
+        mixer.openAudio();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        const std::string start = "mixer failed to open audio: ";
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        EXPECT_GT(message.size(), start.size()) << message;
+    }
+}
+
 TEST_F(MixerTest, LoadingAgainReplacesTheMusic) {
     writeOggVorbis("short.ogg", 0.2);
     writeOggVorbis("long.ogg", 2.0);
