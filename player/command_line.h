@@ -20,6 +20,9 @@ struct CommandLine {
     };
     Mode mode = Mode::Play;
     std::string helpText;
+    // --show DIR, with either mode: the folder that holds the show's assets/ folder, which main makes the
+    // working directory before anything else; empty: the working directory as started.
+    std::string showFolder;
 };
 
 // Throws UsageError for an unknown option, a stray argument or two modes at once.

@@ -1,6 +1,7 @@
 // quillfen: with no arguments, opens the fullscreen window, builds the show, plays the music and runs the
 // frame loop until the "scene" track reaches its end code or the user quits. Options (command_line.h) choose
-// other modes: --check-assets reports what ./assets lacks, --help lists the modes.
+// other modes: --check-assets reports what ./assets lacks, --show DIR plays or checks the show in DIR,
+// --help lists the modes.
 //
 // Exit status of the show: 0 when the show ended; 1 when the user quit (Escape released or the window
 // closed); 2 when an exception ended the run, after its message was printed as "quillfen: <message>" and
@@ -8,9 +9,13 @@
 // line that cannot be understood is one "quillfen: ..." line and status 2.
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,14 @@ int checkAssetsHere() {
     std::printf("assets: complete (%zu models, %zu pack entries, %zu tracks and the music)\n",
                 show.models.size(), show.images.size(), show.tracks.size());
     return 0;
+}
+
+// Before anything else, so that every path the show reads stays relative, as when started there.
+void enterShowFolder(const std::string& folder) {
+    if (::chdir(folder.c_str()) != 0) {
+        throw std::runtime_error("cannot change into the show folder " + folder + ": " +
+                                 std::strerror(errno));
+    }
 }
 
 int play() {
@@ -77,6 +90,9 @@ int main(int argc, char** argv) {
     // The only catch of the program: the objects of a mode are destroyed by the time the handler runs.
     try {
         const CommandLine commandLine = parseCommandLine(argc, argv);
+        if (!commandLine.showFolder.empty() && commandLine.mode != CommandLine::Mode::Help) {
+            enterShowFolder(commandLine.showFolder);
+        }
         switch (commandLine.mode) {
             case CommandLine::Mode::Help:
                 std::fputs(commandLine.helpText.c_str(), stdout);

@@ -24,9 +24,31 @@ TEST(CommandLine, EachModeHasItsOption) {
     }
 }
 
+// --show names the folder to play or check from; it goes with either mode and is empty without it.
+TEST(CommandLine, ShowNamesTheFolderOfEitherMode) {
+    const struct {
+        std::vector<const char*> args;
+        CommandLine::Mode mode;
+        const char* folder;
+    } cases[] = {
+        {{}, CommandLine::Mode::Play, ""},
+        {{"--show", "my show"}, CommandLine::Mode::Play, "my show"},
+        {{"--show=../other"}, CommandLine::Mode::Play, "../other"},
+        {{"--check-assets", "--show", "/abs/show"}, CommandLine::Mode::CheckAssets, "/abs/show"},
+        {{"--show", "dir", "--check-assets"}, CommandLine::Mode::CheckAssets, "dir"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse(c.args);
+        EXPECT_EQ(line.mode, c.mode) << c.folder;
+        EXPECT_EQ(line.showFolder, c.folder);
+    }
+    EXPECT_NE(parse({"--help"}).helpText.find("--show"), std::string::npos);
+}
+
 TEST(CommandLine, AnythingElseIsOneUsageError) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--bogus"}, {"show"}, {"--check-assets", "extra"}, {"--check-assets=maybe"}, {"-x"}};
+        {"--bogus"}, {"show"},   {"--check-assets", "extra"},    {"--check-assets=maybe"},
+        {"-x"},      {"--show"}, {"--show", "a", "--show", "b"}, {"--show", ""}};
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0]);
         try {

@@ -120,6 +120,20 @@ TEST_F(Show, MusicEndingBeforeTheEndCodeEndsWithStatusTwoAndTheMessage) {
     }
 }
 
+// --show plays the show of another folder, as if started there: here a show whose short music ends it
+// early, which it can only reach by finding its assets in that folder.
+TEST_F(Show, ShowOptionPlaysTheShowOfItsFolder) {
+    ShowFolder show("show-option", {"house99.ogg"});
+    fixture::writeMusicFile(show.string() + "/assets", 2.0);
+    ShowFolder elsewhere("show-option-cwd", {}, false);
+    auto process =
+        std::make_unique<Process>(std::vector<std::string>{player, "--show", show.string()},
+                                  session.environment({"SDL_AUDIODRIVER=dummy"}), elsewhere.string());
+    EXPECT_EQ(process->wait(60000), 2) << process->standardError();
+    EXPECT_EQ(process->standardError(), "quillfen: the music ended before the timeline did\n");
+    EXPECT_TRUE(startsWith(process->standardOutput(), created));
+}
+
 // No window: the check and a bad option only print and end.
 TEST(PlayerOptions, CheckAssetsReportsOnStandardOutputWithItsStatus) {
     ShowFolder complete("check-complete");
@@ -150,6 +164,21 @@ TEST(PlayerOptions, NoDisplayIsOneLineAndStatusTwo) {
                 error == "quillfen: no display to open the window on\n")
         << error;
     EXPECT_EQ(process.standardOutput(), "");
+}
+
+TEST(PlayerOptions, CheckAssetsChecksTheShowFolderAndAMissingOneIsOneLine) {
+    ShowFolder show("check-show");
+    ShowFolder elsewhere("check-show-cwd", {}, false);
+    Process good({player, "--check-assets", "--show", show.string()}, {}, elsewhere.string());
+    EXPECT_EQ(good.wait(30000), 0) << good.standardError();
+    EXPECT_EQ(good.standardOutput().rfind("assets: complete (", 0), 0u) << good.standardOutput();
+
+    const std::string missing = elsewhere.string() + "/no-such-show";
+    Process bad({player, "--show", missing}, {}, elsewhere.string());
+    EXPECT_EQ(bad.wait(30000), 2);
+    EXPECT_EQ(bad.standardError(),
+              "quillfen: cannot change into the show folder " + missing + ": No such file or directory\n");
+    EXPECT_EQ(bad.standardOutput(), "");
 }
 
 TEST(PlayerOptions, ABadOptionIsOneLineAndStatusTwo) {
