@@ -155,14 +155,12 @@ TEST(PlayerOptions, CheckAssetsReportsOnStandardOutputWithItsStatus) {
 // unseen; the player refuses instead.
 TEST(PlayerOptions, NoDisplayIsOneLineAndStatusTwo) {
     ShowFolder folder("no-display");
+    // No X display, and a runtime folder without a Wayland socket, even on a desktop that has both.
+    ShowFolder runtime("no-display-runtime", {}, false);
     Process process({"env", "-u", "SDL_VIDEODRIVER", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", player},
-                    {"SDL_AUDIODRIVER=dummy"}, folder.string());
+                    {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime.string()}, folder.string());
     EXPECT_EQ(process.wait(30000), 2);
-    // SDL's probing of a Wayland desktop may have its own say on standard error first.
-    const std::string error = process.standardError();
-    EXPECT_TRUE(endsWith(error, "\nquillfen: no display to open the window on\n") ||
-                error == "quillfen: no display to open the window on\n")
-        << error;
+    EXPECT_EQ(process.standardError(), "quillfen: no display to open the window on\n");
     EXPECT_EQ(process.standardOutput(), "");
 }
 
