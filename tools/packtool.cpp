@@ -20,13 +20,10 @@ const char* const usage =
     "       packtool extract PACK NAME OUT     write entry NAME of PACK to the file OUT\n"
     "       packtool --help\n"
     "\n"
-    "Entry names are case-sensitive, unique within a pack and at most 255 bytes long. An entry holds the "
-    "size\n"
-    "stored in its header; in packs that store none, it runs up to the next entry, or to the end of the "
-    "file\n"
-    "for the last one. list prints its fields separated by tabs; extract refuses an entry that lies past "
-    "the\n"
-    "end of the file or is cut short by it.\n";
+    "Entry names are case-sensitive, unique within a pack and at most 255 bytes long. An entry holds\n"
+    "the size stored in its header; in packs that store none, it runs up to the next entry, or to the end\n"
+    "of the file for the last one. list prints its fields separated by tabs; extract refuses an entry that\n"
+    "lies past the end of the file or is cut short by it.\n";
 
 void create(const std::string& out, const std::vector<std::string>& files) {
     std::vector<pack::PackEntry> entries;
