@@ -20,7 +20,7 @@ Mixer::~Mixer() {
 
 void Mixer::openAudio() {
     if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) == -1) {
-        throw std::runtime_error("mixer failed to open audio");
+        throw std::runtime_error(std::string("mixer failed to open audio: ") + SDL_GetError());
     }
 }
 
@@ -41,4 +41,8 @@ void Mixer::playMusic() {
 
 double Mixer::getMusicPosition() const {
     return Mix_GetMusicPosition(music);
+}
+
+bool Mixer::isPlaying() const {
+    return Mix_PlayingMusic() != 0;
 }

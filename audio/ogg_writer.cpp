@@ -10,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "file_bytes.h"
+
 namespace {
 
 // The libvorbis and libogg records, cleared in reverse order of set-up whatever path leaves the writer.
@@ -68,61 +70,64 @@ void writeOggVorbis(const std::string& path, double seconds, const OggSettings& 
     ogg_stream_init(&encoder.stream, 1);
     encoder.analysing = true;
 
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    }
+    bytes::replaceFile(path, [&](const std::string& temporary) {
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wb"));
+        if (!file) {
+            throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+        }
+        ogg_packet identification;
+        ogg_packet commentPacket;
+        ogg_packet codebooks;
+        vorbis_analysis_headerout(&encoder.dsp, &encoder.comment, &identification, &commentPacket,
+                                  &codebooks);
+        ogg_stream_packetin(&encoder.stream, &identification);
+        ogg_stream_packetin(&encoder.stream, &commentPacket);
+        ogg_stream_packetin(&encoder.stream, &codebooks);
+        ogg_page page;
+        // The headers must end a page of their own so that audio starts on a fresh page.
+        while (ogg_stream_flush(&encoder.stream, &page) != 0) {
+            writePage(file.get(), page, path);
+        }
 
-    ogg_packet identification;
-    ogg_packet commentPacket;
-    ogg_packet codebooks;
-    vorbis_analysis_headerout(&encoder.dsp, &encoder.comment, &identification, &commentPacket, &codebooks);
-    ogg_stream_packetin(&encoder.stream, &identification);
-    ogg_stream_packetin(&encoder.stream, &commentPacket);
-    ogg_stream_packetin(&encoder.stream, &codebooks);
-    ogg_page page;
-    // The headers must end a page of their own so that audio starts on a fresh page.
-    while (ogg_stream_flush(&encoder.stream, &page) != 0) {
-        writePage(file.get(), page, path);
-    }
-
-    const auto totalFrames = static_cast<long>(std::llround(seconds * settings.sampleRate));
-    constexpr long framesPerBuffer = 1024;
-    long written = 0;
-    bool finished = false;
-    while (!finished) {
-        const long frames = std::min(framesPerBuffer, totalFrames - written);
-        if (frames > 0) {
-            float** buffer = vorbis_analysis_buffer(&encoder.dsp, static_cast<int>(frames));
-            for (long i = 0; i < frames; ++i) {
-                const double time = static_cast<double>(written + i) / settings.sampleRate;
-                for (int channel = 0; channel < settings.channels; ++channel) {
-                    buffer[channel][i] = signal(time, channel);
+        const auto totalFrames = static_cast<long>(std::llround(seconds * settings.sampleRate));
+        constexpr long framesPerBuffer = 1024;
+        long written = 0;
+        bool finished = false;
+        while (!finished) {
+            const long frames = std::min(framesPerBuffer, totalFrames - written);
+            if (frames > 0) {
+                float** buffer = vorbis_analysis_buffer(&encoder.dsp, static_cast<int>(frames));
+                for (long i = 0; i < frames; ++i) {
+                    const double time = static_cast<double>(written + i) / settings.sampleRate;
+                    for (int channel = 0; channel < settings.channels; ++channel) {
+                        buffer[channel][i] = signal(time, channel);
+                    }
+                }
+                written += frames;
+                vorbis_analysis_wrote(&encoder.dsp, static_cast<int>(frames));
+            } else {
+                // Zero frames tell the encoder that the stream ends.
+                vorbis_analysis_wrote(&encoder.dsp, 0);
+                finished = true;
+            }
+            while (vorbis_analysis_blockout(&encoder.dsp, &encoder.block) == 1) {
+                vorbis_analysis(&encoder.block, nullptr);
+                vorbis_bitrate_addblock(&encoder.block);
+                ogg_packet packet;
+                while (vorbis_bitrate_flushpacket(&encoder.dsp, &packet) == 1) {
+                    ogg_stream_packetin(&encoder.stream, &packet);
+                    while (ogg_stream_pageout(&encoder.stream, &page) != 0) {
+                        writePage(file.get(), page, path);
+                    }
                 }
             }
-            written += frames;
-            vorbis_analysis_wrote(&encoder.dsp, static_cast<int>(frames));
-        } else {
-            // Zero frames tell the encoder that the stream ends.
-            vorbis_analysis_wrote(&encoder.dsp, 0);
-            finished = true;
         }
-        while (vorbis_analysis_blockout(&encoder.dsp, &encoder.block) == 1) {
-            vorbis_analysis(&encoder.block, nullptr);
-            vorbis_bitrate_addblock(&encoder.block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&encoder.dsp, &packet) == 1) {
-                ogg_stream_packetin(&encoder.stream, &packet);
-                while (ogg_stream_pageout(&encoder.stream, &page) != 0) {
-                    writePage(file.get(), page, path);
-                }
-            }
+        while (ogg_stream_flush(&encoder.stream, &page) != 0) {
+            writePage(file.get(), page, path);
         }
-    }
-    while (ogg_stream_flush(&encoder.stream, &page) != 0) {
-        writePage(file.get(), page, path);
-    }
-    if (std::fflush(file.get()) != 0) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    }
+        // Closing flushes stdio's buffer, so a full disk may show only here.
+        if (std::fclose(file.release()) != 0) {
+            throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+        }
+    });
 }

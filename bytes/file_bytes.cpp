@@ -1,10 +1,14 @@
 #include "file_bytes.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace bytes {
 
@@ -40,20 +44,42 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
     return content;
 }
 
-void writeFile(const std::string& path, std::span<const std::uint8_t> content) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        throwFailure("write", path, errno);
+void replaceFile(const std::string& path,
+                 const std::function<void(const std::string& temporaryPath)>& write) {
+    // Unique within the process and among processes, and in the same folder so that the rename stays on one
+    // file system and is atomic.
+    static std::atomic<unsigned> made{0};
+    const std::string temporary =
+        path + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(made.fetch_add(1));
+    try {
+        write(temporary);
+    } catch (...) {
+        std::remove(temporary.c_str());
+        throw;
     }
-    if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file) != content.size()) {
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
-        std::fclose(file);
+        std::remove(temporary.c_str());
         throwFailure("write", path, error);
     }
-    // Closing flushes stdio's buffer, so a full disk may show only here.
-    if (std::fclose(file) != 0) {
-        throwFailure("write", path, errno);
-    }
+}
+
+void writeFile(const std::string& path, std::span<const std::uint8_t> content) {
+    replaceFile(path, [&](const std::string& temporary) {
+        std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+        if (file == nullptr) {
+            throwFailure("write", path, errno);
+        }
+        if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file) != content.size()) {
+            const int error = errno;
+            std::fclose(file);
+            throwFailure("write", path, error);
+        }
+        // Closing flushes stdio's buffer, so a full disk may show only here.
+        if (std::fclose(file) != 0) {
+            throwFailure("write", path, errno);
+        }
+    });
 }
 
 }  // namespace bytes

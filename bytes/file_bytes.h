@@ -5,13 +5,15 @@
 // REASON", REASON being the system's description of the errno value of the call that failed; the callers'
 // own messages are these texts. Nothing is retried and nothing is printed.
 //
-// writeFile replaces the file at the path in place: it truncates, writes, then closes, and a failure on the
-// way may leave a partial file behind. Because every writer goes through this one function, how a file
-// reaches the disk (for example under a temporary name renamed into place) is decided here alone.
-// Nothing is kept between calls.
+// Every file is written under a temporary name in its own folder and renamed into place only once it is
+// complete and closed, so a failure on the way (a full disk, a writer that gives up) leaves the file that was
+// there untouched and no temporary file behind. writeFile does this for a byte buffer; replaceFile for
+// writers that need a path of their own to write to (an encoder, an exporter). Nothing is kept between
+// calls; several threads may write different files at once.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,5 +25,10 @@ std::vector<std::uint8_t> readFile(const std::string& path);
 
 // Makes the file at path hold exactly `content`, creating it or replacing what was there.
 void writeFile(const std::string& path, std::span<const std::uint8_t> content);
+
+// Calls `write` with a temporary path beside `path` that names no file yet; once `write` returns, the file it
+// made there replaces the one at `path`. When `write` throws, its temporary file is removed and the
+// exception goes on unchanged; `write` names `path`, not the temporary one, in its own messages.
+void replaceFile(const std::string& path, const std::function<void(const std::string& temporaryPath)>& write);
 
 }  // namespace bytes

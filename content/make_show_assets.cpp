@@ -17,7 +17,9 @@ const char* const usage =
     "with every picture at its size (DXT1), the sync track files compiled from ARRANGEMENT and the\n"
     "choreography files it names (read from its folder), and house99.ogg: SCORE compiled on ARRANGEMENT and\n"
     "synthesised (without --score, a stand-in beat). OUTDIR is replaced only once the new folder is\n"
-    "complete. One line of progress per group of files goes to standard error.\n";
+    "complete, and only what the build wrote there (OUTDIR/build-stamp.txt lists it with hashes): other\n"
+    "files, and its own changed since, are left as they are and named on standard error. One line of\n"
+    "progress per group of files goes to standard error.\n";
 
 void run(const std::vector<std::string>& args) {
     if (args.size() == 1 && args[0] == "--help") {

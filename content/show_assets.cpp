@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -80,10 +81,83 @@ class Progress {
         }
     }
 
+    // A line that is news to the author, not progress: no time.
+    void note(const std::string& text) {
+        if (out != nullptr) {
+            std::fprintf(out, "show assets: %s\n", text.c_str());
+        }
+    }
+
   private:
     std::FILE* out;
     std::chrono::steady_clock::time_point start;
 };
+
+// The build's stamp tells its own files from an author's: one line per file it wrote, the 16 hex digits of
+// the file's 64-bit FNV-1a hash, a space and the file's name. A file is the build's while its name is listed
+// with its hash; one that an author changed, or added, is not.
+std::string fileHash(const fs::path& file) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const std::uint8_t byte : bytes::readFile(file.string())) {
+        hash = (hash ^ byte) * 0x100000001b3ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::vector<std::string> regularFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().filename() != showAssetsStamp) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void writeStamp(const fs::path& folder, const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += fileHash(folder / name) + " " + name + "\n";
+    }
+    bytes::writeFile((folder / showAssetsStamp).string(),
+                     {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+// Name to hash; empty when the folder has no stamp (then nothing in it is the build's).
+std::map<std::string, std::string> readStamp(const fs::path& folder) {
+    std::map<std::string, std::string> stamp;
+    if (!fs::exists(folder / showAssetsStamp)) {
+        return stamp;
+    }
+    std::istringstream lines(readText(folder / showAssetsStamp));
+    std::string hash;
+    std::string name;
+    while (lines >> hash && std::getline(lines >> std::ws, name)) {
+        stamp[name] = hash;
+    }
+    return stamp;
+}
+
+// Everything in `outDir` that the build did not write (or that was changed since), by name, sorted.
+std::vector<std::string> filesOfOthers(const fs::path& outDir) {
+    const std::map<std::string, std::string> stamp = readStamp(outDir);
+    std::vector<std::string> others;
+    for (const auto& entry : fs::directory_iterator(outDir)) {
+        const std::string name = entry.path().filename().string();
+        if (name == showAssetsStamp) {
+            continue;
+        }
+        const auto listed = stamp.find(name);
+        if (!entry.is_regular_file() || listed == stamp.end() || listed->second != fileHash(entry.path())) {
+            others.push_back(name);
+        }
+    }
+    std::sort(others.begin(), others.end());
+    return others;
+}
 
 // Every file of the show into `partial`.
 void writeInto(const fs::path& partial, const Arrangement& arrangement, const Timeline& timeline,
@@ -112,8 +186,8 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
         ogg.signal = fixture::musicSample;
         std::vector<float> music;
         if (notes) {
-            // The ceiling leaves room for the peaks the Vorbis encoder adds (about 0.3 dB), so the file itself
-            // stays at or below -1 dBTP.
+            // The ceiling leaves room for the peaks the Vorbis encoder adds (about 0.3 dB), so the file
+            // itself stays at or below -1 dBTP.
             music = masterTo(renderMusic(*notes, seconds), -14.0, -1.6);
             const synth::Loudness measured = synth::measureLoudness(music);
             char summary[128];
@@ -155,7 +229,7 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
 
 }  // namespace
 
-void writeShowAssets(const fs::path& outDir, const ShowSettings& settings) {
+std::vector<std::string> writeShowAssets(const fs::path& outDir, const ShowSettings& settings) {
     Progress progress(settings.progress);
     const unsigned threads =
         settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -182,12 +256,48 @@ void writeShowAssets(const fs::path& outDir, const ShowSettings& settings) {
         throw;
     }
 
-    // Only a complete folder replaces the old one.
-    const fs::path previous = outDir.string() + ".previous";
-    fs::remove_all(previous);
-    if (fs::exists(outDir)) {
-        fs::rename(outDir, previous);
+    const std::vector<std::string> made = regularFiles(partial);
+    const std::vector<std::string> others =
+        fs::exists(outDir) ? filesOfOthers(outDir) : std::vector<std::string>{};
+    if (others.empty()) {
+        // Only a complete folder replaces the old one.
+        writeStamp(partial, made);
+        const fs::path previous = outDir.string() + ".previous";
+        fs::remove_all(previous);
+        if (fs::exists(outDir)) {
+            fs::rename(outDir, previous);
+        }
+        fs::rename(partial, outDir);
+        fs::remove_all(previous);
+        return {};
     }
-    fs::rename(partial, outDir);
-    fs::remove_all(previous);
+
+    // An author's files stay where they are, whatever their names: the build replaces only its own files,
+    // each renamed into place, and removes those of its own that it no longer makes.
+    for (const std::string& name : others) {
+        progress.note((outDir / name).string() + ": not written by the build, left as it is");
+    }
+    if (!fs::exists(outDir / showAssetsStamp)) {
+        // A folder written before builds kept a stamp looks like an author's too.
+        progress.note(outDir.string() + " holds no " + showAssetsStamp +
+                      ": if the build wrote it, remove it to let the build write it anew");
+    }
+    const auto isOthers = [&](const std::string& name) {
+        return std::binary_search(others.begin(), others.end(), name);
+    };
+    std::vector<std::string> placed;
+    for (const std::string& name : made) {
+        if (!isOthers(name)) {
+            fs::rename(partial / name, outDir / name);
+            placed.push_back(name);
+        }
+    }
+    for (const auto& [name, hash] : readStamp(outDir)) {
+        if (!isOthers(name) && !std::binary_search(placed.begin(), placed.end(), name)) {
+            fs::remove(outDir / name);
+        }
+    }
+    writeStamp(outDir, placed);
+    fs::remove_all(partial);
+    return others;
 }

@@ -5,14 +5,19 @@
 //
 // Everything is written into a fresh folder beside the target ("<outDir>.partial") and renamed into place
 // only when complete, so a failure (a bad choreography line, a disk error) leaves the previous folder as it
-// was. Files are made in parallel; the bytes do not depend on the number of threads. One line of progress
-// per group of files goes to `progress` (when set). Errors throw: TimelineError "FILE:LINE: message" for the
-// arrangement, the choreography and the score (all checked before anything is written), std::runtime_error
-// for files that cannot be written.
+// was. The build never overwrites what it did not write: the folder's stamp (showAssetsStamp) lists the
+// files it wrote with their hashes, and when the folder holds any other file, or one of its own changed
+// since, the build leaves those where they are, says so on `progress`, returns their names (sorted) and
+// replaces only its own files, one by one. Files are made in parallel; the bytes do not depend on the number
+// of threads. One line of progress per group of files goes to `progress` (when set). Errors throw:
+// TimelineError "FILE:LINE: message" for the arrangement, the choreography and the score (all checked before
+// anything is written), std::runtime_error for files that cannot be written.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 struct ShowSettings {
     // The arrangement file; the choreography files it names are read from its folder.
@@ -28,4 +33,7 @@ struct ShowSettings {
     std::FILE* progress = stderr;
 };
 
-void writeShowAssets(const std::filesystem::path& outDir, const ShowSettings& settings);
+// The file in the written folder that lists what the build wrote there, with each file's hash.
+inline constexpr const char* showAssetsStamp = "build-stamp.txt";
+
+std::vector<std::string> writeShowAssets(const std::filesystem::path& outDir, const ShowSettings& settings);

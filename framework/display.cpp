@@ -1,5 +1,7 @@
 #include "display.h"
 
+#include <cstring>
+
 #include "exception.h"
 #include "gl_window.h"
 
@@ -43,8 +45,20 @@ Display::~Display() {
 }
 
 void Display::initSdl() {
+    // Asked for by the environment (SDL_VIDEODRIVER) or by a hint of the program. Without one, SDL falls back
+    // on its drivers that draw into memory when no display answers, and the show would play unseen.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool driverAsked = asked != nullptr && asked[0] != '\0';
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        throw Exception(std::string("SDL_Init failed") + SDL_GetError());
+        throw Exception(
+            std::string(driverAsked ? "SDL_Init failed: " : "no display to open the window on: ") +
+            SDL_GetError());
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverAsked && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_Quit();
+        throw Exception("no display to open the window on");
     }
 }
 

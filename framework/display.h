@@ -5,7 +5,9 @@
 // resolution lookup (throws before SDL is touched), SDL_Init, GL attributes, window, renderer. A failure
 // half-way undoes what was done (window destroyed, SDL shut down) before the exception leaves; a completed
 // display releases the renderer, then the window, then SDL. The display owns the renderer; getContext lends
-// it.
+// it. A window is for someone to see: when no video driver is asked for (SDL_VIDEODRIVER or its hint) and
+// SDL finds no display, only its drivers that draw into memory, construction throws "no display to open the
+// window on"; a driver asked for by name (offscreen for tests) is used as it is.
 #pragma once
 
 #include <SDL.h>

@@ -12,7 +12,7 @@ OffscreenContext::OffscreenContext(const OffscreenSettings& settings) {
     // from this one do not inherit the choice.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        throw Exception(std::string("SDL_Init failed") + SDL_GetError());
+        throw Exception(std::string("SDL_Init failed: ") + SDL_GetError());
     }
     setContextAttributes(true);
     window = SDL_CreateWindow("quillfen offscreen", 0, 0, settings.width, settings.height,

@@ -54,7 +54,7 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
     const aiScene* scene = importer.ReadFile(
         path.c_str(), aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate);
     if (scene == nullptr) {
-        throw std::runtime_error("failed to import model");
+        throw std::runtime_error("failed to import model: " + path + ": " + importer.GetErrorString());
     }
     if (scene->mNumMeshes == 0) {
         throw std::runtime_error("no meshes found!");

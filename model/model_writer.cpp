@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "file_bytes.h"
+
 namespace {
 
 template <typename Attribute>
@@ -110,10 +112,12 @@ std::unique_ptr<aiScene> buildModelScene(const ModelDescription& model) {
 }
 
 void writeModelScene(const aiScene& scene, const std::string& path, const char* formatId) {
-    Assimp::Exporter exporter;
-    if (exporter.Export(&scene, formatId, path) != aiReturn_SUCCESS) {
-        throw std::runtime_error("failed to export model: " + path + ": " + exporter.GetErrorString());
-    }
+    bytes::replaceFile(path, [&](const std::string& temporary) {
+        Assimp::Exporter exporter;
+        if (exporter.Export(&scene, formatId, temporary) != aiReturn_SUCCESS) {
+            throw std::runtime_error("failed to export model: " + path + ": " + exporter.GetErrorString());
+        }
+    });
 }
 
 void writeModel(const std::string& path, const ModelDescription& model) {

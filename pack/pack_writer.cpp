@@ -39,6 +39,10 @@ void checkEntries(std::span<const PackEntry> entries) {
         if (dataSize > std::numeric_limits<std::uint32_t>::max()) {
             throw std::runtime_error("pack data too large for 32-bit offsets at entry: " + entry.name);
         }
+        // The reader ends an entry at its stored size: a size that wrapped would cut it short.
+        if (entry.bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::runtime_error("pack entry too large for its 32-bit size field: " + entry.name);
+        }
         dataSize += entry.bytes.size();
     }
 }
@@ -59,7 +63,7 @@ std::vector<std::uint8_t> encodePack(std::span<const PackEntry> entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         std::uint8_t* header = bytes.data() + Packfile::magicSize + Packfile::headerSize * i;
         std::memcpy(header, entries[i].name.data(), entries[i].name.size());
-        // Sizes above 4 GiB do not fit the field; it is informative only and never read back.
+        // The reader ends the entry here (sizes were checked to fit).
         putLittleEndian32(header + 256, static_cast<std::uint32_t>(entries[i].bytes.size()));
         putLittleEndian32(header + 260, offset);
         header[264] = i + 1 == entries.size() ? 1 : 0;

@@ -3,9 +3,9 @@
 //
 // What a pack can hold is checked before anything is written: at least one entry; names that are unique,
 // not empty, free of NUL bytes and at most 255 bytes long (the name field's last byte stays NUL); and data
-// whose offsets fit in 32 bits. The header's otherwise unused 32-bit field holds the entry's size. A failed
-// check or write throws std::runtime_error; an existing file at the path is replaced only on success of the
-// checks. Nothing is kept between calls.
+// whose offsets and sizes fit in 32 bits. The header's size field holds the entry's size, where the reader
+// ends the entry. A failed check or write throws std::runtime_error; an existing file at the path is
+// replaced only on success of the checks. Nothing is kept between calls.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -18,8 +19,8 @@ namespace {
 
 using bytes::readLittleEndian32;
 
-[[noreturn]] void throwErrno(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
+[[noreturn]] void throwErrno(const char* what, const std::string& path) {
+    throw std::system_error(errno, std::generic_category(), what + (": " + path));
 }
 
 // Closes the descriptor on every path out of the constructor; the mapping outlives it.
@@ -33,19 +34,19 @@ struct Descriptor {
 Packfile::Packfile(const std::string& path) {
     const Descriptor file{::open(path.c_str(), O_RDONLY)};
     if (file.fd < 0) {
-        throwErrno("Failed to open packfile");
+        throwErrno("Failed to open packfile", path);
     }
     struct stat status;
     if (::fstat(file.fd, &status) != 0) {
-        throwErrno("failed to stat packfile");
+        throwErrno("failed to stat packfile", path);
     }
     if (status.st_size == 0) {
-        throw std::runtime_error("packfile is empty");
+        throw std::runtime_error("packfile is empty: " + path);
     }
     const auto length = static_cast<std::uint64_t>(status.st_size);
     void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file.fd, 0);
     if (mapping == MAP_FAILED) {
-        throwErrno("failed to mmap packfile");
+        throwErrno("failed to mmap packfile", path);
     }
     const auto* bytes = static_cast<const std::uint8_t*>(mapping);
     try {
@@ -55,6 +56,9 @@ Packfile::Packfile(const std::string& path) {
         }
         // Counting every header read, not only distinct names, keeps the data area right when a name repeats.
         dataOffset = magicSize + headerSize * headers.size();
+    } catch (const std::runtime_error& error) {
+        ::munmap(mapping, length);
+        throw std::runtime_error(error.what() + (": " + path));
     } catch (...) {
         ::munmap(mapping, length);
         throw;
@@ -108,6 +112,7 @@ Packfile::Chunk Packfile::readChunk(const std::uint8_t* header, std::uint64_t av
     }
     Chunk chunk;
     chunk.name = reinterpret_cast<const char*>(header);
+    chunk.size = readLittleEndian32(header + 256);
     chunk.offset = readLittleEndian32(header + 260);
     chunk.last = header[264];
     return chunk;
@@ -132,6 +137,16 @@ const std::uint8_t* Packfile::getFile(const std::string& name, bool skipHeader) 
 
 std::uint64_t Packfile::getBytesToEnd(const std::string& name, bool skipHeader) const {
     return size - entryStart(name, skipHeader);
+}
+
+std::uint64_t Packfile::getBytesAvailable(const std::string& name, bool skipHeader) const {
+    const std::uint64_t toEnd = getBytesToEnd(name, skipHeader);
+    const std::uint64_t stored = chunks.at(name).size;
+    if (stored == 0) {
+        return toEnd;
+    }
+    const std::uint64_t skipped = skipHeader ? skippedHeaderSize : 0;
+    return stored <= skipped ? 0 : std::min(stored - skipped, toEnd);
 }
 
 }  // namespace pack

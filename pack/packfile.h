@@ -2,11 +2,12 @@
 // out as pointers into the mapping, so entry bytes reach their user (the texture upload) without a copy.
 //
 // Layout, little-endian, no alignment: the magic "pkf"; 265-byte entry headers (a 256-byte NUL-terminated
-// name whose byte 255 is always NUL, 4 bytes unused here, a 32-bit offset from the data area, a last-header
+// name whose byte 255 is always NUL, a 32-bit entry size, a 32-bit offset from the data area, a last-header
 // flag), up to and including the first header whose flag is set; then the data area. The first header with a
 // name wins; a later header repeating that name is skipped. The data area starts after every header read.
-// The reader knows where an entry starts, not where it ends: the caller takes the bytes it knows the entry to
-// hold, and getBytesToEnd says how many it may take at most.
+// The caller takes the bytes it knows the entry to hold; getBytesAvailable says how many it may take at most.
+// Our writer stores each entry's size, so an entry ends there; a size of 0 (packs of writers that store
+// none) says nothing, and such an entry is known to end only at the end of the file.
 //
 // Open the pack (the constructor maps and indexes the whole file), look entries up, destroy it: every pointer
 // handed out lives as long as the Packfile and points into read-only memory. The pack never changes after
@@ -24,8 +25,9 @@ class Packfile {
   public:
     struct Chunk {
         std::string name;
-        std::uint32_t offset;  // of the entry's first byte from the start of the data area
-        std::uint8_t last;     // non-zero on the last header
+        std::uint32_t offset;    // of the entry's first byte from the start of the data area
+        std::uint8_t last;       // non-zero on the last header
+        std::uint32_t size = 0;  // the entry's bytes as its writer stored them; 0 when it stored none
     };
 
     static constexpr std::uint64_t magicSize = 3;
@@ -35,8 +37,9 @@ class Packfile {
     static constexpr std::uint64_t skippedHeaderSize = 128;
 
     // Opens, maps and indexes the pack at `path`. Throws std::system_error (open, stat, mmap failing, with
-    // errno) or std::runtime_error (empty file, bad magic, truncated header, unterminated name); nothing
-    // stays open or mapped after a throw.
+    // errno) or std::runtime_error (empty file, bad magic, truncated header, unterminated name), the fixed
+    // text followed by ": " and the path (and, for a system error, ": " and its reason); nothing stays open
+    // or mapped after a throw.
     explicit Packfile(const std::string& path);
     ~Packfile();
     Packfile(const Packfile&) = delete;
@@ -49,6 +52,10 @@ class Packfile {
     // The number of bytes from getFile's pointer for the same arguments to the end of the file (at least 1);
     // throws as getFile does. A caller checks that what it will read fits before reading it.
     std::uint64_t getBytesToEnd(const std::string& name, bool skipHeader) const;
+    // The number of bytes from getFile's pointer for the same arguments that belong to the entry: up to its
+    // stored size (0 when that ends before the pointer) or, without one, to the end of the file; never past
+    // the end of the file. Throws as getFile does.
+    std::uint64_t getBytesAvailable(const std::string& name, bool skipHeader) const;
 
     // Lets the pages of the mapping that reads have brought into memory go (they are the file's: nothing is
     // lost). Every pointer stays valid and reads the same bytes, from the file again. For the end of loading:

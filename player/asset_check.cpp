@@ -37,7 +37,8 @@ class Readers {
     std::vector<std::pair<std::string, std::string>> entries;  // name, then the scenes that read it
 };
 
-// The bytes of `name` that the pack can give: up to the next entry's start or the end of the file.
+// The bytes of `name` that the pack can give: up to the next entry's start, its stored size or the end of the
+// file, whichever comes first.
 std::uint64_t entryLength(pack::Packfile const& pack, std::string const& name) {
     const std::uint64_t start = pack.getChunks().at(name).offset;
     std::uint64_t end = pack.getSize() - pack.getDataOffset();
@@ -46,7 +47,7 @@ std::uint64_t entryLength(pack::Packfile const& pack, std::string const& name) {
             end = std::min<std::uint64_t>(end, chunk.offset);
         }
     }
-    return std::min(end - start, pack.getBytesToEnd(name, false));
+    return std::min(end - start, pack.getBytesAvailable(name, false));
 }
 
 std::string checkEntry(pack::Packfile const& pack, PackImage const& image) {

@@ -96,7 +96,8 @@ void checkExport(CommandLine::Mode mode, const std::string& size, const CLI::Opt
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App app(
-        "quillfen: a real-time demo. Run it from the folder that holds its assets/ folder.\n"
+        "quillfen: a real-time demo. Run it from the folder that holds its assets/ folder (or name that "
+        "folder with --show).\n"
         "With no option it plays the show fullscreen with its music and ends by itself when the show is "
         "over\n"
         "(status 0); Escape or closing the window ends it early (status 1).\n"
@@ -123,6 +124,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "and stretch the picture over the window, for machines that cannot hold the frame budget at full "
         "size");
     renderScaleOption->type_name("S");
+    std::string showFolder;
+    app.add_option("--show", showFolder,
+                   "Play (or check, export or time) the show whose files are in DIR/assets, as if started "
+                   "in DIR: every path the show reads stays relative to it; the files an export writes are "
+                   "named from where quillfen was started")
+        ->type_name("DIR")
+        ->check([](const std::string& folder) { return folder.empty() ? "an empty folder name" : ""; });
 
     CommandLine result;
     ExportSettings& settings = result.exportSettings;
@@ -231,5 +239,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     } catch (const UsageError& error) {
         throw UsageError(std::string(error.what()) + " (see quillfen --help)");
     }
+    result.showFolder = showFolder;
     return result;
 }

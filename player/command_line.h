@@ -42,6 +42,9 @@ struct CommandLine {
     // the folder of the frames).
     std::pair<int, int> benchSize{1920, 1080};
     int benchFrames = 60;
+    // --show DIR, with either mode: the folder that holds the show's assets/ folder, which main makes the
+    // working directory before anything else; empty: the working directory as started.
+    std::string showFolder;
 };
 
 // Throws UsageError for an unknown option, a stray argument, two modes at once, an option of a mode given

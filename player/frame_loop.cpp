@@ -1,8 +1,27 @@
 #include "frame_loop.h"
 
+#include <signal.h>
+
 #include <cstdint>
 
 #include "keymap.h"
+
+namespace {
+
+// raise is safe in a signal handler; SDL's own SIGTERM handler then does what it does for SIGTERM.
+void forwardToTerminate(int) {
+    ::raise(SIGTERM);
+}
+
+}  // namespace
+
+void endOnHangUpAsOnTerminate() {
+    struct sigaction action = {};
+    action.sa_handler = forwardToTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGHUP, &action, nullptr);
+}
 
 bool handleEvents() {
     SDL_Event event;

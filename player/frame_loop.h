@@ -6,6 +6,10 @@
 // The whole budget of one frame in milliseconds (about 24 frames per second).
 constexpr Uint32 frameBudgetMs = 41;
 
+// Makes SIGHUP (the terminal went away) end the show as SIGTERM does: SDL turns SIGTERM into a quit event
+// once it is initialised, so the frame loop's tear-down runs. Call once, before the display is made.
+void endOnHangUpAsOnTerminate();
+
 // Drains the SDL event queue. Returns false on a window close (SDL_QUIT) or on the release of the Quit key
 // (Escape), leaving any later events queued; true once the queue is empty. Pressing a key does nothing.
 bool handleEvents();

@@ -3,7 +3,7 @@
 // other modes: --check-assets reports what ./assets lacks, --capture, --frames and --shot draw the show off
 // screen into files (export.h; status 1 there when a signal stopped the export), --bench times the scenes'
 // frames off screen (bench.h), --help lists the modes; --render-scale renders the scenes below the window's
-// size.
+// size, and --show DIR plays or checks the show in DIR.
 //
 // Exit status of the show: 0 when the show ended; 1 when the user quit (Escape released or the window
 // closed); 2 when an exception ended the run, after its message was printed as "quillfen: <message>" and
@@ -11,9 +11,14 @@
 // line that cannot be understood is one "quillfen: ..." line and status 2.
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,9 +53,18 @@ int checkAssetsHere() {
     return 0;
 }
 
+// Before anything else, so that every path the show reads stays relative, as when started there.
+void enterShowFolder(const std::string& folder) {
+    if (::chdir(folder.c_str()) != 0) {
+        throw std::runtime_error("cannot change into the show folder " + folder + ": " +
+                                 std::strerror(errno));
+    }
+}
+
 int play(double renderScale) {
     // Asked for before SDL exists; some video drivers only honour it once a window is there (checked below).
     SDL_ShowCursor(SDL_DISABLE);
+    endOnHangUpAsOnTerminate();
 
     rendo::GLWrapper gl;
     orvo::Display display(gl, "1080p", true, true, true);
@@ -80,7 +94,14 @@ int play(double renderScale) {
 int main(int argc, char** argv) {
     // The only catch of the program: the objects of a mode are destroyed by the time the handler runs.
     try {
-        const CommandLine commandLine = parseCommandLine(argc, argv);
+        CommandLine commandLine = parseCommandLine(argc, argv);
+        if (!commandLine.showFolder.empty() && commandLine.mode != CommandLine::Mode::Help) {
+            // An export's file is named from where the user started, not from the show's folder.
+            if (!commandLine.exportSettings.path.empty()) {
+                commandLine.exportSettings.path = std::filesystem::absolute(commandLine.exportSettings.path);
+            }
+            enterShowFolder(commandLine.showFolder);
+        }
         switch (commandLine.mode) {
             case CommandLine::Mode::Help:
                 std::fputs(commandLine.helpText.c_str(), stdout);

@@ -1,5 +1,7 @@
 #include "timeline.h"
 
+#include <stdexcept>
+
 #include "tools.h"
 
 Timeline::LoadedMusic::LoadedMusic(const char* path) {
@@ -20,7 +22,13 @@ Timeline::Timeline(orvo::Display& display, double renderScale)
 }
 
 bool Timeline::frame(rendo::Renderer& renderer) {
+    // Asked before the position is read, so that a stopped music's last position is still looked at for the
+    // end code.
+    const bool playing = music.mixer.isPlaying();
     const double seconds = music.mixer.getMusicPosition();
     const float code = sync.getValue(sceneTrack, timeToRow(seconds));
+    if (!playing && code != endSceneCode) {
+        throw std::runtime_error("the music ended before the timeline did");
+    }
     return scenes.frame(code, renderer, seconds, sync);
 }

@@ -24,7 +24,8 @@ class Timeline {
 
     // One frame after the clear: reads the music position once, turns it into a row, reads the "scene" track
     // there and updates and draws the scene of that code. Returns false for the end code, before anything is
-    // drawn. Any other value draws nothing.
+    // drawn. Any other value draws nothing. Once the music has stopped, the show cannot move on: a frame
+    // without the end code then throws std::runtime_error "the music ended before the timeline did".
     bool frame(rendo::Renderer& renderer);
 
   private:

@@ -17,7 +17,7 @@ rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& 
                                int width, int height) {
     const std::uint8_t* payload = pack.getFile(name, true);
     const std::size_t needed = rendo::dxt1ImageSize(width, height);
-    const std::uint64_t available = pack.getBytesToEnd(name, true);
+    const std::uint64_t available = pack.getBytesAvailable(name, true);
     if (available < needed) {
         throw std::runtime_error("pack entry too short for its texture: " + name + " holds " +
                                  std::to_string(available) + " bytes of DXT1 data, " + std::to_string(width) +

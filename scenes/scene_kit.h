@@ -36,7 +36,8 @@ inline const glm::quat unrotated = quatXYZW(0.0f, 0.0f, 0.0f, 0.0f);
 glm::quat turn(float angle, glm::vec3 const& axis);
 
 // A DXT1 texture of width x height from the pack entry `name` (its 128-byte DDS header skipped). The entry
-// must hold the whole payload: a shorter one throws before anything reads past the end of the pack.
+// must hold the whole payload: a shorter one (by its stored size, or by the end of the pack) throws, naming
+// the entry, before anything reads the next entry's bytes or past the end of the pack.
 rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& pack, std::string const& name,
                                int width, int height);
 // The same for a declared pack image, at its declared size.

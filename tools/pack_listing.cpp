@@ -8,7 +8,7 @@ std::vector<PackListing> listPack(const pack::Packfile& pack) {
     std::unordered_set<std::string> seen;
     for (const auto& chunk : pack::Packfile::readHeaders(pack.getData(), pack.getSize())) {
         if (seen.insert(chunk.name).second) {
-            entries.push_back({chunk.name, chunk.offset, 0});
+            entries.push_back({chunk.name, chunk.offset, chunk.size, 0});
         }
     }
     // Entries sharing a start (empty ones among them) follow each other in header order, as the writer
@@ -23,8 +23,11 @@ std::vector<PackListing> listPack(const pack::Packfile& pack) {
         const std::uint64_t start = pack.getDataOffset() + entries[byStart[i]].offset;
         const std::uint64_t end =
             i + 1 < byStart.size() ? pack.getDataOffset() + entries[byStart[i + 1]].offset : pack.getSize();
-        entries[byStart[i]].bytes =
-            std::min(end, pack.getSize()) > start ? std::min(end, pack.getSize()) - start : 0;
+        PackListing& entry = entries[byStart[i]];
+        if (entry.bytes == 0) {
+            entry.bytes = std::min(end, pack.getSize()) > start ? std::min(end, pack.getSize()) - start : 0;
+        }
+        entry.held = start < pack.getSize() ? std::min(entry.bytes, pack.getSize() - start) : 0;
     }
     return entries;
 }

@@ -1,6 +1,7 @@
-// Where each entry of an opened pack lies, for packtool's list and extract. The pack format records where an
-// entry starts, not where it ends; packs written by pack_writer.h store entries back to back in header order,
-// so an entry is taken to run up to the next entry's start, or to the end of the file for the last one.
+// Where each entry of an opened pack lies, for packtool's list and extract. An entry holds the size its
+// writer stored in its header; a pack whose writer stored none (0) records where an entry starts, not where
+// it ends, and packs store entries back to back in header order, so such an entry is taken to run up to the
+// next entry's start, or to the end of the file for the last one.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 struct PackListing {
     std::string name;
     std::uint32_t offset;  // from the start of the data area, as in the header
-    std::uint64_t bytes;   // up to the next entry or the end of the file; 0 for an entry past the end
+    std::uint64_t bytes;   // its stored size; without one, up to the next entry or the end of the file
+    std::uint64_t held;    // of those, the bytes the file holds: fewer for an entry cut short
 };
 
 // The distinct entries in header order (the first header of a repeated name), each with its extent.

@@ -20,9 +20,10 @@ const char* const usage =
     "       packtool extract PACK NAME OUT     write entry NAME of PACK to the file OUT\n"
     "       packtool --help\n"
     "\n"
-    "Entry names are case-sensitive, unique within a pack and at most 255 bytes long. An entry is taken to\n"
-    "run up to the next entry, or to the end of the file for the last one; list prints its fields separated\n"
-    "by tabs.\n";
+    "Entry names are case-sensitive, unique within a pack and at most 255 bytes long. An entry holds\n"
+    "the size stored in its header; in packs that store none, it runs up to the next entry, or to the end\n"
+    "of the file for the last one. list prints its fields separated by tabs; extract refuses an entry that\n"
+    "lies past the end of the file or is cut short by it.\n";
 
 void create(const std::string& out, const std::vector<std::string>& files) {
     std::vector<pack::PackEntry> entries;
@@ -44,6 +45,16 @@ void extract(const std::string& path, const std::string& name, const std::string
     const pack::Packfile pack(path);
     for (const PackListing& entry : listPack(pack)) {
         if (entry.name == name) {
+            // An empty entry may sit right at the end of the file, not past it.
+            if (pack.getDataOffset() + entry.offset > pack.getSize() ||
+                (entry.bytes > 0 && pack.getDataOffset() + entry.offset == pack.getSize())) {
+                throw std::out_of_range("Pack entry lies past the end of the file: " + name);
+            }
+            if (entry.held < entry.bytes) {
+                throw std::runtime_error("pack entry cut short: " + name + " holds " +
+                                         std::to_string(entry.held) + " of its " +
+                                         std::to_string(entry.bytes) + " bytes");
+            }
             const std::uint8_t* start = entry.bytes == 0 ? nullptr : pack.getFile(name, false);
             bytes::writeFile(out, {start, entry.bytes});
             return;

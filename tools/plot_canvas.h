@@ -1,6 +1,7 @@
 // The small RGB canvas the author tools draw their plots on (track curves, the music's picture): filled
 // rectangles, single pixels and labels in stb_easy_font's built-in face at twice its size. Drawing outside
-// the canvas is clipped. The caller owns the canvas and writes it out (PNG) as it likes.
+// the canvas is clipped. The caller owns the canvas; writePlotPng writes it (or any picture of the same
+// layout) out as a PNG file.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +26,7 @@ class PlotCanvas {
     int height;
     std::vector<std::uint8_t> rgb;  // rows top to bottom, no padding
 };
+
+// Writes rows of RGB pixels (top to bottom, no padding) as a PNG file at `path`, as the file writers of
+// file_bytes.h do: complete or not at all. Throws std::runtime_error "cannot write PATH..." on failure.
+void writePlotPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);

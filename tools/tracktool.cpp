@@ -14,10 +14,10 @@
 #include "cli.h"
 #include "device.h"
 #include "file_bytes.h"
+#include "little_endian.h"
+#include "plot_canvas.h"
 #include "timeline_text.h"
 #include "track_plot.h"
-
-#include <stb_image_write.h>
 
 namespace {
 
@@ -42,18 +42,35 @@ const char* const usage =
     "linear, smooth or ramp. Rows must increase strictly within a track, and a track name appears once.\n"
     "Errors name the file and line: TIMELINE:LINE: message.\n"
     "\n"
-    "dump and get read a file as the player does: a short file gives its complete keys, and keys whose row\n"
-    "is not after the key before are dropped.\n";
+    "dump and get refuse a file whose length does not match its key count; keys whose row is not after the\n"
+    "key before are dropped, as the player drops them.\n";
 
 struct KeysDeleter {
     void operator()(sync_key* keys) const { std::free(keys); }
 };
 
-// The keys of a track file as the player would hold them.
+// The keys of a track file as the player would hold them. The player makes the best of a damaged file; a
+// tool that inspects one says it is damaged instead: it must be 4 + 9 N bytes for a count N of 0 or more.
 sync_track readTrackFile(const std::string& path, std::unique_ptr<sync_key, KeysDeleter>& owner) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const std::vector<std::uint8_t> content = bytes::readFile(path);
+    if (content.size() < 4) {
+        throw std::runtime_error("not a track file: " + path + ": " + std::to_string(content.size()) +
+                                 " bytes, fewer than its 4-byte key count");
+    }
+    const auto declared = static_cast<std::int32_t>(bytes::readLittleEndian32(content.data()));
+    if (declared < 0) {
+        throw std::runtime_error("not a track file: " + path + ": negative key count " +
+                                 std::to_string(declared));
+    }
+    const std::uint64_t expected = 4 + 9 * std::uint64_t(declared);
+    if (content.size() != expected) {
+        throw std::runtime_error("not a track file: " + path + ": " + std::to_string(content.size()) +
+                                 " bytes where " + std::to_string(declared) + " keys take " +
+                                 std::to_string(expected));
+    }
+    std::FILE* file = fmemopen(const_cast<std::uint8_t*>(content.data()), content.size(), "rb");
     if (file == nullptr) {
-        throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+        throw std::runtime_error("out of memory reading " + path);
     }
     sync_track track{nullptr, nullptr, 0};
     const int read = sync_read_keys(file, &track.keys, &track.num_keys);
@@ -114,10 +131,7 @@ void plot(const std::string& outPath, std::span<const std::string> paths) {
         plotted.push_back({trackName(paths[i]), &tracks[i]});
     }
     const PlotPicture picture = plotTracks(plotted);
-    if (stbi_write_png(outPath.c_str(), picture.width, picture.height, 3, picture.rgb.data(),
-                       picture.width * 3) == 0) {
-        throw std::runtime_error("cannot write " + outPath);
-    }
+    writePlotPng(outPath, picture.width, picture.height, picture.rgb);
 }
 
 void run(const std::vector<std::string>& args) {

@@ -90,6 +90,24 @@ TEST_F(MixerTest, PlaysTheMusicAndItsPositionFollowsTheWallClock) {
     EXPECT_GT(mixer.getMusicPosition(), position) << "the position advances with playback";
 }
 
+TEST_F(MixerTest, PlayingEndsWithTheMusicWhosePositionThenStaysAtItsEnd) {
+    writeOggVorbis("short.ogg", 0.3);
+    Mixer mixer;
+    mixer.openAudio();
+    mixer.loadMusic("short.ogg");
+    EXPECT_FALSE(mixer.isPlaying()) << "loaded music is silent until played";
+    mixer.playMusic();
+    EXPECT_TRUE(mixer.isPlaying());
+    for (int wait = 0; wait < 100 && mixer.isPlaying(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(mixer.isPlaying()) << "0.3 s of music still playing after 5 s";
+    const double last = mixer.getMusicPosition();
+    EXPECT_NEAR(last, 0.3, 0.05);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(mixer.getMusicPosition(), last);
+}
+
 TEST_F(MixerTest, AMissingOrBrokenFileThrowsWithSdlsReason) {
     Mixer mixer;
     mixer.openAudio();
@@ -103,6 +121,24 @@ TEST_F(MixerTest, AMissingOrBrokenFileThrowsWithSdlsReason) {
             EXPECT_EQ(message, std::string("mixer failed to load music: ") + SDL_GetError()) << path;
             EXPECT_GT(message.size(), std::string("mixer failed to load music: ").size()) << path;
         }
+    }
+}
+
+TEST_F(MixerTest, AnAudioDeviceThatCannotOpenThrowsWithSdlsReason) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    // The audio subsystem that earlier mixers started outlives them and would keep its driver.
+    for (int started = 0; started < 16 && SDL_WasInit(SDL_INIT_AUDIO) != 0; ++started) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Mixer mixer;
+    try {
+        mixer.openAudio();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        const std::string start = "mixer failed to open audio: ";
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        EXPECT_GT(message.size(), start.size()) << message;
     }
 }
 

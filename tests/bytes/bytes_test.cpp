@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <array>
+#include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +53,51 @@ TEST_F(FileBytesTest, FailuresNameThePathAndTheSystemsReason) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "cannot read .: Is a directory");
     }
+}
+
+std::vector<std::string> filesHere() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A disk that fills up half-way (here a file size limit) or a writer that fails half-way must leave the
+// file that was there as it was, and nothing else behind.
+TEST_F(FileBytesTest, AFailedWriteLeavesTheOldFileAsItWasAndNoTemporaryFile) {
+    const std::vector<std::uint8_t> old(10, 7);
+    bytes::writeFile("out.bin", old);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(bytes::writeFile("out.bin", std::vector<std::uint8_t>(100000, 1)), std::runtime_error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(bytes::readFile("out.bin"), old) << "a full disk";
+    EXPECT_EQ(filesHere(), std::vector<std::string>{"out.bin"});
+
+    EXPECT_THROW(bytes::replaceFile("out.bin",
+                                    [](const std::string& temporary) {
+                                        bytes::writeFile(temporary, std::vector<std::uint8_t>(3, 1));
+                                        throw std::runtime_error("the writer gave up");
+                                    }),
+                 std::runtime_error);
+    EXPECT_EQ(bytes::readFile("out.bin"), old) << "a writer that failed";
+    EXPECT_EQ(filesHere(), std::vector<std::string>{"out.bin"});
+
+    bytes::replaceFile("out.bin", [](const std::string& temporary) {
+        EXPECT_EQ(std::filesystem::path(temporary).parent_path(),
+                  std::filesystem::path("out.bin").parent_path())
+            << "renamed within its folder: " << temporary;
+        bytes::writeFile(temporary, std::vector<std::uint8_t>{4, 5});
+    });
+    EXPECT_EQ(bytes::readFile("out.bin"), (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_EQ(filesHere(), std::vector<std::string>{"out.bin"});
 }
 
 }  // namespace

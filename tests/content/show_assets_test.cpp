@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,53 @@ TEST_F(ShowAssets, ABadChoreographyLineIsNamedAndLeavesTheOldFolderAlone) {
         EXPECT_EQ(std::string(error.what()).rfind("bottle.timeline:", 0), 0u) << error.what();
     }
     EXPECT_EQ(filesIn("show/assets").size(), 1u);
+    EXPECT_FALSE(fs::exists("show/assets.partial"));
+}
+
+std::string readAll(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+// An author who drops a file into the build's folder, or puts a picture pack of their own in the place of the
+// build's, keeps it through the next build, and the build says so; what the build wrote it replaces.
+TEST_F(ShowAssets, ABuildLeavesFilesItDidNotWriteAndSaysSo) {
+    ShowSettings settings;
+    settings.arrangement = arrangementFile;
+    settings.progress = nullptr;
+    EXPECT_EQ(writeShowAssets("show/assets", settings), std::vector<std::string>{});
+    const auto built = filesIn("show/assets");
+
+    std::ofstream("show/assets/mine.glb") << "the author's model";
+    std::ofstream("show/assets/assets.pack") << "the author's pack";
+    std::ofstream("show/assets/house99.ogg", std::ios::app) << "";  // touched, not changed: still the build's
+    std::FILE* progress = std::tmpfile();
+    ASSERT_NE(progress, nullptr);
+    settings.progress = progress;
+    const std::vector<std::string> left = writeShowAssets("show/assets", settings);
+    const std::string said = readAll(progress);
+    std::fclose(progress);
+
+    EXPECT_EQ(left, (std::vector<std::string>{"assets.pack", "mine.glb"}));
+    for (const std::string& name : left) {
+        EXPECT_NE(said.find("show/assets/" + name + ": not written by the build, left as it is"),
+                  std::string::npos)
+            << said;
+    }
+    const auto rebuilt = filesIn("show/assets");
+    EXPECT_EQ(std::string(rebuilt.at("mine.glb").begin(), rebuilt.at("mine.glb").end()),
+              "the author's model");
+    EXPECT_EQ(std::string(rebuilt.at("assets.pack").begin(), rebuilt.at("assets.pack").end()),
+              "the author's pack");
+    for (const auto& [name, content] : built) {
+        if (name != "assets.pack" && name != showAssetsStamp) {
+            EXPECT_TRUE(rebuilt.at(name) == content) << name << " is not the build's";
+        }
+    }
     EXPECT_FALSE(fs::exists("show/assets.partial"));
 }
 

@@ -3,6 +3,7 @@
 // one) and every entry is looked up, checking that no pointer handed out leaves the mapping.
 #include <sys/mman.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     const std::uint64_t left = pack.getBytesToEnd(name, skip);
                     check(start >= pack.getData() && left >= 1 && start + left == pack.getData() + size,
                           "entry outside the mapping");
+                    const std::uint64_t available = pack.getBytesAvailable(name, skip);
+                    check(available <= left, "an entry's bytes run past the end of the file");
+                    check(chunk.size == 0 ||
+                              available + (skip ? pack::Packfile::skippedHeaderSize : 0) <=
+                                  std::max<std::uint64_t>(chunk.size, pack::Packfile::skippedHeaderSize),
+                          "an entry's bytes run past its stored size");
                     volatile std::uint8_t first = start[0];
                     volatile std::uint8_t last = start[left - 1];
                     (void)first;

@@ -237,7 +237,15 @@ TEST_P(ModelLoaderFailure, ThrowsItsMessageUploadsNothingAndPrintsOnlyTheSummary
         loadModel(renderer, path, false);
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), GetParam().message);
+        const std::string message = error.what();
+        if (std::string(GetParam().message) == "failed to import model") {
+            // The file and Assimp's reason follow the fixed text.
+            const std::string start = "failed to import model: " + path + ": ";
+            EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+            EXPECT_GT(message.size(), start.size()) << message;
+        } else {
+            EXPECT_EQ(message, GetParam().message);
+        }
     }
     const std::string printed = testing::internal::GetCapturedStdout();
     if (GetParam().summaryFirst) {

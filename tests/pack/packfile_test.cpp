@@ -94,7 +94,8 @@ TEST_F(PackfileTest, RejectsMalformedFilesWithTheirMessages) {
         } catch (const std::system_error& error) {
             ADD_FAILURE() << c.what << ": system error " << error.what();
         } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), c.message) << c.what;
+            // The fixed text first, then the file it is about.
+            EXPECT_EQ(error.what(), std::string(c.message) + ": " + path) << c.what;
         }
     }
 }
@@ -106,7 +107,7 @@ TEST_F(PackfileTest, FailedSystemCallsThrowSystemErrorsWithErrno) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::error_code(ENOENT, std::generic_category()));
         EXPECT_EQ(std::string(error.what()),
-                  std::string("Failed to open packfile: ") + std::strerror(ENOENT));
+                  std::string("Failed to open packfile: missing.pack: ") + std::strerror(ENOENT));
     }
 
     // A directory opens and stats, but cannot be mapped.
@@ -122,7 +123,7 @@ TEST_F(PackfileTest, FailedSystemCallsThrowSystemErrorsWithErrno) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::error_code(ENODEV, std::generic_category()));
         EXPECT_EQ(std::string(error.what()),
-                  std::string("failed to mmap packfile: ") + std::strerror(ENODEV));
+                  std::string("failed to mmap packfile: folder.pack: ") + std::strerror(ENODEV));
     }
 }
 
@@ -216,6 +217,33 @@ TEST_F(PackfileTest, NeverHandsOutAPointerAtOrPastTheEndOfTheFile) {
                 << c.what;
             EXPECT_EQ(pack.getBytesToEnd("t.dds", c.skipHeader), c.bytesToEnd) << c.what;
         }
+    }
+}
+
+// An entry's stored size ends it, so that a caller cannot take the next entry's bytes; a size of 0 (a writer
+// that stores none) leaves only the end of the file.
+TEST_F(PackfileTest, TheStoredSizeEndsAnEntryAndZeroMeansTheEndOfTheFile) {
+    const struct {
+        const char* what;
+        std::uint32_t storedSize;
+        bool skipHeader;
+        std::uint64_t available;
+    } cases[] = {
+        {"as written", 150, false, 150},
+        {"as written, header skipped", 150, true, 22},
+        {"no size stored", 0, false, 200},
+        {"no size stored, header skipped", 0, true, 72},
+        {"a size shorter than the skipped header", 100, true, 0},
+        {"a size past the end of the file", 5000, false, 200},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes = encode({{"a.dds", filled(150, 0)}, {"b.dds", filled(50, 1)}});
+        for (int i = 0; i < 4; ++i) {
+            headerOf(bytes, 0)[256 + i] = static_cast<std::uint8_t>(c.storedSize >> (8 * i));
+        }
+        const pack::Packfile pack(packOf(bytes));
+        EXPECT_EQ(pack.getChunks().at("a.dds").size, c.storedSize) << c.what;
+        EXPECT_EQ(pack.getBytesAvailable("a.dds", c.skipHeader), c.available) << c.what;
     }
 }
 

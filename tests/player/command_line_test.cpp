@@ -74,6 +74,29 @@ TEST(CommandLine, ExportModesTakeTheirSettingsWithDocumentedDefaults) {
     EXPECT_EQ(parse({"--capture", "show.mkv"}).exportSettings.path, "show.mkv");
 }
 
+// --show names the folder to play, check, export or time from; it is empty without it.
+TEST(CommandLine, ShowNamesTheFolderOfEveryMode) {
+    const struct {
+        std::vector<const char*> args;
+        CommandLine::Mode mode;
+        const char* folder;
+    } cases[] = {
+        {{}, CommandLine::Mode::Play, ""},
+        {{"--show", "my show"}, CommandLine::Mode::Play, "my show"},
+        {{"--show=../other"}, CommandLine::Mode::Play, "../other"},
+        {{"--check-assets", "--show", "/abs/show"}, CommandLine::Mode::CheckAssets, "/abs/show"},
+        {{"--show", "dir", "--check-assets"}, CommandLine::Mode::CheckAssets, "dir"},
+        {{"--show", "dir", "--capture", "show.mp4"}, CommandLine::Mode::Capture, "dir"},
+        {{"--bench", "--show", "dir"}, CommandLine::Mode::Bench, "dir"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse(c.args);
+        EXPECT_EQ(line.mode, c.mode) << c.folder;
+        EXPECT_EQ(line.showFolder, c.folder);
+    }
+    EXPECT_NE(parse({"--help"}).helpText.find("--show"), std::string::npos);
+}
+
 TEST(CommandLine, AnythingElseIsOneUsageError) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"},
@@ -114,7 +137,10 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         {"--render-scale", "0.2"},
         {"--bench", "--render-scale", "1.5"},
         {"--check-assets", "--render-scale", "0.5"},
-        {"--capture", "show.mp4", "--render-scale", "0.5"}};
+        {"--capture", "show.mp4", "--render-scale", "0.5"},
+        {"--show"},
+        {"--show", "a", "--show", "b"},
+        {"--show", ""}};
     for (const auto& args : cases) {
         std::string line;
         for (const char* arg : args) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "fixture_assets.h"
 #include "process.h"
 #include "scene_table.h"
 #include "show_folder.h"
@@ -96,6 +97,43 @@ TEST_F(Show, WithoutAssetsEndsWithStatusTwoAndTheMessage) {
     EXPECT_EQ(process->standardOutput(), std::string(created) + destroyed);
 }
 
+// A show whose music stops before the timeline's end code: once the music is over nothing can move on, so
+// the player ends (status 2, one line) after the usual tear-down instead of waiting for ever.
+TEST_F(Show, MusicEndingBeforeTheEndCodeEndsWithStatusTwoAndTheMessage) {
+    struct Case {
+        const char* label;
+        std::set<std::string> leftOut;
+    };
+    const Case cases[] = {
+        {"short-music", {"house99.ogg"}},
+        {"no-scene-track", {"house99.ogg", "sync_scene.track"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        ShowFolder folder(test.label, test.leftOut);
+        // Two seconds of music against the fixture's 15-second timeline.
+        fixture::writeMusicFile(folder.string() + "/assets", 2.0);
+        auto process = start(folder.string());
+        EXPECT_EQ(process->wait(60000), 2) << process->standardError();
+        EXPECT_EQ(process->standardError(), "quillfen: the music ended before the timeline did\n");
+        EXPECT_TRUE(endsWith(process->standardOutput(), destroyed));
+    }
+}
+
+// --show plays the show of another folder, as if started there: here a show whose short music ends it
+// early, which it can only reach by finding its assets in that folder.
+TEST_F(Show, ShowOptionPlaysTheShowOfItsFolder) {
+    ShowFolder show("show-option", {"house99.ogg"});
+    fixture::writeMusicFile(show.string() + "/assets", 2.0);
+    ShowFolder elsewhere("show-option-cwd", {}, false);
+    auto process =
+        std::make_unique<Process>(std::vector<std::string>{player, "--show", show.string()},
+                                  session.environment({"SDL_AUDIODRIVER=dummy"}), elsewhere.string());
+    EXPECT_EQ(process->wait(60000), 2) << process->standardError();
+    EXPECT_EQ(process->standardError(), "quillfen: the music ended before the timeline did\n");
+    EXPECT_TRUE(startsWith(process->standardOutput(), created));
+}
+
 // No window: the check and a bad option only print and end.
 TEST(PlayerOptions, CheckAssetsReportsOnStandardOutputWithItsStatus) {
     ShowFolder complete("check-complete");
@@ -111,6 +149,34 @@ TEST(PlayerOptions, CheckAssetsReportsOnStandardOutputWithItsStatus) {
               "assets/toilet.glb: missing model (toilet)\n"
               "assets/sync_lid_rotate.track: missing track file of \"lid_rotate\" (toilet)\n"
               "assets: 2 problems\n");
+}
+
+// With no display and no video driver asked for, SDL would fall back on its offscreen driver and play
+// unseen; the player refuses instead.
+TEST(PlayerOptions, NoDisplayIsOneLineAndStatusTwo) {
+    ShowFolder folder("no-display");
+    // No X display, and a runtime folder without a Wayland socket, even on a desktop that has both.
+    ShowFolder runtime("no-display-runtime", {}, false);
+    Process process({"env", "-u", "SDL_VIDEODRIVER", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", player},
+                    {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime.string()}, folder.string());
+    EXPECT_EQ(process.wait(30000), 2);
+    EXPECT_EQ(process.standardError(), "quillfen: no display to open the window on\n");
+    EXPECT_EQ(process.standardOutput(), "");
+}
+
+TEST(PlayerOptions, CheckAssetsChecksTheShowFolderAndAMissingOneIsOneLine) {
+    ShowFolder show("check-show");
+    ShowFolder elsewhere("check-show-cwd", {}, false);
+    Process good({player, "--check-assets", "--show", show.string()}, {}, elsewhere.string());
+    EXPECT_EQ(good.wait(30000), 0) << good.standardError();
+    EXPECT_EQ(good.standardOutput().rfind("assets: complete (", 0), 0u) << good.standardOutput();
+
+    const std::string missing = elsewhere.string() + "/no-such-show";
+    Process bad({player, "--show", missing}, {}, elsewhere.string());
+    EXPECT_EQ(bad.wait(30000), 2);
+    EXPECT_EQ(bad.standardError(),
+              "quillfen: cannot change into the show folder " + missing + ": No such file or directory\n");
+    EXPECT_EQ(bad.standardOutput(), "");
 }
 
 TEST(PlayerOptions, ABadOptionIsOneLineAndStatusTwo) {

@@ -1,6 +1,8 @@
 // The built player under a private Xvfb desktop with a window manager, driven and looked at from outside.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -20,7 +22,9 @@ const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
 // only the clear colour until the user quits.
 class PlayerWindow : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { startPlayer(); }
+
+    void startPlayer() {
         process = std::make_unique<Process>(std::vector<std::string>{player},
                                             session.environment({"SDL_AUDIODRIVER=dummy"}), folder.string());
         window = session.findWindow("quillfen", 60000);
@@ -69,6 +73,26 @@ TEST_F(PlayerWindow, FillsTheDesktopWithTheClearColourAndQuitsOnEscapeRelease) {
 
     session.run("xdotool keyup Escape");
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
+// A terminal that goes away (SIGHUP) or a polite kill (SIGTERM) ends the show as a quit does: the tear-down
+// runs, so the sync device says goodbye.
+TEST_F(PlayerWindow, HangUpAndTerminateEndLikeAQuit) {
+    for (int signal : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        if (!process->running()) {
+            startPlayer();
+        }
+        // Signals are only turned into a quit once SDL is up: wait for the window, then for a frame.
+        pause(500);
+        ASSERT_EQ(::kill(process->pid(), signal), 0);
+        EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+        const std::string output = process->standardOutput();
+        const std::string destroyed = "syncdevice: Rocket sync device destroyed\n";
+        EXPECT_TRUE(output.size() >= destroyed.size() &&
+                    output.compare(output.size() - destroyed.size(), destroyed.size(), destroyed) == 0)
+            << output;
+    }
 }
 
 TEST_F(PlayerWindow, ClosingTheWindowEndsWithStatusOne) {

@@ -1,10 +1,14 @@
 // The scene recipes that need no GL: texture loading from the pack, checked against the entry's size.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "file_bytes.h"
 #include "pack_writer.h"
 #include "recording_renderer.h"
 #include "scene_kit.h"
@@ -52,6 +56,45 @@ TEST_F(PackTextureTest, RefusesAShortEntryByNameBeforeAnyUpload) {
     }
     EXPECT_TRUE(renderer.textures.empty()) << "nothing may read the payload";
     EXPECT_THROW(loadPackTexture(renderer, pack, "missing.dds", 8, 8), std::out_of_range);
+}
+
+// A short entry followed by another: the bytes after it belong to the next entry. The size our writer
+// stores ends the entry; a pack whose writer stored no size (0) can only be checked against its end.
+TEST(PackTexture, AShortEntryCannotTakeTheNextEntrysBytes) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("quillfen-kit-next-" + std::to_string(::getpid()) + ".pack"))
+                                 .string();
+    const struct {
+        const char* what;
+        bool keepSizes;
+        bool refused;
+    } cases[] = {{"sizes stored", true, true}, {"no sizes stored", false, false}};
+    for (const auto& c : cases) {
+        const pack::PackEntry entries[] = {
+            {"short.dds", std::vector<std::uint8_t>(128 + 8 * 8 / 2 - 1, 0x5a)},
+            {"next.dds", std::vector<std::uint8_t>(128 + 8 * 8 / 2, 0x33)}};
+        std::vector<std::uint8_t> bytes = pack::encodePack(entries);
+        if (!c.keepSizes) {
+            for (std::size_t header = 0; header < 2; ++header) {
+                std::fill_n(bytes.begin() + 3 + 265 * header + 256, 4, 0);
+            }
+        }
+        bytes::writeFile(path, bytes);
+        const pack::Packfile pack(path);
+        testsupport::RecordingRenderer renderer;
+        if (c.refused) {
+            try {
+                loadPackTexture(renderer, pack, "short.dds", 8, 8);
+                ADD_FAILURE() << c.what << ": a 31-byte payload was taken for an 8x8 DXT1 texture";
+            } catch (const std::runtime_error& error) {
+                EXPECT_NE(std::string(error.what()).find("short.dds"), std::string::npos) << error.what();
+            }
+            EXPECT_TRUE(renderer.textures.empty()) << c.what;
+        } else {
+            EXPECT_TRUE(loadPackTexture(renderer, pack, "short.dds", 8, 8).isValid()) << c.what;
+        }
+        std::remove(path.c_str());
+    }
 }
 
 }  // namespace

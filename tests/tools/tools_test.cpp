@@ -1,6 +1,7 @@
 // Runs the built packtool and tracktool as their users do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,8 +190,9 @@ TEST_F(ToolsTest, PacktoolRefusesRepeatedNamesMissingFilesAndUnknownEntries) {
         {{"create", "out.pack", "a/x.dds", "b/x.dds"}, "packtool: pack entry name repeated: x.dds\n"},
         {{"create", "out.pack", "a/x.dds", "nowhere.dds"},
          "packtool: cannot read nowhere.dds: No such file or directory\n"},
-        {{"list", "nowhere.pack"}, "packtool: Failed to open packfile: No such file or directory\n"},
-        {{"list", "a/x.dds"}, "packtool: invalid packfile\n"},
+        {{"list", "nowhere.pack"},
+         "packtool: Failed to open packfile: nowhere.pack: No such file or directory\n"},
+        {{"list", "a/x.dds"}, "packtool: invalid packfile: a/x.dds\n"},
     };
     for (const auto& c : cases) {
         const ToolRun refused = packtool(c.args);
@@ -204,6 +206,53 @@ TEST_F(ToolsTest, PacktoolRefusesRepeatedNamesMissingFilesAndUnknownEntries) {
     EXPECT_NE(unknown.status, 0);
     EXPECT_EQ(unknown.err, "packtool: No such file in pack: X.dds\n");
     EXPECT_FALSE(std::filesystem::exists("back"));
+}
+
+// Damaged input ends in a message and a failure status, never in output that looks right.
+TEST_F(ToolsTest, DamagedPacksAndTrackFilesFailWithAMessageAndWriteNothing) {
+    writeText("a.dds", std::string(100, 'a'));
+    writeText("b.dds", std::string(50, 'b'));
+    ASSERT_EQ(packtool({"create", "whole.pack", "a.dds", "b.dds"}).status, 0);
+    const std::string whole = readText("whole.pack");
+    // b's data starts 100 bytes into the data area, after both 265-byte headers.
+    writeText("cut.pack", whole.substr(0, whole.size() - 20));
+    std::string pastEnd = whole;
+    pastEnd[3 + 265 + 260 + 1] = '\x40';  // b's offset becomes 100 + 0x4000
+    writeText("past.pack", pastEnd);
+    std::string unsized = pastEnd;
+    unsized.replace(3 + 265 + 256, 4, std::string(4, '\0'));
+    writeText("unsized.pack", unsized);
+
+    std::filesystem::create_directories("folder.track");
+    writeText("empty.track", "");
+    writeText("three.track", std::string("\3\0", 2));
+    // A count of 2 with one key's 9 bytes, and a negative count.
+    writeText("short.track", std::string("\2\0\0\0", 4) + std::string(9, '\0'));
+    writeText("negative.track", std::string("\xff\xff\xff\xff", 4));
+
+    const struct {
+        std::vector<std::string> args;
+        const char* error;  // the start of the one line on standard error
+    } cases[] = {
+        {{"packtool", "extract", "cut.pack", "b.dds", "out"}, "packtool: pack entry cut short: b.dds"},
+        {{"packtool", "extract", "past.pack", "b.dds", "out"}, "packtool: Pack entry lies past the end"},
+        {{"packtool", "extract", "unsized.pack", "b.dds", "out"}, "packtool: Pack entry lies past the end"},
+        {{"tracktool", "dump", "folder.track"}, "tracktool: cannot read folder.track: "},
+        {{"tracktool", "dump", "empty.track"}, "tracktool: not a track file: empty.track"},
+        {{"tracktool", "get", "three.track", "1"}, "tracktool: not a track file: three.track"},
+        {{"tracktool", "dump", "short.track"}, "tracktool: not a track file: short.track"},
+        {{"tracktool", "get", "negative.track", "0"}, "tracktool: not a track file: negative.track"},
+    };
+    for (const auto& c : cases) {
+        writeText("out", "before");
+        const ToolRun refused = c.args[0] == "packtool" ? packtool({c.args.begin() + 1, c.args.end()})
+                                                        : tracktool({c.args.begin() + 1, c.args.end()});
+        EXPECT_NE(refused.status, 0) << c.error;
+        EXPECT_EQ(refused.out, "") << c.error;
+        EXPECT_EQ(refused.err.rfind(c.error, 0), 0u) << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_EQ(readText("out"), "before") << c.error << ": a failed extract leaves the old file as it was";
+    }
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <stb_image_write.h>
-
 #include "arrangement_text.h"
 #include "cli.h"
 #include "file_bytes.h"
@@ -155,10 +153,7 @@ void run(const std::vector<std::string>& args) {
     const int end = columnOfSeconds(arrangement.endRow / rowsPerSecond);
     canvas.fill(end, 0, end + 1, canvas.height, {140, 146, 160});
 
-    if (stbi_write_png(args[2].c_str(), canvas.width, canvas.height, 3, canvas.rgb.data(),
-                       canvas.width * 3) == 0) {
-        throw std::runtime_error("cannot write " + args[2]);
-    }
+    writePlotPng(args[2], canvas.width, canvas.height, canvas.rgb);
 }
 
 }  // namespace
