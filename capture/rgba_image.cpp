@@ -3,6 +3,9 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <stdexcept>
+
+#include "file_bytes.h"
 
 namespace capture {
 
@@ -32,8 +35,19 @@ Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& 
 }
 
 bool writePng(const Image& image, const std::string& path) {
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) !=
-           0;
+    bool written = true;
+    try {
+        bytes::replaceFile(path, [&](const std::string& temporaryPath) {
+            if (stbi_write_png(temporaryPath.c_str(), image.width, image.height, 4, image.rgba.data(),
+                               image.width * 4) == 0) {
+                written = false;
+                throw std::runtime_error("cannot write " + path);
+            }
+        });
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return written;
 }
 
 }  // namespace capture

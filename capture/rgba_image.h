@@ -39,7 +39,8 @@ Image getImage(rendo::Renderer& renderer, rendo::FrameBuffer frameBuffer, int x,
 Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& bottomUp,
                         Image recycled = {});
 
-// Writes the image as PNG; returns false when the file cannot be written.
+// Writes the image as PNG, under a temporary name beside the file and renamed into place once whole, so a
+// failed write leaves what was there; returns false when the file cannot be written.
 bool writePng(const Image& image, const std::string& path);
 
 }  // namespace capture

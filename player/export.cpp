@@ -79,17 +79,9 @@ std::string seconds(double value) {
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
 }
 
-// Writes a file under a temporary name and renames it, so that a file at the path is always whole.
+// capture::writePng writes under a temporary name and renames, so a file at the path is always whole.
 void writePngWhole(const capture::Image& image, const std::string& path) {
-    const std::string temporary = path + ".partial";
-    if (!capture::writePng(image, temporary)) {
-        std::remove(temporary.c_str());
-        cannotWrite(path);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int reason = errno;
-        std::remove(temporary.c_str());
-        errno = reason;
+    if (!capture::writePng(image, path)) {
         cannotWrite(path);
     }
 }
