@@ -186,6 +186,7 @@ void VideoFile::Encoder::openPicture() {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", settings.preset.c_str(), 0);
     av_dict_set(&options, "crf", std::to_string(settings.quality).c_str(), 0);
+    av_dict_set(&options, "threads", std::to_string(settings.encoderThreads).c_str(), 0);
     const int opened = avcodec_open2(context, context->codec, &options);
     av_dict_free(&options);
     check(opened, "the H.264 encoder refuses " + std::to_string(settings.width) + "x" +

@@ -43,6 +43,10 @@ struct VideoSettings {
     // x264's speed preset: "veryfast" keeps the encoder well ahead of the software renderer. The quality
     // factor, not the preset, sets how clean the picture is; slower presets mostly make the file smaller.
     std::string preset = "veryfast";
+    // x264's threads. Its own choice (one and a half a core) spends a quarter more time in all for the same
+    // pictures, time taken from the renderer's threads when both share the machine; 6 still encodes 1080p
+    // well ahead of the renderer.
+    int encoderThreads = 6;
     int soundBitRate = 192000;  // AAC, bits a second; FLAC is lossless
 };
 
