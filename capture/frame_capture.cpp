@@ -15,11 +15,13 @@ std::string sizeText(std::pair<int, int> size) {
 
 FrameCapture::FrameCapture(rendo::Renderer& renderer, std::pair<int, int> size, double renderScale)
     : renderer(renderer), size(size), sceneSize(sceno::scaledResolution(size, renderScale)) {
-    colorTexture = renderer.createTexture2d(rendo::TextureFormat::RGB8, size.first, size.second);
-    depthBuffer = renderer.createRenderBuffer2d(size.first, size.second);
-    frameBuffer = renderer.createFrameBuffer();
-    renderer.framebufferTexture(frameBuffer, colorTexture);
-    renderer.framebufferRenderbuffer(frameBuffer, depthBuffer);
+    for (Target& target : targets) {
+        target.color = renderer.createTexture2d(rendo::TextureFormat::RGB8, size.first, size.second);
+        target.depth = renderer.createRenderBuffer2d(size.first, size.second);
+        target.frameBuffer = renderer.createFrameBuffer();
+        renderer.framebufferTexture(target.frameBuffer, target.color);
+        renderer.framebufferRenderbuffer(target.frameBuffer, target.depth);
+    }
     const std::size_t bytes = static_cast<std::size_t>(size.first) * size.second * 4;
     for (rendo::PixelBuffer& buffer : pixelBuffers) {
         buffer = renderer.createPixelBuffer(bytes);
@@ -30,9 +32,11 @@ FrameCapture::~FrameCapture() {
     for (rendo::PixelBuffer& buffer : pixelBuffers) {
         renderer.deletePixelBuffer(buffer);
     }
-    renderer.deleteFrameBuffer(frameBuffer);
-    renderer.deleteRenderBuffer(depthBuffer);
-    renderer.deleteTexture(colorTexture);
+    for (Target& target : targets) {
+        renderer.deleteFrameBuffer(target.frameBuffer);
+        renderer.deleteRenderBuffer(target.depth);
+        renderer.deleteTexture(target.color);
+    }
 }
 
 void FrameCapture::checkSize(const sceno::Scene& scene) const {
@@ -44,6 +48,11 @@ void FrameCapture::checkSize(const sceno::Scene& scene) const {
 
 void FrameCapture::draw(const std::vector<rendo::DrawCommand>& commands,
                         const std::array<float, 3>& clearColor) {
+    drawInto(targets[0].frameBuffer, commands, clearColor);
+}
+
+void FrameCapture::drawInto(rendo::FrameBuffer frameBuffer, const std::vector<rendo::DrawCommand>& commands,
+                            const std::array<float, 3>& clearColor) {
     // Renderer::clear clears whatever is bound as well as setting the colour: a command without geometry
     // binds this capture's target first (and leaves it bound), so the window keeps its picture.
     rendo::DrawCommand bindTarget;
@@ -56,7 +65,7 @@ void FrameCapture::draw(const std::vector<rendo::DrawCommand>& commands,
 Image FrameCapture::capture(sceno::Scene& scene, const SnapshotSettings& settings) {
     checkSize(scene);
     draw(scene.drawFrame(settings.time), settings.clearColor);
-    Image image = getImage(renderer, frameBuffer, 0, 0, size.first, size.second);
+    Image image = getImage(renderer, targets[0].frameBuffer, 0, 0, size.first, size.second);
     if (!settings.pngPath.empty() && !writePng(image, settings.pngPath)) {
         throw std::runtime_error("snapshot: cannot write " + settings.pngPath);
     }
@@ -70,22 +79,44 @@ void FrameCapture::startCapture(sceno::Scene* scene, const SnapshotSettings& set
     if (scene != nullptr) {
         checkSize(*scene);
     }
-    draw(scene != nullptr ? scene->drawFrame(settings.time) : std::vector<rendo::DrawCommand>{},
-         settings.clearColor);
-    renderer.readPixels(frameBuffer, 0, 0, size.first, size.second, pixelBuffers[started % maximumInFlight]);
+    drawInto(targets[started % maximumInFlight].frameBuffer,
+             scene != nullptr ? scene->drawFrame(settings.time) : std::vector<rendo::DrawCommand>{},
+             settings.clearColor);
     ++started;
     ++inFlight;
+    // The frame before is read only now, from its own target: the GL draws this one meanwhile.
+    if (readsStarted < started - 1) {
+        startRead();
+    }
 }
 
-Image FrameCapture::finishCapture(Image recycled) {
+void FrameCapture::startRead() {
+    const int slot = static_cast<int>(readsStarted % maximumInFlight);
+    renderer.readPixels(targets[slot].frameBuffer, 0, 0, size.first, size.second, pixelBuffers[slot]);
+    ++readsStarted;
+}
+
+BottomUpImage FrameCapture::finishCaptureBottomUp(BottomUpImage recycled) {
     if (inFlight == 0) {
         throw std::logic_error("frame capture: no frame was started");
     }
     const long long oldest = started - inFlight;
-    bottomUp.resize(static_cast<std::size_t>(size.first) * size.second * 4);
-    renderer.getPixels(pixelBuffers[oldest % maximumInFlight], bottomUp.size(), bottomUp.data());
+    // The last frame of a stream has no next frame to give its read.
+    if (readsStarted == oldest) {
+        startRead();
+    }
+    BottomUpImage image = std::move(recycled);
+    image.width = size.first;
+    image.height = size.second;
+    image.rgba.resize(static_cast<std::size_t>(size.first) * size.second * 4);
+    renderer.getPixels(pixelBuffers[oldest % maximumInFlight], image.rgba.size(), image.rgba.data());
     --inFlight;
-    return imageFromBottomUp(size.first, size.second, bottomUp, std::move(recycled));
+    return image;
+}
+
+Image FrameCapture::finishCapture(Image recycled) {
+    bottomUp = finishCaptureBottomUp(std::move(bottomUp));
+    return imageFromBottomUp(size.first, size.second, bottomUp.rgba, std::move(recycled));
 }
 
 Image snapshot(rendo::Renderer& renderer, sceno::Scene& scene, const SnapshotSettings& settings) {

@@ -20,17 +20,19 @@
 // scene is then built at the scaled size, and its last pass stretches the picture over the capture's size,
 // as it does over the window.
 //
-// A stream of frames (a video) reads back double-buffered instead: startCapture draws a frame and starts
-// its read into one of two pixel buffers without waiting; finishCapture waits for the oldest frame started
-// and gives its picture. Calling startCapture for frame i + 1 before finishCapture for frame i lets the GL
-// read frame i while it draws frame i + 1. At most capturesInFlight() == 2 frames are started and not yet
-// finished; each frame's picture is exactly what capture gives for the same scene and time. How much the read
-// overlaps the drawing is the driver's affair: Mesa's llvmpipe copies on the CPU when the read is started,
-// once the frame is drawn, so there it is the writing of frames on another thread that overlaps.
+// A stream of frames (a video) reads back double-buffered instead: startCapture draws a frame into the
+// first of two targets of its own and starts the read of the frame before it (drawn into the other target)
+// into one of two pixel buffers, without waiting; finishCapture waits for the oldest frame started and
+// gives its picture (starting its read first when no later frame did). So the GL reads frame i while it
+// draws frame i + 1; on Mesa's llvmpipe, which copies on the CPU when the read is started, that copy runs
+// while the rasterizer's threads draw the next frame. At most capturesInFlight() == 2 frames are started and
+// not yet finished; each frame's picture is exactly what capture gives for the same scene and time.
+// finishCaptureBottomUp gives the same picture with its rows as the GL reads them, for a consumer that takes
+// rows in either order (a video encoder): it spares the drawing thread the flip.
 //
-// Ownership: the capture borrows the renderer, which must outlive it, and owns its colour texture, depth
-// buffer, frame buffer and pixel buffers (deleted through the renderer on destruction); the scene is borrowed
-// for the call only; every Image returned belongs to the caller.
+// Ownership: the capture borrows the renderer, which must outlive it, and owns its two targets (colour
+// texture, depth buffer, frame buffer each) and pixel buffers (deleted through the renderer on destruction);
+// the scene is borrowed for the call only; every Image returned belongs to the caller.
 //
 // Errors: a scene whose resolution differs from the capture size (scaled by the render scale) throws
 // std::invalid_argument; a third
@@ -73,8 +75,9 @@ class FrameCapture {
     // Draws a frame's command list (Scene::drawFrame of a scene set up for this capture) into the target,
     // with the clear colour set first, and reads nothing back: for callers that time frames or read later.
     void draw(const std::vector<rendo::DrawCommand>& commands, const std::array<float, 3>& clearColor);
-    // The target that stands for the window; it lives as long as the capture.
-    rendo::FrameBuffer getFrameBuffer() const { return frameBuffer; }
+    // The target that stands for the window (for capture and draw; the stream uses it too, for every other
+    // frame); it lives as long as the capture.
+    rendo::FrameBuffer getFrameBuffer() const { return targets[0].frameBuffer; }
 
     // Draws one frame of scene (null: a frame without a scene, the clear colour only) and starts its
     // read-back; returns without waiting for either. settings.pngPath is not used here.
@@ -82,23 +85,34 @@ class FrameCapture {
     // The picture of the oldest frame started and not yet finished, top row first, made in the storage of
     // `recycled` (a picture done with) when one is given.
     Image finishCapture(Image recycled = {});
+    // The same picture as finishCapture, bottom row first, made in the storage of `recycled`.
+    BottomUpImage finishCaptureBottomUp(BottomUpImage recycled = {});
     static constexpr int maximumInFlight = 2;
     int capturesInFlight() const { return inFlight; }
 
   private:
+    struct Target {
+        rendo::Texture color;
+        rendo::RenderBuffer depth;
+        rendo::FrameBuffer frameBuffer;
+    };
+
     void checkSize(const sceno::Scene& scene) const;
+    void drawInto(rendo::FrameBuffer target, const std::vector<rendo::DrawCommand>& commands,
+                  const std::array<float, 3>& clearColor);
+    // Starts the read of the oldest frame whose read has not started.
+    void startRead();
 
     rendo::Renderer& renderer;
     std::pair<int, int> size;
     std::pair<int, int> sceneSize;
-    rendo::Texture colorTexture;
-    rendo::RenderBuffer depthBuffer;
-    rendo::FrameBuffer frameBuffer;
-    // Two reads in flight at most: frame n is read into pixelBuffers[n % 2].
+    // Frame n is drawn into targets[n % 2] and read into pixelBuffers[n % 2].
+    std::array<Target, maximumInFlight> targets;
     std::array<rendo::PixelBuffer, maximumInFlight> pixelBuffers;
     long long started = 0;
+    long long readsStarted = 0;
     int inFlight = 0;
-    std::vector<std::uint8_t> bottomUp;  // one frame as the GL reads it, kept to spare an allocation a frame
+    BottomUpImage bottomUp;  // finishCapture's read-back, kept to spare an allocation a frame
 };
 
 // One frame of scene at its own resolution, through a FrameCapture made and destroyed for it.

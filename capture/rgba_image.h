@@ -28,6 +28,14 @@ struct Image {
     Pixel at(int x, int y) const;
 };
 
+// A read-back as the renderer gives it: four bytes a pixel (R, G, B, A), rows bottom to top, no padding.
+// For consumers that take the rows in that order and so need no flip.
+struct BottomUpImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
 // The width x height rectangle of frameBuffer (invalid: the window's back buffer) whose bottom-left pixel is
 // (x, y) in the GL's coordinates (y counts up from the bottom edge), as an image with the top row first.
 Image getImage(rendo::Renderer& renderer, rendo::FrameBuffer frameBuffer, int x, int y, int width,

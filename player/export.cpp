@@ -86,11 +86,12 @@ void writePngWhole(const capture::Image& image, const std::string& path) {
     }
 }
 
-// Where the pictures go; used on the writer thread only, after construction.
+// Where the pictures go, as the GL reads them (bottom row first); used on the writer thread only, after
+// construction. The writer turns them the right way up as it needs, off the drawing thread.
 class FrameWriter {
   public:
     virtual ~FrameWriter() = default;
-    virtual void write(const capture::Image& image, long long index) = 0;
+    virtual void write(const capture::BottomUpImage& image, long long index) = 0;
     // The frames written so far become the finished output.
     virtual void finish() = 0;
 };
@@ -99,7 +100,9 @@ class VideoWriter : public FrameWriter {
   public:
     VideoWriter(const ExportSettings& settings, const DecodedAudio& music)
         : file(settings.path, videoSettings(settings), soundFrom(music, settings.from)) {}
-    void write(const capture::Image& image, long long) override { file.addFrame(image.rgba.data()); }
+    void write(const capture::BottomUpImage& image, long long) override {
+        file.addFrame(image.rgba.data(), video::RowOrder::BottomFirst);
+    }
     void finish() override { file.finish(); }
 
   private:
@@ -134,15 +137,17 @@ class PngWriter : public FrameWriter {
             cannotWrite(this->folder);
         }
     }
-    void write(const capture::Image& image, long long index) override {
+    void write(const capture::BottomUpImage& image, long long index) override {
         char name[32];
         std::snprintf(name, sizeof name, "/%06lld.png", index);
-        writePngWhole(image, folder + name);
+        picture = capture::imageFromBottomUp(image.width, image.height, image.rgba, std::move(picture));
+        writePngWhole(picture, folder + name);
     }
     void finish() override {}
 
   private:
     std::string folder;
+    capture::Image picture;  // the frame top row first, kept to spare an allocation a frame
 };
 
 // The show's timing, without pictures: the "scene" track of the sync device and, when it is needed, the
@@ -210,15 +215,15 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo
                       ShowTimes& times, const ExportSettings& settings, long long frames, FrameWriter& writer,
                       ExportProgress* progress) {
     capture::FrameCapture frameCapture(renderer, {settings.width, settings.height});
-    FrameQueue<capture::Image> queue(queuedFrames);
+    FrameQueue<capture::BottomUpImage> queue(queuedFrames);
     // Pictures written, back to the drawing side to be filled again: a 1080p frame is 8 MB that would
     // otherwise be allocated, zeroed and freed for every frame.
-    FrameQueue<capture::Image> spare(queuedFrames + capture::FrameCapture::maximumInFlight);
+    FrameQueue<capture::BottomUpImage> spare(queuedFrames + capture::FrameCapture::maximumInFlight);
     std::atomic<long long> written{0};
     std::exception_ptr writeFailure;
     std::thread writing([&] {
         try {
-            while (std::optional<capture::Image> image = queue.pop()) {
+            while (std::optional<capture::BottomUpImage> image = queue.pop()) {
                 writer.write(*image, written);
                 ++written;
                 spare.push(std::move(*image));
@@ -236,7 +241,8 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo
     try {
         // Hands the oldest frame in flight to the writer; false once the writer has failed.
         const auto handOver = [&] {
-            if (!queue.push(frameCapture.finishCapture(spare.tryPop().value_or(capture::Image{})))) {
+            if (!queue.push(
+                    frameCapture.finishCaptureBottomUp(spare.tryPop().value_or(capture::BottomUpImage{})))) {
                 return false;
             }
             ++handedOver;

@@ -29,6 +29,9 @@ void RendererImpl::deletePixelBuffer(PixelBuffer& buffer) {
 
 void RendererImpl::readPixels(FrameBuffer frameBuffer, int x, int y, int width, int height,
                               PixelBuffer buffer) {
+    // The commands given so far start now: a driver that copies on the CPU (llvmpipe) does so here, and
+    // what was drawn since the read frame (the next frame) is drawn meanwhile instead of after it.
+    glFlush();
     glBindFramebuffer(GL_READ_FRAMEBUFFER,
                       frameBuffer.isValid() ? static_cast<GLuint>(frameBuffer.get()) : 0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer.get());

@@ -112,7 +112,7 @@ class Renderer {
     virtual void deletePixelBuffer(PixelBuffer& buffer) = 0;
     // Starts copying the rectangle as getPixels(frameBuffer, ...) does, into buffer (which must hold width *
     // height * 4 bytes) in the same layout, and returns without waiting: the copy takes place in the GL's
-    // order, after the commands given so far.
+    // order, after the commands given so far, which it first sets going (a flush).
     virtual void readPixels(FrameBuffer frameBuffer, int x, int y, int width, int height,
                             PixelBuffer buffer) = 0;
     // Copies the first size bytes of buffer into data, first waiting for the readPixels into it to finish.

@@ -186,6 +186,7 @@ void VideoFile::Encoder::openPicture() {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", settings.preset.c_str(), 0);
     av_dict_set(&options, "crf", std::to_string(settings.quality).c_str(), 0);
+    av_dict_set(&options, "threads", std::to_string(settings.encoderThreads).c_str(), 0);
     const int opened = avcodec_open2(context, context->codec, &options);
     av_dict_free(&options);
     check(opened, "the H.264 encoder refuses " + std::to_string(settings.width) + "x" +
@@ -301,11 +302,14 @@ VideoFile::VideoFile(const std::string& path, const VideoSettings& settings, con
 
 VideoFile::~VideoFile() = default;
 
-void VideoFile::addFrame(const std::uint8_t* rgba) {
+void VideoFile::addFrame(const std::uint8_t* rgba, RowOrder rows) {
     Encoder& e = *encoder;
     check(av_frame_make_writable(e.pictureFrame.get()), "picture frame");
-    const std::uint8_t* planes[1] = {rgba};
-    const int strides[1] = {e.settings.width * 4};
+    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(e.settings.width) * 4;
+    // Bottom row first: the conversion walks the rows from the last one up, a negative stride.
+    const bool bottomFirst = rows == RowOrder::BottomFirst;
+    const std::uint8_t* planes[1] = {bottomFirst ? rgba + (e.settings.height - 1) * rowBytes : rgba};
+    const int strides[1] = {static_cast<int>(bottomFirst ? -rowBytes : rowBytes)};
     sws_scale(e.scale.get(), planes, strides, 0, e.settings.height, e.pictureFrame->data,
               e.pictureFrame->linesize);
     e.pictureFrame->pts = e.frames;

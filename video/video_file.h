@@ -1,9 +1,9 @@
 // One video file with sound, written frame by frame: H.264 pictures (yuv420p, BT.709) and the sound, AAC in
 // an MP4 file, FLAC in a Matroska (.mkv) one, through FFmpeg's libraries (no child process).
 //
-// It only encodes and writes: the frames come from elsewhere (the frame capture), as RGBA rows top row first.
-// The sound is given whole at the start and is cut to the pictures: a file of n frames at fps frames a second
-// holds n / fps seconds of it, sample 0 with frame 0, and silence past the sound's end.
+// It only encodes and writes: the frames come from elsewhere (the frame capture), as RGBA rows, either way
+// up. The sound is given whole at the start and is cut to the pictures: a file of n frames at fps frames a
+// second holds n / fps seconds of it, sample 0 with frame 0, and silence past the sound's end.
 //
 // The file is written under a temporary name in the same folder (the path with ".partial" added) and only
 // renamed to its path by finish, so a file at the path is always complete; a VideoFile destroyed before
@@ -43,8 +43,16 @@ struct VideoSettings {
     // x264's speed preset: "veryfast" keeps the encoder well ahead of the software renderer. The quality
     // factor, not the preset, sets how clean the picture is; slower presets mostly make the file smaller.
     std::string preset = "veryfast";
+    // x264's threads. Its own choice (one and a half a core) spends a quarter more time in all for the same
+    // pictures, time taken from the renderer's threads when both share the machine; 6 still encodes 1080p
+    // well ahead of the renderer.
+    int encoderThreads = 6;
     int soundBitRate = 192000;  // AAC, bits a second; FLAC is lossless
 };
+
+// The order of the rows of a frame given to addFrame: top row first (a picture), or bottom row first (as the
+// GL reads a target back, taken so without a flip).
+enum class RowOrder { TopFirst, BottomFirst };
 
 // Whether path names a container this writer knows (by its extension, ".mp4" or ".mkv").
 bool isVideoPath(const std::string& path);
@@ -56,9 +64,9 @@ class VideoFile {
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;
 
-    // Encodes one frame: width * height * 4 bytes, R, G, B, A a pixel, top row first, no padding; and the
-    // sound up to its end.
-    void addFrame(const std::uint8_t* rgba);
+    // Encodes one frame: width * height * 4 bytes, R, G, B, A a pixel, rows in the order given, no padding;
+    // and the sound up to its end.
+    void addFrame(const std::uint8_t* rgba, RowOrder rows = RowOrder::TopFirst);
     // Encodes what the encoders still hold, writes the end of the file and renames it to its path.
     void finish();
     long long framesAdded() const;
