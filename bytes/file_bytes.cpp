@@ -64,6 +64,11 @@ void replaceFile(const std::string& path,
     }
 }
 
+std::string readText(const std::string& path) {
+    const std::vector<std::uint8_t> content = readFile(path);
+    return std::string(content.begin(), content.end());
+}
+
 void writeFile(const std::string& path, std::span<const std::uint8_t> content) {
     replaceFile(path, [&](const std::string& temporary) {
         std::FILE* file = std::fopen(temporary.c_str(), "wbx");

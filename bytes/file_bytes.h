@@ -22,6 +22,8 @@ namespace bytes {
 
 // The whole content of the file at path.
 std::vector<std::uint8_t> readFile(const std::string& path);
+// The whole content of the file at path as text, byte for byte (no newline conversion, no encoding check).
+std::string readText(const std::string& path);
 
 // Makes the file at path hold exactly `content`, creating it or replacing what was there.
 void writeFile(const std::string& path, std::span<const std::uint8_t> content);

@@ -17,7 +17,6 @@
 
 #include "arrangement_text.h"
 #include "file_bytes.h"
-#include "fixture_music.h"
 #include "model_writer.h"
 #include "ogg_writer.h"
 #include "pack_writer.h"
@@ -25,6 +24,7 @@
 #include "scene_table.h"
 #include "score_text.h"
 #include "show_images.h"
+#include "show_layout.h"
 #include "show_models.h"
 #include "timeline_text.h"
 
@@ -32,11 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double rowsPerSecond = 2048.0 / 60.0;
-
 std::string readText(const fs::path& path) {
-    const std::vector<std::uint8_t> content = bytes::readFile(path.string());
-    return std::string(content.begin(), content.end());
+    return bytes::readText(path.string());
 }
 
 // Runs every job on `threads` workers; the first failure is rethrown once all have stopped.
@@ -172,36 +169,43 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
             tracks.tracks.push_back({name, 0, {}});
         }
     }
-    compileTimeline(tracks, (partial / "sync").string());
+    compileTimeline(tracks, (partial / std::string(trackBaseName)).string());
     progress.line(std::to_string(tracks.tracks.size()) + " track files, " +
                   std::to_string(arrangement.sections.size()) + " sections, " +
                   std::to_string(arrangement.endRow / rowsPerBar) + " bars");
 
     // One pool for every file: the music and the large pictures take longest, so they start first.
     std::vector<std::function<void()>> jobs;
-    const double seconds = arrangement.endRow / rowsPerSecond + settings.musicTailSeconds;
-    std::string musicSummary = "the fixture's beat";
+    const double seconds = showclock::rowToTime(arrangement.endRow) + settings.musicTailSeconds;
+    const std::string musicFile = arrangement.music.empty() ? std::string(defaultMusicFileName) : arrangement.music;
+    const fs::path musicPath = partial / musicFile;
+    std::string musicSummary = "copied from " + settings.music.string();
     jobs.push_back([&] {
-        OggSettings ogg;
-        ogg.signal = fixture::musicSample;
-        std::vector<float> music;
-        if (notes) {
-            // The ceiling leaves room for the peaks the Vorbis encoder adds (about 0.3 dB), so the file
-            // itself stays at or below -1 dBTP.
-            music = masterTo(renderMusic(*notes, seconds), -14.0, -1.6);
-            const synth::Loudness measured = synth::measureLoudness(music);
-            char summary[128];
-            std::snprintf(summary, sizeof summary, "%.1f LUFS, true peak %.1f dBTP", measured.integratedLufs,
-                          measured.truePeakDb);
-            musicSummary = summary;
-            ogg.quality = 0.6f;
-            ogg.signal = [&music](double at, int channel) {
-                const auto frame = static_cast<std::size_t>(std::llround(at * 44100.0));
-                return frame * 2 + 1 < music.size() ? music[frame * 2 + std::size_t(channel)] : 0.0f;
-            };
+        if (!notes) {
+            bytes::writeFile(musicPath.string(), bytes::readFile(settings.music.string()));
+            return;
         }
-        writeOggVorbis((partial / "house99.ogg").string(), seconds, ogg);
+        // The ceiling leaves room for the peaks the Vorbis encoder adds (about 0.3 dB), so the file itself
+        // stays at or below -1 dBTP.
+        const std::vector<float> music = masterTo(renderMusic(*notes, seconds), -14.0, -1.6);
+        const synth::Loudness measured = synth::measureLoudness(music);
+        char summary[128];
+        std::snprintf(summary, sizeof summary, "%.1f LUFS, true peak %.1f dBTP", measured.integratedLufs,
+                      measured.truePeakDb);
+        musicSummary = summary;
+        OggSettings ogg;
+        ogg.quality = 0.6f;
+        ogg.signal = [&music](double at, int channel) {
+            const auto frame = static_cast<std::size_t>(std::llround(at * 44100.0));
+            return frame * 2 + 1 < music.size() ? music[frame * 2 + std::size_t(channel)] : 0.0f;
+        };
+        writeOggVorbis(musicPath.string(), seconds, ogg);
     });
+    if (!arrangement.music.empty()) {
+        const std::string manifest = showManifestText(arrangement.music);
+        bytes::writeFile((partial / std::string(manifestFileName)).string(),
+                         {reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()});
+    }
     std::vector<pack::PackEntry> entries(content.images.size());
     for (std::size_t i = 0; i < content.images.size(); ++i) {
         jobs.push_back([&, i] { entries[i] = {content.images[i].name, makeShowImage(content.images[i])}; });
@@ -222,9 +226,10 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
         counts << (i == 0 ? "" : ", ") << content.models[i] << " " << triangles[i];
     }
     progress.line(std::to_string(content.models.size()) + " models (triangles: " + counts.str() + ")");
-    pack::writePack((partial / "assets.pack").string(), entries);
-    progress.line("assets.pack with " + std::to_string(entries.size()) + " pictures");
-    progress.line("house99.ogg, " + std::to_string(static_cast<int>(seconds)) + " s, " + musicSummary);
+    pack::writePack((partial / std::string(packFileName)).string(), entries);
+    progress.line(std::string(packFileName) + " with " + std::to_string(entries.size()) + " pictures");
+    progress.line(musicFile + (notes ? ", " + std::to_string(static_cast<int>(seconds)) + " s" : "") + ", " +
+                  musicSummary);
 }
 
 }  // namespace
@@ -240,6 +245,9 @@ std::vector<std::string> writeShowAssets(const fs::path& outDir, const ShowSetti
     const fs::path folder = settings.arrangement.parent_path();
     const Timeline timeline =
         compileArrangement(arrangement, [&](const std::string& file) { return readText(folder / file); });
+    if (settings.score.empty() == settings.music.empty()) {
+        throw std::invalid_argument("the music needs either a score or a music file, not both");
+    }
     std::optional<NoteList> notes;
     if (!settings.score.empty()) {
         notes = compileScore(parseScore(readText(settings.score), settings.score.string()), arrangement);

@@ -1,7 +1,9 @@
 // The content generator: writes the show's whole `assets/` folder from this folder's sources, the models of
 // show_models.h, the pictures of show_images.h, the choreography compiled from the arrangement, and the
 // music: the score compiled on the same arrangement, synthesised (music/render_music.h), mastered to -14 LUFS
-// with a -1 dBTP ceiling and encoded as Ogg Vorbis at quality 6 (without a score, the fixture's beat).
+// with a -1 dBTP ceiling and encoded as Ogg Vorbis at quality 6, or an Ogg file made elsewhere, copied as it
+// is. The files are named as show_layout.h says; an arrangement that names its music file ("music FILE.ogg")
+// gets it under that name, with the manifest that tells the player so.
 //
 // Everything is written into a fresh folder beside the target ("<outDir>.partial") and renamed into place
 // only when complete, so a failure (a bad choreography line, a disk error) leaves the previous folder as it
@@ -11,7 +13,8 @@
 // replaces only its own files, one by one. Files are made in parallel; the bytes do not depend on the number
 // of threads. One line of progress per group of files goes to `progress` (when set). Errors throw:
 // TimelineError "FILE:LINE: message" for the arrangement, the choreography and the score (all checked before
-// anything is written), std::runtime_error for files that cannot be written.
+// anything is written), std::invalid_argument for settings with no music or two, std::runtime_error for
+// files that cannot be read or written.
 #pragma once
 
 #include <cstdio>
@@ -22,8 +25,10 @@
 struct ShowSettings {
     // The arrangement file; the choreography files it names are read from its folder.
     std::filesystem::path arrangement;
-    // The score; empty: the fixture's beat stands in for the music.
+    // The music: a score to synthesise, or an Ogg Vorbis file to copy (a song made elsewhere, or the tests'
+    // stand-in beat); exactly one of the two. The tail below applies to a score only.
     std::filesystem::path score;
+    std::filesystem::path music;
     // Music left playing after the end code: a second, so the player's last frames come before the music
     // stops, without a silence the viewer waits through.
     double musicTailSeconds = 1.0;

@@ -6,8 +6,7 @@
 
 namespace orvo {
 
-SyncDevice::SyncDevice(const std::string& basePath, double bpm, int rowsPerBeat)
-    : bpm(bpm), rowsPerBeat(rowsPerBeat), device(sync_create_device(basePath.c_str())) {
+SyncDevice::SyncDevice(const std::string& basePath) : device(sync_create_device(basePath.c_str())) {
     if (!device) {
         throw Exception("Failed to initialize rocket sync device");
     }

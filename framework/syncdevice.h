@@ -18,8 +18,9 @@ namespace orvo {
 
 class SyncDevice {
   public:
-    // basePath must be relative ("assets/sync" in the demo); an absolute one throws and prints nothing.
-    SyncDevice(const std::string& basePath, double bpm, int rowsPerBeat);
+    // basePath must be relative ("assets/sync" in the demo); an absolute one throws and prints nothing. The
+    // device keeps no tempo: rows are the show clock's (show_clock.h), the same for every track.
+    explicit SyncDevice(const std::string& basePath);
     ~SyncDevice();
     SyncDevice(const SyncDevice&) = delete;
     SyncDevice& operator=(const SyncDevice&) = delete;
@@ -38,8 +39,6 @@ class SyncDevice {
         void operator()(sync_device* device) const { sync_destroy_device(device); }
     };
 
-    double bpm;
-    int rowsPerBeat;
     std::unique_ptr<sync_device, DeviceDeleter> device;
 };
 

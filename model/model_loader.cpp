@@ -6,6 +6,8 @@
 
 #include <iostream>
 #include <stdexcept>
+
+#include <glm/common.hpp>
 #include <vector>
 
 namespace {
@@ -122,4 +124,26 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
                                      uvs.data(), uvs.size(), normals.data(), normals.size(), tangents.data(),
                                      tangents.size(), bitangents.data(), bitangents.size());
     return object;
+}
+
+ModelBounds readModelBounds(const std::string& path) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path.c_str(), aiProcess_JoinIdenticalVertices | aiProcess_Triangulate);
+    if (scene == nullptr) {
+        throw std::runtime_error("failed to import model: " + path + ": " + importer.GetErrorString());
+    }
+    if (scene->mNumMeshes == 0) {
+        throw std::runtime_error("no meshes found!");
+    }
+    if (scene->mNumMeshes > 1) {
+        throw std::runtime_error("only one mesh in model supported");
+    }
+    const aiMesh& mesh = *scene->mMeshes[0];
+    ModelBounds bounds{glm::vec3(1e30f), glm::vec3(-1e30f)};
+    for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+        const glm::vec3 p(mesh.mVertices[i].x, mesh.mVertices[i].y, mesh.mVertices[i].z);
+        bounds.low = glm::min(bounds.low, p);
+        bounds.high = glm::max(bounds.high, p);
+    }
+    return bounds;
 }

@@ -19,3 +19,12 @@
 
 // negateV false stores v as 1 - v (what every caller passes); true stores -v.
 sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& path, bool negateV);
+
+// The box around the positions of the file's mesh, as stored (before the root transform), for tools that
+// frame a model without building it. Reads the file the same way and throws the same import errors, up to
+// "only one mesh in model supported"; uploads nothing and prints nothing.
+struct ModelBounds {
+    glm::vec3 low{0.0f};
+    glm::vec3 high{0.0f};
+};
+ModelBounds readModelBounds(const std::string& path);

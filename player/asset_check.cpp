@@ -9,13 +9,10 @@
 #include "device.h"
 #include "little_endian.h"
 #include "packfile.h"
+#include "show_layout.h"
 #include "textureformat.h"
 
 namespace {
-
-constexpr char musicFile[] = "assets/house99.ogg";
-constexpr char packFile[] = "assets/assets.pack";
-constexpr char trackBase[] = "assets/sync";
 
 // The DDS container's fields that tell what the texel data behind the 128 bytes is.
 constexpr std::uint64_t ddsHeightOffset = 12;
@@ -110,8 +107,17 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
         return std::filesystem::is_regular_file(root / file, error);
     };
 
+    // Named as the player names them from the show's folder; looked for under root.
+    ShowLayout layout;
+    try {
+        layout.musicFile = readShowLayout((root / assetsFolderName).string()).musicFile;
+    } catch (const std::exception& error) {
+        problems.push_back(error.what());
+    }
+    const std::string packFile = layout.pack();
+
     for (auto const& [model, readers] : models.entries) {
-        const std::string file = "assets/" + model;
+        const std::string file = layout.model(model);
         if (!exists(file)) {
             report(file, "missing model", readers);
         }
@@ -131,14 +137,14 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
 
     for (auto const& [track, readers] : tracks.entries) {
         // sync_track_path returns a static buffer: copy it before the next call.
-        const std::string file = sync_track_path(trackBase, track.c_str());
+        const std::string file = sync_track_path(layout.trackBase().c_str(), track.c_str());
         if (!exists(file)) {
             report(file, "missing track file of \"" + track + "\"", readers);
         }
     }
 
-    if (!exists(musicFile)) {
-        report(musicFile, "missing music", "");
+    if (!exists(layout.music())) {
+        report(layout.music(), "missing music", "");
     }
     return problems;
 }

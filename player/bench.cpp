@@ -10,10 +10,9 @@
 
 #include "frame_capture.h"
 #include "offscreen_context.h"
-#include "packfile.h"
 #include "raw_replay.h"
 #include "scene_set.h"
-#include "syncdevice.h"
+#include "show_files.h"
 
 namespace {
 
@@ -103,10 +102,10 @@ int runBench(const BenchSettings& settings) {
     const Clock::time_point start = Clock::now();
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    const orvo::SyncDevice sync("assets/sync", 128.0, 16);
-    const pack::Packfile pack("assets/assets.pack");
+    const ShowFiles show;
+    const orvo::SyncDevice& sync = show.sync;
     SceneSet scenes(sceneTable(),
-                    {renderer, pack, sync, sceno::scaledResolution(settings.size, settings.renderScale)});
+                    {renderer, show.pack, sync, sceno::scaledResolution(settings.size, settings.renderScale)});
     capture::FrameCapture target(renderer, settings.size, settings.renderScale);
     const orvo::SyncTrack sceneTrack = sync.getTrack("scene");
     scenes.drawEachOnce(renderer, sync, sceneTrack, target.getFrameBuffer());

@@ -24,16 +24,14 @@
 #include "frame_queue.h"
 #include "offscreen_context.h"
 #include "ogg_reader.h"
-#include "packfile.h"
 #include "scene_set.h"
 #include "scene_table.h"
-#include "syncdevice.h"
-#include "tools.h"
+#include "show_clock.h"
+#include "show_files.h"
 #include "video_file.h"
 
 namespace {
 
-constexpr const char* musicPath = "assets/house99.ogg";
 // The show's clear colour, as the frame loop gives it.
 constexpr float clearLevel = 0.01f;
 // Frames waiting for the writer: enough to ride out an uneven frame, few enough to keep memory small (a
@@ -154,7 +152,8 @@ class PngWriter : public FrameWriter {
 // music's length.
 class ShowTimes {
   public:
-    explicit ShowTimes(const orvo::SyncDevice& sync) : sync(sync), track(sync.getTrack("scene")) {}
+    explicit ShowTimes(const ShowFiles& show)
+        : sync(show.sync), musicPath(show.layout.music()), track(sync.getTrack("scene")) {}
 
     float codeAt(double time) const { return sync.getValue(track, timeToRow(time)); }
 
@@ -184,23 +183,23 @@ class ShowTimes {
   private:
     double lastKeyTime() const {
         const sync_track* keys = track.get();
-        return keys->num_keys > 0 ? keys->keys[keys->num_keys - 1].row / rowsPerSecond : 0.0;
+        return keys->num_keys > 0 ? showclock::rowToTime(keys->keys[keys->num_keys - 1].row) : 0.0;
     }
     double musicSeconds() {
         return music().sampleRate > 0 ? static_cast<double>(music().frames()) / music().sampleRate : 0.0;
     }
 
     const orvo::SyncDevice& sync;
+    std::string musicPath;
     orvo::SyncTrack track;
     std::optional<DecodedAudio> decoded;
 };
 
 // The scenes built for drawing off screen at one size, on the renderer of an offscreen context.
 struct OffscreenShow {
-    OffscreenShow(rendo::Renderer& renderer, const orvo::SyncDevice& sync, std::pair<int, int> size)
-        : pack("assets/assets.pack"), scenes(sceneTable(), {renderer, pack, sync, size}) {}
+    OffscreenShow(rendo::Renderer& renderer, const ShowFiles& files, std::pair<int, int> size)
+        : scenes(sceneTable(), {renderer, files.pack, files.sync, size}) {}
 
-    pack::Packfile pack;
     SceneSet scenes;
 };
 
@@ -315,7 +314,8 @@ std::unique_ptr<FrameWriter> makeWriter(const ExportSettings& settings, ShowTime
     return nullptr;
 }
 
-int shoot(const ExportSettings& settings, const orvo::SyncDevice& sync, ShowTimes& times) {
+int shoot(const ExportSettings& settings, const ShowFiles& files, ShowTimes& times) {
+    const orvo::SyncDevice& sync = files.sync;
     // Fails here, before the scenes are built, when the folder cannot take the file.
     const std::string probe = settings.path + ".partial";
     std::FILE* file = std::fopen(probe.c_str(), "wb");
@@ -327,7 +327,7 @@ int shoot(const ExportSettings& settings, const orvo::SyncDevice& sync, ShowTime
 
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow show(renderer, sync, {settings.width, settings.height});
+    OffscreenShow show(renderer, files, {settings.width, settings.height});
     capture::FrameCapture frameCapture(renderer, {settings.width, settings.height});
     capture::SnapshotSettings draw;
     draw.time = settings.from;
@@ -341,18 +341,19 @@ int shoot(const ExportSettings& settings, const orvo::SyncDevice& sync, ShowTime
 }  // namespace
 
 int runExport(const ExportSettings& settings) {
-    const orvo::SyncDevice sync("assets/sync", 128.0, 16);
-    ShowTimes times(sync);
+    const ShowFiles files;
+    const orvo::SyncDevice& sync = files.sync;
+    ShowTimes times(files);
     const long long frames = plannedFrames(times, settings);
     if (settings.output == ExportSettings::Output::Shot) {
-        return shoot(settings, sync, times);
+        return shoot(settings, files, times);
     }
     // Made first, so that a path that cannot be written fails before the long build of the scenes.
     std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
     const StopSignals signals;
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow show(renderer, sync, {settings.width, settings.height});
+    OffscreenShow show(renderer, files, {settings.width, settings.height});
 
     ProgressSettings shown;
     shown.frames = frames;
@@ -377,14 +378,15 @@ int runExport(const ExportSettings& settings) {
 }
 
 ExportRates measureExport(const ExportSettings& settings, long long frames) {
-    const orvo::SyncDevice sync("assets/sync", 128.0, 16);
-    ShowTimes times(sync);
+    const ShowFiles files;
+    const orvo::SyncDevice& sync = files.sync;
+    ShowTimes times(files);
     ExportRates rates;
     rates.frames = std::min(frames, plannedFrames(times, settings));
     // The window at the frames' size, so that the render-only frames draw as the show draws them.
     orvo::OffscreenContext context({settings.width, settings.height});
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow show(renderer, sync, {settings.width, settings.height});
+    OffscreenShow show(renderer, files, {settings.width, settings.height});
 
     using Clock = std::chrono::steady_clock;
     const auto renderOnly = [&](long long count) {

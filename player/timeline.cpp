@@ -2,17 +2,18 @@
 
 #include <stdexcept>
 
-#include "tools.h"
+#include "show_clock.h"
 
-Timeline::LoadedMusic::LoadedMusic(const char* path) {
+Timeline::LoadedMusic::LoadedMusic(const std::string& path) {
     mixer.openAudio();
-    mixer.loadMusic(path);
+    mixer.loadMusic(path.c_str());
 }
 
 Timeline::Timeline(orvo::Display& display, double renderScale)
-    : sync("assets/sync", 128.0, 16),
-      music("assets/house99.ogg"),
-      pack("assets/assets.pack"),
+    : layout(readShowLayout()),
+      sync(layout.trackBase()),
+      music(layout.music()),
+      pack(layout.pack()),
       resolution(sceno::scaledResolution(display.getResolution(), renderScale)),
       scenes(sceneTable(), {*display.getContext(), pack, sync, resolution}) {
     sceneTrack = sync.getTrack("scene");

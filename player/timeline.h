@@ -2,19 +2,21 @@
 // the scene the "scene" track names.
 //
 // main makes one Timeline right after the display and keeps it for the whole run; it is destroyed before the
-// display. Construction order, which is also the reverse of destruction: sync device on "assets/sync", music
-// player with "assets/house99.ogg" loaded (silent), asset pack "assets/assets.pack", then every scene of the
-// scene table (scene_table.h) in its order, at the drawable size times the render scale; then the "scene"
-// track is fetched, every scene is drawn once without being shown (SceneSet::drawEachOnce) and the music
-// starts. Every failure is an exception from the object concerned; nothing here catches.
+// display. Construction order, which is also the reverse of destruction: the show's layout (show_layout.h),
+// sync device on its track base, music player with the show's music loaded (silent), the asset pack, then
+// every scene of the scene table (scene_table.h) in its order, at the drawable size times the render scale;
+// then the "scene" track is fetched, every scene is drawn once without being shown (SceneSet::drawEachOnce)
+// and the music starts. Every failure is an exception from the object concerned; nothing here catches.
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "display.h"
 #include "mixer.h"
 #include "packfile.h"
 #include "scene_set.h"
+#include "show_layout.h"
 #include "syncdevice.h"
 
 class Timeline {
@@ -31,10 +33,11 @@ class Timeline {
   private:
     // The music player, with its audio device open and the music loaded but not yet playing.
     struct LoadedMusic {
-        explicit LoadedMusic(const char* path);
+        explicit LoadedMusic(const std::string& path);
         Mixer mixer;
     };
 
+    ShowLayout layout;
     orvo::SyncDevice sync;
     LoadedMusic music;
     pack::Packfile pack;

@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "shared_shaders.h"
-#include "tools.h"
+#include "show_clock.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "tools.h"
+#include "show_clock.h"
 
 namespace {
 

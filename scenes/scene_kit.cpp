@@ -6,6 +6,7 @@
 
 #include "model_loader.h"
 #include "shared_shaders.h"
+#include "show_layout.h"
 #include "textureformat.h"
 
 glm::quat turn(float angle, glm::vec3 const& axis) {
@@ -60,7 +61,7 @@ void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& 
 
 sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile const& pack,
                                      ModelObject const& description) {
-    sceno::DisplayObject object = loadModel(renderer, "assets/" + description.model, false);
+    sceno::DisplayObject object = loadModel(renderer, ShowLayout{}.model(description.model), false);
     const auto texture = [&](std::string const& name) {
         return name.empty() ? rendo::Texture()
                             : loadPackTexture(renderer, pack, name, modelTextureSize, modelTextureSize);

@@ -10,7 +10,7 @@
 #include "people_scene.h"
 #include "room_scene.h"
 #include "toilet_scene.h"
-#include "tools.h"
+#include "show_clock.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ std::vector<SceneSpan> findSceneSpans(orvo::SyncDevice const& sync, orvo::SyncTr
     int first = -1;
     const auto close = [&](int end) {
         if (first >= 0) {
-            spans.push_back({first / rowsPerSecond, end / rowsPerSecond});
+            spans.push_back({showclock::rowToTime(first), showclock::rowToTime(end)});
             first = -1;
         }
     };

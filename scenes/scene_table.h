@@ -18,6 +18,7 @@
 #include "renderer.h"
 #include "scene_content.h"
 #include "sceno.h"
+#include "show_clock.h"
 #include "syncdevice.h"
 
 // The value of the "scene" track that ends the show.
@@ -85,7 +86,7 @@ struct SceneSpan {
 };
 
 // Rows searched for the show's spans: 20 minutes of music, longer than any show.
-inline constexpr int sceneRowsSearched = 20 * 60 * 2048 / 60;
+inline constexpr int sceneRowsSearched = int(20 * showclock::beatsPerMinute) * showclock::rowsPerBeat;
 
 // Every span of `code` among rows 0 to rows - 1 of the "scene" track, in order; the search ends at the first
 // row holding the end code. Empty when the code never appears.

@@ -1,6 +1,7 @@
 #include "track_plot.h"
 
 #include "plot_canvas.h"
+#include "show_clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr int rowsPerBar = 64;
+using showclock::rowsPerBar;
 
 }  // namespace
 

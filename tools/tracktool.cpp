@@ -83,9 +83,7 @@ sync_track readTrackFile(const std::string& path, std::unique_ptr<sync_key, Keys
 }
 
 void compile(const std::string& timelinePath, const std::string& outBase) {
-    const std::vector<std::uint8_t> text = bytes::readFile(timelinePath);
-    const Timeline timeline =
-        parseTimeline({reinterpret_cast<const char*>(text.data()), text.size()}, timelinePath);
+    const Timeline timeline = parseTimeline(bytes::readText(timelinePath), timelinePath);
     compileTimeline(timeline, outBase);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int beatsPerBar = 4;
+using showclock::beatsPerBar;
 constexpr int maxBars = 1024;
 constexpr std::array<std::string_view, 5> drums = {"kick", "clap", "closedhat", "openhat", "shaker"};
 constexpr std::array<std::string_view, 4> pitched = {"bass", "chords", "pad", "lead"};

@@ -21,11 +21,6 @@ const char* const usage =
     "The score's text form is described in content/music/score_text.h. Errors name the file and line:\n"
     "FILE:LINE: message; nothing is printed then.\n";
 
-std::string readText(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = bytes::readFile(path);
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // The shortest text that reads back to the same number.
 template <typename Number>
 std::string shortest(Number value) {
@@ -35,8 +30,8 @@ std::string shortest(Number value) {
 }
 
 void notes(const std::string& scorePath, const std::string& arrangementPath) {
-    const Arrangement arrangement = parseArrangement(readText(arrangementPath), arrangementPath);
-    const NoteList notes = compileScore(parseScore(readText(scorePath), scorePath), arrangement);
+    const Arrangement arrangement = parseArrangement(bytes::readText(arrangementPath), arrangementPath);
+    const NoteList notes = compileScore(parseScore(bytes::readText(scorePath), scorePath), arrangement);
     std::string listing;
     for (const NoteEvent& note : notes) {
         listing += shortest(note.beat) + " " + note.instrument + " " + std::to_string(note.pitch) + " " +

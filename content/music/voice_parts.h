@@ -9,11 +9,12 @@
 
 #include <cstdint>
 
+#include "show_clock.h"
+
 namespace synth {
 
 constexpr double sampleRate = 44100.0;
-constexpr double beatsPerMinute = 128.0;
-constexpr double secondsPerBeat = 60.0 / beatsPerMinute;
+using showclock::secondsPerBeat;
 
 // The frequency of a MIDI note number in equal temperament, A4 (69) at 440 Hz.
 double noteFrequency(double midiNote);

@@ -24,6 +24,7 @@
 #include "scene_table.h"
 #include "scratch_directory.h"
 #include "show_assets.h"
+#include "show_layout.h"
 #include "textureformat.h"
 
 namespace {
@@ -43,10 +44,17 @@ std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path& folder)
 
 class ShowAssets : public ScratchDirectoryTest {};
 
-TEST_F(ShowAssets, TheFolderIsCompleteAndTheSameOnOneThreadAsOnMany) {
+// The show without synthesising its score: the fixture's beat, as an Ogg file, stands in for the music.
+ShowSettings quickShow(const fs::path& arrangement = arrangementFile) {
     ShowSettings settings;
-    settings.arrangement = arrangementFile;
+    settings.arrangement = arrangement;
+    settings.music = fs::path(QUILLFEN_FIXTURE_DIR) / "assets" / "house99.ogg";
     settings.progress = nullptr;
+    return settings;
+}
+
+TEST_F(ShowAssets, TheFolderIsCompleteAndTheSameOnOneThreadAsOnMany) {
+    ShowSettings settings = quickShow();
     settings.threads = 1;
     writeShowAssets("one/assets", settings);
     settings.threads = 8;
@@ -68,9 +76,7 @@ TEST_F(ShowAssets, ABadChoreographyLineIsNamedAndLeavesTheOldFolderAlone) {
     fs::create_directories("show/assets");
     std::ofstream("show/assets/keep.txt") << "the previous show";
 
-    ShowSettings settings;
-    settings.arrangement = "source/arrangement.txt";
-    settings.progress = nullptr;
+    const ShowSettings settings = quickShow("source/arrangement.txt");
     try {
         writeShowAssets("show/assets", settings);
         FAIL() << "accepted";
@@ -79,6 +85,24 @@ TEST_F(ShowAssets, ABadChoreographyLineIsNamedAndLeavesTheOldFolderAlone) {
     }
     EXPECT_EQ(filesIn("show/assets").size(), 1u);
     EXPECT_FALSE(fs::exists("show/assets.partial"));
+}
+
+// A show with a song of its own is an arrangement line: the build writes the music under that name with the
+// manifest, the player's layout and the asset check find it there, and house99.ogg is not written.
+TEST_F(ShowAssets, AnArrangementNamesItsOwnMusicFile) {
+    fs::create_directories("source");
+    fs::copy(arrangementFile.parent_path(), "source", fs::copy_options::recursive);
+    std::ofstream("source/arrangement.txt", std::ios::app) << "music  our_song.ogg  # the song\n";
+    const ShowSettings settings = quickShow("source/arrangement.txt");
+    writeShowAssets("show/assets", settings);
+
+    EXPECT_EQ(readShowLayout("show/assets").music(), "show/assets/our_song.ogg");
+    EXPECT_TRUE(bytes::readFile("show/assets/our_song.ogg") == bytes::readFile(settings.music.string()));
+    EXPECT_FALSE(fs::exists("show/assets/house99.ogg"));
+    EXPECT_EQ(checkAssets("show", sceneTable()), std::vector<std::string>{});
+    fs::remove("show/assets/our_song.ogg");
+    EXPECT_EQ(checkAssets("show", sceneTable()),
+              std::vector<std::string>{"assets/our_song.ogg: missing music"});
 }
 
 std::string readAll(std::FILE* file) {
@@ -93,9 +117,7 @@ std::string readAll(std::FILE* file) {
 // An author who drops a file into the build's folder, or puts a picture pack of their own in the place of the
 // build's, keeps it through the next build, and the build says so; what the build wrote it replaces.
 TEST_F(ShowAssets, ABuildLeavesFilesItDidNotWriteAndSaysSo) {
-    ShowSettings settings;
-    settings.arrangement = arrangementFile;
-    settings.progress = nullptr;
+    ShowSettings settings = quickShow();
     EXPECT_EQ(writeShowAssets("show/assets", settings), std::vector<std::string>{});
     const auto built = filesIn("show/assets");
 
@@ -160,7 +182,7 @@ TEST(ShowBudget, NoSceneDrawsMoreThanTwentyThousandTriangles) {
     {
         testsupport::RecordingRenderer renderer;
         const pack::Packfile pack("assets/assets.pack");
-        const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+        const orvo::SyncDevice sync("assets/sync");
         for (const SceneRow& row : sceneTable()) {
             BuiltScene built = row.build({renderer, pack, sync, {1920, 1080}});
             renderer.frames.clear();
@@ -247,7 +269,7 @@ TEST(ShowCameras, StayClearOfEveryObjectAndInsideTheRoom) {
     {
         testsupport::RecordingRenderer renderer;
         const pack::Packfile pack("assets/assets.pack");
-        const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+        const orvo::SyncDevice sync("assets/sync");
         for (const ArrangementSection& section : arrangement.sections) {
             const SceneRow* row = findScene(sceneTable(), section.code);
             BuiltScene built = row->build({renderer, pack, sync, {1920, 1080}});

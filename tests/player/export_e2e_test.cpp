@@ -24,7 +24,7 @@
 #include "scene_table.h"
 #include "show_folder.h"
 #include "syncdevice.h"
-#include "tools.h"
+#include "show_clock.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ TEST(Frames, AreTheFramesTheSnapshotHelperDraws) {
     fs::current_path(QUILLFEN_FIXTURE_DIR);
     {
         auto& renderer = testsupport::GLContext::get().renderer();
-        const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+        const orvo::SyncDevice sync("assets/sync");
         const pack::Packfile pack("assets/assets.pack");
         SceneSet scenes(sceneTable(), {renderer, pack, sync, {320, 180}});
         const orvo::SyncTrack track = sync.getTrack("scene");

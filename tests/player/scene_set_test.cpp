@@ -133,7 +133,7 @@ class SceneSetTest : public ScratchDirectoryTest {
         events.clear();
         pack::writePack("empty.pack", std::vector<pack::PackEntry>{{"unused", {0}}});
         pack = std::make_unique<pack::Packfile>("empty.pack");
-        sync = std::make_unique<orvo::SyncDevice>("sync", 128.0, 16);
+        sync = std::make_unique<orvo::SyncDevice>("sync");
     }
     SceneInputs inputs() { return {renderer, *pack, *sync, {64, 36}}; }
 

@@ -22,7 +22,7 @@ TEST(RawReplay, DrawsTheEnginesPictureOfEveryScene) {
     scenetest::enterAssetsFolder();
     auto& renderer = testsupport::GLContext::get().renderer();
     const pack::Packfile pack("assets/assets.pack");
-    const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+    const orvo::SyncDevice sync("assets/sync");
     for (const SceneRow& row : sceneTable()) {
         SCOPED_TRACE(std::string(row.name));
         BuiltScene built = row.build({renderer, pack, sync, windowSize});

@@ -51,7 +51,7 @@ std::map<std::string, std::string> storedChecksums() {
 testsupport::Image frameOf(const SceneRow& row, double scale) {
     auto& renderer = testsupport::GLContext::get().renderer();
     const pack::Packfile pack("assets/assets.pack");
-    const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+    const orvo::SyncDevice sync("assets/sync");
     BuiltScene built = row.build({renderer, pack, sync, sceno::scaledResolution(windowSize, scale)});
     const std::vector<SceneSpan> spans = findSceneSpans(sync, sync.getTrack("scene"), row.code);
     EXPECT_FALSE(spans.empty());

@@ -19,7 +19,7 @@
 #include "room_scene.h"
 #include "scene_test_support.h"
 #include "snapshot.h"
-#include "tools.h"
+#include "show_clock.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ constexpr CameraPose poses[] = {tvPose, frontPose, cornerPose};
 
 // The music time `seconds` after the start of pose `index`.
 double timeInPose(int index, double seconds) {
-    return index * rowsPerPose / rowsPerSecond + seconds;
+    return index * rowsPerPose / showclock::rowsPerSecond + seconds;
 }
 
 int poseIndex(const CameraPose& pose) {
@@ -273,7 +273,7 @@ TEST(RoomSceneCameraTest, CameraFollowsTheTracksAndNothingElseMoves) {
         const float share = static_cast<float>(std::min(row, 64.0) / 64.0);
         const glm::vec3 eye = glm::mix(eyes[0], eyes[1], share);
         const glm::vec3 target = glm::mix(targets[0], targets[1], share);
-        room.update(renderer, row / rowsPerSecond, tracks.device());
+        room.update(renderer, showclock::rowToTime(row), tracks.device());
         const glm::mat4 expected = glm::lookAt(eye, target, glm::vec3(0.0f, 1.0f, 0.0f));
         const glm::mat4 view = room.scene.getGraph().value.transform;
         for (int c = 0; c < 4; ++c) {

@@ -54,7 +54,7 @@ TEST(SceneTable, EverySceneReadsExactlyWhatItDeclares) {
         fs::current_path(folder);
         {
             const pack::Packfile pack("assets/assets.pack");
-            const orvo::SyncDevice sync("assets/sync", 128.0, 16);
+            const orvo::SyncDevice sync("assets/sync");
             EXPECT_NO_THROW({ BuiltScene built = row.build({renderer, pack, sync, {64, 36}}); });
             EXPECT_EQ(sync.getTrackNames(), content.tracks);
         }

@@ -27,7 +27,7 @@ OwnTracks::OwnTracks(const std::map<std::string, std::vector<sync_key>>& tracks)
     for (const auto& [name, keys] : tracks) {
         sync_write_track(sync_track_path(base.c_str(), name.c_str()), keys);
     }
-    sync = std::make_unique<orvo::SyncDevice>(base, 128.0, 16);
+    sync = std::make_unique<orvo::SyncDevice>(base);
 }
 
 OwnTracks::~OwnTracks() {

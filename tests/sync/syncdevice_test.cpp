@@ -7,7 +7,7 @@
 #include "exception.h"
 #include "scratch_directory.h"
 #include "syncdevice.h"
-#include "tools.h"
+#include "show_clock.h"
 #include "track_writer.h"
 
 namespace {
@@ -28,7 +28,7 @@ class SyncDeviceTest : public ScratchDirectoryTest {};
 
 TEST_F(SyncDeviceTest, PrintsOneLineWhenCreatedAndOneWhenDestroyed) {
     testing::internal::CaptureStdout();
-    { orvo::SyncDevice device("assets/sync", 128.0, 16); }
+    { orvo::SyncDevice device("assets/sync"); }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "syncdevice: Rocket sync device created\nsyncdevice: Rocket sync device destroyed\n");
 }
@@ -36,7 +36,7 @@ TEST_F(SyncDeviceTest, PrintsOneLineWhenCreatedAndOneWhenDestroyed) {
 TEST_F(SyncDeviceTest, AnAbsoluteBaseThrowsAndPrintsNothing) {
     testing::internal::CaptureStdout();
     try {
-        orvo::SyncDevice device("/abs/sync", 128.0, 16);
+        orvo::SyncDevice device("/abs/sync");
         ADD_FAILURE() << "no exception";
     } catch (const orvo::Exception& error) {
         EXPECT_STREQ(error.what(), "Failed to initialize rocket sync device");
@@ -50,7 +50,7 @@ TEST_F(SyncDeviceTest, ReadsTracksUnderItsBaseAndSamplesThemInSinglePrecision) {
                      std::vector<sync_key>{{0, 0.1f, KEY_LINEAR}, {10, 1.1f, KEY_STEP}});
     testing::internal::CaptureStdout();
     {
-        const orvo::SyncDevice device("assets/sync", 128.0, 16);
+        const orvo::SyncDevice device("assets/sync");
         const orvo::SyncTrack track = device.getTrack("camera_pos_x");
         ASSERT_NE(track.get(), nullptr);
         EXPECT_EQ(device.getTrack("camera_pos_x").get(), track.get());

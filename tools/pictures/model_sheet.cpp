@@ -4,7 +4,7 @@
 // their textures apart from the scenes' lights and cameras.
 //
 // Run it from the folder that holds `assets` (the build folder). Each model is dressed as the first scene
-// that declares it dresses it (scene_content.h: ModelLook). Needs no display, like scenepictures.
+// that declares it dresses it (scene_content.h: ModelLook). Needs no display.
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +23,7 @@
 #include "packfile.h"
 #include "scene_kit.h"
 #include "scene_table.h"
-#include "show_models.h"
+#include "show_layout.h"
 
 namespace {
 
@@ -64,17 +64,6 @@ std::optional<Settings> parse(const std::vector<std::string>& args) {
     return settings;
 }
 
-// The model's bounds, from the mesh the generator writes for it.
-void boundsOf(const std::string& model, glm::vec3& low, glm::vec3& high) {
-    const MeshDescription mesh = buildShowModel(model);
-    low = glm::vec3(1e30f);
-    high = glm::vec3(-1e30f);
-    for (const glm::vec3& p : mesh.positions) {
-        low = glm::min(low, p);
-        high = glm::max(high, p);
-    }
-}
-
 capture::Image drawCell(rendo::Renderer& renderer, const pack::Packfile& pack, const ModelLook& look,
                         const Settings& settings) {
     sceno::Scene scene;
@@ -93,9 +82,7 @@ capture::Image drawCell(rendo::Renderer& renderer, const pack::Packfile& pack, c
                             look.transparent};
     addModelObjects(scene, renderer, pack, {description});
 
-    glm::vec3 low;
-    glm::vec3 high;
-    boundsOf(look.model, low, high);
+    const auto [low, high] = readModelBounds(ShowLayout{}.model(look.model));
     const float size = std::max({high.x - low.x, high.y - low.y, high.z - low.z, 1e-6f});
     const float scale = 1.0f / size;
     const glm::vec3 centre = (low + high) * 0.5f * scale;
@@ -113,7 +100,8 @@ capture::Image drawCell(rendo::Renderer& renderer, const pack::Packfile& pack, c
 void run(const Settings& settings) {
     orvo::OffscreenContext context;
     auto& renderer = context.getRenderer();
-    const pack::Packfile pack("assets/assets.pack");
+    const ShowLayout layout = readShowLayout();
+    const pack::Packfile pack(layout.pack());
     const SceneContent show = showContent(sceneTable());
     const int count = static_cast<int>(show.looks.size());
     const int rows = (count + settings.columns - 1) / settings.columns;

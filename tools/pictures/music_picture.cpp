@@ -15,11 +15,11 @@
 #include "file_bytes.h"
 #include "ogg_reader.h"
 #include "plot_canvas.h"
+#include "show_clock.h"
 
 namespace {
 
 constexpr double sampleRate = 44100.0;
-constexpr double rowsPerSecond = 2048.0 / 60.0;
 constexpr int width = 1600;
 constexpr int labelHeight = 40;
 constexpr int waveHeight = 160;
@@ -88,8 +88,7 @@ void run(const std::vector<std::string>& args) {
     if (args.size() != 3) {
         throw UsageError("expected ARRANGEMENT MUSIC.ogg OUT.png (see musicpicture --help)");
     }
-    const std::vector<std::uint8_t> text = bytes::readFile(args[0]);
-    const Arrangement arrangement = parseArrangement(std::string(text.begin(), text.end()), args[0]);
+    const Arrangement arrangement = parseArrangement(bytes::readText(args[0]), args[0]);
     const std::vector<float> music = readMono(args[1]);
     const double seconds = double(music.size()) / sampleRate;
 
@@ -145,12 +144,12 @@ void run(const std::vector<std::string>& args) {
 
     // The sections: a line at each start and the name beside it.
     for (const ArrangementSection& section : arrangement.sections) {
-        const int x = columnOfSeconds(section.firstRow / rowsPerSecond);
+        const int x = columnOfSeconds(showclock::rowToTime(section.firstRow));
         canvas.fill(x, 0, x + 1, canvas.height, {230, 232, 238});
         canvas.text(x + 4, 4, section.name, {230, 232, 238});
         canvas.text(x + 4, 20, std::to_string(section.bars) + " bars", {140, 146, 160});
     }
-    const int end = columnOfSeconds(arrangement.endRow / rowsPerSecond);
+    const int end = columnOfSeconds(showclock::rowToTime(arrangement.endRow));
     canvas.fill(end, 0, end + 1, canvas.height, {140, 146, 160});
 
     writePlotPng(args[2], canvas.width, canvas.height, canvas.rgb);

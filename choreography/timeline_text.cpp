@@ -8,12 +8,13 @@
 #include <unordered_map>
 
 #include "device.h"
+#include "show_clock.h"
 #include "track_writer.h"
 
 namespace {
 
-constexpr int rowsPerBeat = 16;
-constexpr int beatsPerBar = 4;
+using showclock::beatsPerBar;
+using showclock::rowsPerBeat;
 constexpr std::size_t maxFileName = 255;
 constexpr std::size_t maxPath = 4095;
 
@@ -47,7 +48,7 @@ bool parseRow(std::string_view text, std::int32_t& row) {
         inBeat < 0 || inBeat >= rowsPerBeat) {
         return false;
     }
-    const std::int64_t total = (bar * beatsPerBar + beat) * rowsPerBeat + inBeat;
+    const std::int64_t total = showclock::rowOf(bar, beat, inBeat);
     if (total > std::numeric_limits<std::int32_t>::max()) {
         return false;
     }

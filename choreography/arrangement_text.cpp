@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <stdexcept>
+
+#include "show_layout.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ bool parseNumber(std::string_view text, Number& value) {
 }  // namespace
 
 Arrangement parseArrangement(std::string_view text, const std::string& fileName) {
-    Arrangement arrangement{fileName, {}, 0};
+    Arrangement arrangement{fileName, {}, 0, {}};
     int line = 0;
     std::size_t at = 0;
     while (at <= text.size()) {
@@ -33,8 +36,20 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
         if (fields.empty()) {
             continue;
         }
+        if (fields[0] == "music" && fields.size() == 2) {
+            if (!arrangement.music.empty()) {
+                throw TimelineError(fileName, line, "music again");
+            }
+            try {
+                checkMusicFileName(std::string(fields[1]));
+            } catch (const std::invalid_argument& error) {
+                throw TimelineError(fileName, line, error.what());
+            }
+            arrangement.music = fields[1];
+            continue;
+        }
         if (fields.size() != 4) {
-            throw TimelineError(fileName, line, "expected NAME BARS SCENE CHOREOGRAPHY");
+            throw TimelineError(fileName, line, "expected NAME BARS SCENE CHOREOGRAPHY or music FILE.ogg");
         }
         ArrangementSection section;
         section.name = fields[0];

@@ -4,6 +4,8 @@
 //   # section   bars  scene  choreography
 //   intro       8     4      room.timeline     <- NAME BARS SCENE-CODE FILE (FILE relative to the
 //   title       8     5      -                    arrangement's folder; - for a section without keys)
+//   music       house99.ogg                    <- the music's file name in the written show (optional,
+//                                                 once; a plain name ending in .ogg, show_layout.h)
 //
 // A choreography file is timeline text (timeline_text.h) whose positions count from the start of its
 // section, so moving or lengthening a section never means rewriting its keys. Compiling puts the sections
@@ -21,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "show_clock.h"
 #include "timeline_text.h"
 
 struct ArrangementSection {
@@ -35,10 +38,11 @@ struct ArrangementSection {
 struct Arrangement {
     std::string fileName;
     std::vector<ArrangementSection> sections;
-    int endRow = 0;  // the row after the last section, where "scene" becomes -1
+    int endRow = 0;     // the row after the last section, where "scene" becomes -1
+    std::string music;  // the music's file name in the show's assets folder; empty: the default name
 };
 
-constexpr int rowsPerBar = 64;
+using showclock::rowsPerBar;
 
 Arrangement parseArrangement(std::string_view text, const std::string& fileName);
 

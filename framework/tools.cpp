@@ -1,5 +1,0 @@
-#include "tools.h"
-
-double timeToRow(double seconds) {
-    return seconds * rowsPerSecond;
-}

@@ -1,0 +1,92 @@
+#include "show_layout.h"
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "file_bytes.h"
+
+namespace {
+
+std::string inside(std::string const& folder, std::string_view name) {
+    return folder + "/" + std::string(name);
+}
+
+bool isPlainOggName(std::string const& name) {
+    const bool endsInOgg = name.size() > 4 && name.compare(name.size() - 4, 4, ".ogg") == 0;
+    return endsInOgg && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find('\0') == std::string::npos && name != ".." && name[0] != '.';
+}
+
+}  // namespace
+
+std::string ShowLayout::trackBase() const {
+    return inside(assets, trackBaseName);
+}
+
+std::string ShowLayout::pack() const {
+    return inside(assets, packFileName);
+}
+
+std::string ShowLayout::music() const {
+    return inside(assets, musicFile);
+}
+
+std::string ShowLayout::manifest() const {
+    return inside(assets, manifestFileName);
+}
+
+std::string ShowLayout::model(std::string_view file) const {
+    return inside(assets, file);
+}
+
+void checkMusicFileName(std::string const& name) {
+    if (!isPlainOggName(name)) {
+        throw std::invalid_argument("bad music file name '" + name +
+                                    "' (a file name ending in .ogg, without a folder)");
+    }
+}
+
+ShowLayout readShowLayout(std::string assets) {
+    ShowLayout layout;
+    layout.assets = std::move(assets);
+    const std::string manifest = layout.manifest();
+    std::error_code ignored;
+    if (!std::filesystem::exists(manifest, ignored)) {
+        return layout;
+    }
+    std::istringstream lines(bytes::readText(manifest));
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string key;
+        std::string value;
+        std::string extra;
+        if (!(words >> key)) {
+            continue;
+        }
+        const auto fail = [&](std::string const& message) {
+            throw std::runtime_error(manifest + ":" + std::to_string(number) + ": " + message);
+        };
+        if (key != "music") {
+            fail("unknown key '" + key + "' (music)");
+        }
+        if (!(words >> value) || (words >> extra)) {
+            fail("expected music FILE.ogg");
+        }
+        try {
+            checkMusicFileName(value);
+        } catch (std::invalid_argument const& error) {
+            fail(error.what());
+        }
+        layout.musicFile = value;
+    }
+    return layout;
+}
+
+std::string showManifestText(std::string const& musicFile) {
+    checkMusicFileName(musicFile);
+    return "# The show's files inside this folder.\nmusic " + musicFile + "\n";
+}

@@ -1,0 +1,57 @@
+// Where a show's files are: the one place that names them. A show is a folder holding `assets/`, and the
+// player, the export modes, the benchmark, the asset check and the picture tools read, by relative path from
+// that folder (their working directory):
+//
+//   assets/sync_<encoded track name>.track   one file per sync track (the track base "assets/sync")
+//   assets/<model>.glb                       the models the scenes declare
+//   assets/assets.pack                       the pictures, DXT1 DDS files in one pack
+//   assets/house99.ogg                       the music, unless the manifest names another file
+//   assets/show.txt                          the manifest, optional
+//
+// The manifest is text, one `KEY VALUE` line each, `#` starting a comment. Its one key, `music`, names the
+// music file inside assets/, so a show with a song of its own is a content change only. Without a manifest
+// the show is laid out as above. A music name must be a plain file name ending in ".ogg": no folder, no
+// "..", so a show's manifest can only point inside its own assets folder.
+//
+// Reading a layout reads the manifest only; nothing here opens the files it names. Errors throw
+// std::runtime_error: "FILE:LINE: message" for a bad manifest, "cannot read FILE: REASON" for one that exists
+// but cannot be read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The folder inside a show that holds its files.
+inline constexpr std::string_view assetsFolderName = "assets";
+// Names inside the assets folder.
+inline constexpr std::string_view trackBaseName = "sync";
+inline constexpr std::string_view packFileName = "assets.pack";
+inline constexpr std::string_view defaultMusicFileName = "house99.ogg";
+inline constexpr std::string_view manifestFileName = "show.txt";
+
+struct ShowLayout {
+    // The assets folder, relative to the show's folder (or absolute, for tools that look at a show from
+    // outside it; the sync device takes only a relative track base).
+    std::string assets{assetsFolderName};
+    // The music's file name inside the assets folder.
+    std::string musicFile{defaultMusicFileName};
+
+    // "assets/sync": the base the sync device names track files from.
+    std::string trackBase() const;
+    std::string pack() const;
+    std::string music() const;
+    std::string manifest() const;
+    // A model file of the scenes, such as "beer.glb", inside the assets folder.
+    std::string model(std::string_view file) const;
+};
+
+// The layout of the show whose assets folder is `assets`: the defaults, with what its manifest says.
+ShowLayout readShowLayout(std::string assets = std::string(assetsFolderName));
+
+// The manifest naming `musicFile`, as readShowLayout reads it back. Throws std::invalid_argument for a name
+// that checkMusicFileName refuses.
+std::string showManifestText(std::string const& musicFile);
+
+// Throws std::invalid_argument "bad music file name 'NAME' (a file name ending in .ogg, without a folder)"
+// unless `name` is a plain file name ending in ".ogg".
+void checkMusicFileName(std::string const& name);

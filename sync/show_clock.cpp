@@ -1,0 +1,5 @@
+#include "show_clock.h"
+
+double timeToRow(double seconds) {
+    return seconds * showclock::rowsPerSecond;
+}

@@ -1,0 +1,57 @@
+// The show's layout: the default names, and a manifest that names the music, read or refused by line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "scratch_directory.h"
+#include "show_layout.h"
+
+namespace {
+
+class ShowLayoutTest : public ScratchDirectoryTest {};
+
+TEST_F(ShowLayoutTest, WithoutAManifestTheShowHasItsDefaultNames) {
+    const ShowLayout layout = readShowLayout();
+    EXPECT_EQ(layout.trackBase(), "assets/sync");
+    EXPECT_EQ(layout.pack(), "assets/assets.pack");
+    EXPECT_EQ(layout.music(), "assets/house99.ogg");
+    EXPECT_EQ(layout.model("beer.glb"), "assets/beer.glb");
+}
+
+TEST_F(ShowLayoutTest, TheManifestNamesTheMusicInsideTheAssetsFolder) {
+    std::filesystem::create_directories("show/assets");
+    std::ofstream("show/assets/show.txt") << showManifestText("song.ogg");
+    EXPECT_EQ(readShowLayout("show/assets").music(), "show/assets/song.ogg");
+
+    struct Case {
+        const char* manifest;
+        const char* error;  // empty: accepted
+    };
+    for (const Case c : {
+             Case{"# only a comment\n\n", ""},
+             Case{"music a.ogg # the song\r\n", ""},
+             Case{"music ../../etc/passwd.ogg\n", "show/assets/show.txt:1: bad music file name '../../etc/passwd.ogg'"},
+             Case{"\nmusic /tmp/x.ogg\n", "show/assets/show.txt:2: bad music file name '/tmp/x.ogg'"},
+             Case{"music .ogg\n", "show/assets/show.txt:1: bad music file name '.ogg'"},
+             Case{"music song.wav\n", "show/assets/show.txt:1: bad music file name 'song.wav'"},
+             Case{"music a.ogg b.ogg\n", "show/assets/show.txt:1: expected music FILE.ogg"},
+             Case{"tempo 120\n", "show/assets/show.txt:1: unknown key 'tempo' (music)"},
+         }) {
+        std::ofstream("show/assets/show.txt", std::ios::trunc) << c.manifest;
+        if (std::string(c.error).empty()) {
+            EXPECT_NO_THROW(readShowLayout("show/assets")) << c.manifest;
+            continue;
+        }
+        try {
+            readShowLayout("show/assets");
+            ADD_FAILURE() << "accepted " << c.manifest;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.error, 0), 0u) << error.what();
+        }
+    }
+    EXPECT_THROW(showManifestText("sub/song.ogg"), std::invalid_argument);
+}
+
+}  // namespace
