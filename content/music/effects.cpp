@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "instrument_table.h"
 #include "instruments.h"
 #include "voice_parts.h"
 
@@ -128,12 +129,13 @@ StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings)
     return wet;
 }
 
-std::vector<float> kickDucking(NoteList const& notes, std::size_t frames, SidechainSettings const& settings) {
+std::vector<float> duckingCurve(NoteList const& notes, std::size_t frames,
+                                SidechainSettings const& settings) {
     std::vector<float> ducking(frames, 0.0f);
     const auto attack = std::int64_t(std::lround(settings.attackSeconds * sampleRate));
     const auto release = std::int64_t(std::lround(settings.releaseSeconds * sampleRate));
     for (NoteEvent const& note : notes) {
-        if (note.instrument != "kick") {
+        if (!instruments[note.instrument].ducksTheMix) {
             continue;
         }
         const std::int64_t onset = frameOfBeat(note.beat);

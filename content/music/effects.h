@@ -1,6 +1,6 @@
-// The mix's effects: a ping-pong delay on the beat grid, a reverb, and the kick's ducking curve. Each works
-// on a whole track at once (the synthesiser renders offline), returns a new buffer and keeps nothing. The
-// delay and the reverb take a send and return only the wet sound; both high-pass what they are sent, so
+// The mix's effects: a ping-pong delay on the beat grid, a reverb, and the sidechain's ducking curve. Each
+// works on a whole track at once (the synthesiser renders offline), returns a new buffer and keeps nothing.
+// The delay and the reverb take a send and return only the wet sound; both high-pass what they are sent, so
 // the kick and the bass stay dry and mono in the low end. The limiter of the master bus is in mastering.h.
 //
 // Call order: free; render_music.cpp sums the sends of every instrument, passes them here once, and adds
@@ -39,15 +39,16 @@ struct ReverbSettings {
 
 StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings);
 
-// The ducking curve: 0 where no kick sounds, 1 at each kick's onset. It falls to full depth over
+// The ducking curve, driven by the notes of the instruments whose row ducks the mix (instrument_table.h;
+// in the show, the kick): 0 where none sounds, 1 at each such note's onset. It falls to full depth over
 // attackSeconds before the onset (offline, the curve can look ahead, so the kick's first cycle finds the
-// room already clear) and recovers smoothly over releaseSeconds. Kicks' velocities scale their dips.
+// room already clear) and recovers smoothly over releaseSeconds. The notes' velocities scale their dips.
 struct SidechainSettings {
     double attackSeconds = 0.004;
     double releaseSeconds = 0.24;
 };
 
-// One value a frame over frames frames, from the "kick" events of the notes.
-std::vector<float> kickDucking(NoteList const& notes, std::size_t frames, SidechainSettings const& settings);
+// One value a frame over frames frames.
+std::vector<float> duckingCurve(NoteList const& notes, std::size_t frames, SidechainSettings const& settings);
 
 }  // namespace synth

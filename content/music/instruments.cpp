@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <stdexcept>
 
 namespace synth {
 
@@ -11,9 +10,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double minus60Db = -6.907755278982137;  // ln(0.001)
-
-constexpr std::array<char const*, instrumentCount> names{"kick", "clap",   "closedhat", "openhat", "shaker",
-                                                         "bass", "chords", "pad",       "lead"};
 
 // A level that falls to -60 dB at the given time.
 double fall(double seconds, double over) {
@@ -25,9 +21,9 @@ double detuned(double hz, double cents) {
 }
 
 // Each voice's own noise, from what the note is, so that renders agree whatever order notes are played in.
-std::uint32_t seedOf(Instrument instrument, NoteEvent const& note) {
+std::uint32_t seedOf(NoteEvent const& note) {
     std::uint32_t seed = std::uint32_t(frameOfBeat(note.beat)) * 2654435761u;
-    seed ^= std::uint32_t(note.pitch) * 40503u + std::uint32_t(instrument) * 0x9e3779b9u;
+    seed ^= std::uint32_t(note.pitch) * 40503u + std::uint32_t(note.instrument) * 0x9e3779b9u;
     return seed;
 }
 
@@ -48,7 +44,9 @@ void addVoice(StereoTrack& track, std::int64_t start, Voice&& voice) {
     }
 }
 
-void playKick(KickSettings const& kick, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+// One overload of play a sound, picked by the type of its settings; the pitched sounds have no noise and
+// leave the seed unused.
+void play(KickSettings const& kick, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
     Noise noise(seed);
     Filter clickTone(FilterMode::bandPass, 3200.0, 0.2);
     double phase = 0.0;
@@ -67,7 +65,7 @@ void playKick(KickSettings const& kick, NoteEvent const& note, std::uint32_t see
     });
 }
 
-void playClap(ClapSettings const& clap, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+void play(ClapSettings const& clap, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
     Noise noise(seed);
     Filter tone(FilterMode::bandPass, clap.toneHz, 0.35);
     const double lastBurst = (clap.bursts - 1) * clap.burstSpacingSeconds;
@@ -83,7 +81,7 @@ void playClap(ClapSettings const& clap, NoteEvent const& note, std::uint32_t see
     });
 }
 
-void playHat(HatSettings const& hat, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+void play(HatSettings const& hat, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
     Noise noise(seed);
     // Inharmonic, and all low enough for the oscillators' cheap polyBLEP path: only their upper partials pass
     // the high-pass.
@@ -106,7 +104,7 @@ void playHat(HatSettings const& hat, NoteEvent const& note, std::uint32_t seed, 
     });
 }
 
-void playShaker(ShakerSettings const& shaker, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+void play(ShakerSettings const& shaker, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
     Noise noise(seed);
     Filter tone(FilterMode::bandPass, shaker.toneHz, 0.45);
     addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
@@ -118,7 +116,7 @@ void playShaker(ShakerSettings const& shaker, NoteEvent const& note, std::uint32
     });
 }
 
-void playBass(BassSettings const& bass, NoteEvent const& note, StereoTrack& track) {
+void play(BassSettings const& bass, NoteEvent const& note, std::uint32_t /*seed*/, StereoTrack& track) {
     const double hz = noteFrequency(note.pitch);
     Oscillator sine(Waveform::sine, hz);
     Oscillator saw(Waveform::saw, hz);
@@ -134,7 +132,7 @@ void playBass(BassSettings const& bass, NoteEvent const& note, StereoTrack& trac
     });
 }
 
-void playChord(ChordSettings const& chord, NoteEvent const& note, StereoTrack& track) {
+void play(ChordSettings const& chord, NoteEvent const& note, std::uint32_t /*seed*/, StereoTrack& track) {
     const double hz = noteFrequency(note.pitch);
     Oscillator sawLeft(Waveform::saw, detuned(hz, -chord.detuneCents));
     Oscillator sawRight(Waveform::saw, detuned(hz, chord.detuneCents), 0.37);
@@ -155,7 +153,7 @@ void playChord(ChordSettings const& chord, NoteEvent const& note, StereoTrack& t
     });
 }
 
-void playPad(PadSettings const& pad, NoteEvent const& note, StereoTrack& track) {
+void play(PadSettings const& pad, NoteEvent const& note, std::uint32_t /*seed*/, StereoTrack& track) {
     const double hz = noteFrequency(note.pitch);
     const double d = pad.detuneCents;
     std::array<Oscillator, 4> saws{
@@ -182,7 +180,7 @@ void playPad(PadSettings const& pad, NoteEvent const& note, StereoTrack& track) 
     });
 }
 
-void playLead(LeadSettings const& lead, NoteEvent const& note, StereoTrack& track) {
+void play(LeadSettings const& lead, NoteEvent const& note, std::uint32_t /*seed*/, StereoTrack& track) {
     const double hz = noteFrequency(note.pitch);
     Oscillator pulse(Waveform::square, hz, 0.0, lead.pulseWidth);
     Oscillator saw(Waveform::saw, detuned(hz, lead.detuneCents), 0.5);
@@ -207,41 +205,13 @@ double FilterSweep::cutoffAt(double seconds, double velocity) const {
     return cutoffHz + openHz * velocity * fall(seconds, closeSeconds);
 }
 
-Instrument instrumentNamed(std::string const& name) {
-    for (int index = 0; index < instrumentCount; ++index) {
-        if (name == names[std::size_t(index)]) {
-            return Instrument(index);
-        }
-    }
-    throw std::invalid_argument("no instrument named " + name);
-}
-
 std::int64_t frameOfBeat(double beat) {
     return std::llround(beat * secondsPerBeat * sampleRate);
 }
 
-void playNote(Instrument instrument, NoteEvent const& note, SoundSettings const& sound, StereoTrack& track) {
-    const std::uint32_t seed = seedOf(instrument, note);
-    switch (instrument) {
-        case Instrument::kick:
-            return playKick(sound.kick, note, seed, track);
-        case Instrument::clap:
-            return playClap(sound.clap, note, seed, track);
-        case Instrument::closedHat:
-            return playHat(sound.closedHat, note, seed, track);
-        case Instrument::openHat:
-            return playHat(sound.openHat, note, seed, track);
-        case Instrument::shaker:
-            return playShaker(sound.shaker, note, seed, track);
-        case Instrument::bass:
-            return playBass(sound.bass, note, track);
-        case Instrument::chords:
-            return playChord(sound.chords, note, track);
-        case Instrument::pad:
-            return playPad(sound.pad, note, track);
-        case Instrument::lead:
-            return playLead(sound.lead, note, track);
-    }
+void playNote(Sound const& sound, NoteEvent const& note, StereoTrack& track) {
+    const std::uint32_t seed = seedOf(note);
+    std::visit([&](auto const& settings) { play(settings, note, seed, track); }, sound);
 }
 
 }  // namespace synth

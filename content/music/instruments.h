@@ -1,31 +1,28 @@
-// The synthesiser's instruments: each plays one NoteEvent into a stereo track, adding its sound from the
+// The synthesiser's sounds: each plays one NoteEvent into a stereo track, adding its sound from the
 // note's start (its beat at 128 beats per minute, rounded to the nearest sample) until its tail has died
 // away or the track ends. No samples and no patches: every sound is made here from the voice parts
-// (oscillators, noise, envelopes, filters). The instruments do not pan, send or duck; the mix does
+// (oscillators, noise, envelopes, filters). The sounds do not pan, send or duck; the mix does
 // (render_music.h). Kick and bass play the same signal on both channels, so the low end stays mono.
 // Velocity scales every instrument's level and, where a low-pass opens at the onset (bass, chords, lead),
 // how far it opens: a score makes a filter sweep by raising the velocities of successive notes.
 //
-// Call order: look the instrument up by its score name once (instrumentNamed), then playNote for each of its
-// notes, in any order: each note is a voice of its own, so the result does not depend on the order, and the
-// noise of a voice is seeded from the note itself. The track is the caller's; nothing is kept between calls.
+// Each kind of sound is a plain struct of settings here and one overload of play in instruments.cpp;
+// Sound holds any one of them, and which one it holds picks the voice. Which instrument uses which sound,
+// and with what settings, is the instrument table's (instrument_table.h).
+//
+// Call order: playNote for each note of an instrument, with its sound, in any order: each note is a voice of
+// its own, so the result does not depend on the order, and the noise of a voice is seeded from the note
+// itself (its instrument, beat and pitch). The track is the caller's; nothing is kept between calls.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <variant>
 
 #include "note_events.h"
 #include "stereo_track.h"
 #include "voice_parts.h"
 
 namespace synth {
-
-enum class Instrument { kick, clap, closedHat, openHat, shaker, bass, chords, pad, lead };
-constexpr int instrumentCount = 9;
-
-// The score's name of each instrument ("kick", "closedhat", ...); throws std::invalid_argument
-// "no instrument named NAME" for any other name.
-Instrument instrumentNamed(std::string const& name);
 
 // The first sample of a beat: its time at 128 beats per minute, rounded to the nearest sample.
 std::int64_t frameOfBeat(double beat);
@@ -51,7 +48,7 @@ struct ClapSettings {
 };
 
 // A hat: high-passed noise with a little of six inharmonic square partials for metal, then a gentle
-// low-pass that keeps the hiss above 8 kHz soft.
+// low-pass that keeps the hiss above 8 kHz soft. The defaults are a closed hat.
 struct HatSettings {
     double decaySeconds = 0.06;  // to -60 dB
     double metal = 0.3;          // the partials' level against the noise
@@ -116,20 +113,11 @@ struct LeadSettings {
     double vibratoDelaySeconds = 0.22;
 };
 
-// The sound of every instrument; the defaults are the show's.
-struct SoundSettings {
-    KickSettings kick;
-    ClapSettings clap;
-    HatSettings closedHat;
-    HatSettings openHat{0.32, 0.25, 5000.0, 8500.0};
-    ShakerSettings shaker;
-    BassSettings bass;
-    ChordSettings chords;
-    PadSettings pad;
-    LeadSettings lead;
-};
+// One of the sounds above, with its settings.
+using Sound = std::variant<KickSettings, ClapSettings, HatSettings, ShakerSettings, BassSettings,
+                           ChordSettings, PadSettings, LeadSettings>;
 
-// Adds one note of the instrument to the track; the part past the track's end is left out.
-void playNote(Instrument instrument, NoteEvent const& note, SoundSettings const& sound, StereoTrack& track);
+// Adds one note, played with the sound, to the track; the part past the track's end is left out.
+void playNote(Sound const& sound, NoteEvent const& note, StereoTrack& track);
 
 }  // namespace synth

@@ -2,32 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <thread>
-
-ChannelSettings const& MixSettings::channel(synth::Instrument instrument) const {
-    using synth::Instrument;
-    switch (instrument) {
-        case Instrument::kick:
-            return kick;
-        case Instrument::clap:
-            return clap;
-        case Instrument::closedHat:
-            return closedHat;
-        case Instrument::openHat:
-            return openHat;
-        case Instrument::shaker:
-            return shaker;
-        case Instrument::bass:
-            return bass;
-        case Instrument::chords:
-            return chords;
-        case Instrument::pad:
-            return pad;
-        case Instrument::lead:
-            break;
-    }
-    return lead;
-}
 
 namespace {
 
@@ -45,17 +22,17 @@ void addInto(synth::StereoTrack& destination, synth::StereoTrack const& source, 
 // One instrument's notes, the even-numbered ones on this thread and the odd-numbered ones on a second,
 // each into a track of its own, summed in one fixed order: the same bytes on any number of cores, in about
 // half the time on two.
-synth::StereoTrack playInstrument(synth::Instrument instrument, std::vector<NoteEvent const*> const& notes,
-                                  synth::SoundSettings const& sound, std::size_t frames) {
+synth::StereoTrack playInstrument(synth::Sound const& sound, std::vector<NoteEvent const*> const& notes,
+                                  std::size_t frames) {
     synth::StereoTrack even(frames), odd(frames);
     {
         std::jthread second([&] {
             for (std::size_t note = 1; note < notes.size(); note += 2) {
-                synth::playNote(instrument, *notes[note], sound, odd);
+                synth::playNote(sound, *notes[note], odd);
             }
         });
         for (std::size_t note = 0; note < notes.size(); note += 2) {
-            synth::playNote(instrument, *notes[note], sound, even);
+            synth::playNote(sound, *notes[note], even);
         }
     }
     for (std::size_t frame = 0; frame < frames; ++frame) {
@@ -68,23 +45,23 @@ synth::StereoTrack playInstrument(synth::Instrument instrument, std::vector<Note
 }  // namespace
 
 std::vector<float> renderMusic(NoteList const& notes, double seconds, MixSettings const& settings) {
-    using synth::Instrument;
     std::vector<std::vector<NoteEvent const*>> notesOf(synth::instrumentCount);
     for (NoteEvent const& note : notes) {
-        notesOf[std::size_t(synth::instrumentNamed(note.instrument))].push_back(&note);
+        if (note.instrument >= synth::instrumentCount) {
+            throw std::invalid_argument("no instrument number " + std::to_string(note.instrument));
+        }
+        notesOf[note.instrument].push_back(&note);
     }
     const auto frames = std::size_t(std::max<long long>(std::llround(seconds * synth::sampleRate), 0));
-    const std::vector<float> ducking = synth::kickDucking(notes, frames, settings.sidechain);
+    const std::vector<float> ducking = synth::duckingCurve(notes, frames, settings.sidechain);
     synth::StereoTrack dry(frames), delaySend(frames), reverbSend(frames), played;
-    for (int index = 0; index < synth::instrumentCount; ++index) {
-        const auto instrument = Instrument(index);
-        if (notesOf[std::size_t(index)].empty()) {
+    for (std::size_t index = 0; index < synth::instrumentCount; ++index) {
+        if (notesOf[index].empty()) {
             continue;
         }
-        played = playInstrument(instrument, notesOf[std::size_t(index)], settings.sound, frames);
-        ChannelSettings const& channel = settings.channel(instrument);
-        const bool centred = instrument == Instrument::kick || instrument == Instrument::bass;
-        const float pan = centred ? 0.0f : std::clamp(channel.pan, -1.0f, 1.0f);
+        played = playInstrument(settings.sounds[index], notesOf[index], frames);
+        synth::ChannelSettings const& channel = settings.channels[index];
+        const float pan = synth::instruments[index].centred ? 0.0f : std::clamp(channel.pan, -1.0f, 1.0f);
         const float left = channel.level * std::min(1.0f, 1.0f - pan);
         const float right = channel.level * std::min(1.0f, 1.0f + pan);
         addInto(dry, played, left, right, channel.duck, ducking);

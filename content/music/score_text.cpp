@@ -8,20 +8,22 @@
 #include <optional>
 #include <tuple>
 
+#include "instrument_table.h"
+
 namespace {
 
 using showclock::beatsPerBar;
 constexpr int maxBars = 1024;
-constexpr std::array<std::string_view, 5> drums = {"kick", "clap", "closedhat", "openhat", "shaker"};
-constexpr std::array<std::string_view, 4> pitched = {"bass", "chords", "pad", "lead"};
 constexpr std::array<int, 8> grids = {1, 2, 4, 8, 12, 16, 24, 32};
 
-bool isDrum(std::string_view instrument) {
-    return std::find(drums.begin(), drums.end(), instrument) != drums.end();
-}
-
-bool isInstrument(std::string_view instrument) {
-    return isDrum(instrument) || std::find(pitched.begin(), pitched.end(), instrument) != pitched.end();
+// "kick, clap, ... or lead": every name of the instrument table, in its order.
+std::string instrumentNames() {
+    std::string names;
+    for (std::size_t row = 0; row < synth::instrumentCount; ++row) {
+        names += row == 0 ? "" : row + 1 == synth::instrumentCount ? " or " : ", ";
+        names += synth::instruments[row].name;
+    }
+    return names;
 }
 
 // A comment starts at a '#' that starts a word, so that the '#' of a sharp (C#2) stays part of its note.
@@ -70,7 +72,7 @@ int parsePitch(std::string_view text) {
 class PatternReader {
   public:
     PatternReader(ScorePattern& pattern, const std::string& fileName)
-        : pattern_(pattern), fileName_(fileName), drum_(isDrum(pattern.instrument)) {}
+        : pattern_(pattern), fileName_(fileName), drum_(synth::instruments[pattern.instrument].drum) {}
 
     void readLine(std::string_view text, int line) {
         line_ = line;
@@ -205,12 +207,12 @@ ScorePattern parsePatternHeader(const std::vector<std::string_view>& words, int 
     }
     ScorePattern pattern;
     pattern.name = words[1];
-    pattern.instrument = words[2];
     pattern.line = line;
-    if (!isInstrument(pattern.instrument)) {
-        fail("unknown instrument '" + pattern.instrument +
-             "' (kick, clap, closedhat, openhat, shaker, bass, chords, pad or lead)");
+    const std::optional<std::size_t> instrument = synth::findInstrument(words[2]);
+    if (!instrument) {
+        fail("unknown instrument '" + std::string(words[2]) + "' (" + instrumentNames() + ")");
     }
+    pattern.instrument = *instrument;
     if (!parseNumber(words[3], pattern.bars) || pattern.bars < 1 || pattern.bars > maxBars) {
         fail("bad length '" + std::string(words[3]) + "' (a number of bars, 1 to 1024)");
     }
@@ -422,7 +424,7 @@ NoteList compileScore(const Score& score, const Arrangement& arrangement) {
                 throw TimelineError(score.fileName, play.line, "unknown pattern '" + play.pattern + "'");
             }
             const ScorePattern& source = *pattern->second;
-            const bool drum = isDrum(source.instrument);
+            const bool drum = synth::instruments[source.instrument].drum;
             if (drum && play.transpose != 0) {
                 throw TimelineError(
                     score.fileName, play.line,
@@ -459,8 +461,10 @@ NoteList compileScore(const Score& score, const Arrangement& arrangement) {
             }
         }
     }
+    // By name, not row: the listing authors read keeps its order when a row is added.
     const auto order = [](const NoteEvent& note) {
-        return std::tie(note.beat, note.instrument, note.pitch, note.length, note.velocity);
+        return std::make_tuple(note.beat, synth::instruments[note.instrument].name, note.pitch, note.length,
+                               note.velocity);
     };
     std::sort(notes.begin(), notes.end(),
               [&](const NoteEvent& a, const NoteEvent& b) { return order(a) < order(b); });

@@ -21,11 +21,11 @@
 // "before last N" (all but the last N) or "bars A-B" (A to B inclusive, or "bars A" alone). Spans said from
 // the section's end keep fills and build-ups at the end when the arrangement changes a section's length.
 //
-// Instruments: kick, clap, closedhat, openhat, shaker (drums: pitch 60, one step long) and bass, chords,
-// pad, lead (pitched: MIDI note numbers, C4 = 60). Grids: 1, 2, 4, 8, 12, 16, 24 or 32 steps a bar. A
-// pattern has exactly BARS times its grid steps, and a '|' may stand only on a bar line, so a miscounted
-// line is caught where it is written. Patterns and sections each have one definition, in any order; a
-// section of the arrangement that the score leaves out is silent.
+// Instruments: the names of the synthesiser's instrument table (instrument_table.h), which also says which
+// are drums (pitch 60, one step long) and which are pitched (MIDI note numbers, C4 = 60). Grids: 1, 2, 4, 8,
+// 12, 16, 24 or 32 steps a bar. A pattern has exactly BARS times its grid steps, and a '|' may stand only on
+// a bar line, so a miscounted line is caught where it is written. Patterns and sections each have one
+// definition, in any order; a section of the arrangement that the score leaves out is silent.
 //
 // A '-' may hold notes across a bar line but not past the pattern's end: a note that should ring on into
 // the next repeat is a longer pattern. Filters, fades of tone and the mix are the synthesiser's; the score
@@ -36,6 +36,7 @@
 // between calls and either return the whole result or throw.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,7 @@ struct PatternNote {
 
 struct ScorePattern {
     std::string name;
-    std::string instrument;
+    std::size_t instrument = 0;  // its row of synth::instruments, resolved from the name written
     int bars = 1;
     int stepsPerBar = 16;
     int line = 0;

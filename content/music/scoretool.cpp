@@ -8,6 +8,7 @@
 #include "arrangement_text.h"
 #include "cli.h"
 #include "file_bytes.h"
+#include "instrument_table.h"
 #include "score_text.h"
 
 namespace {
@@ -34,8 +35,9 @@ void notes(const std::string& scorePath, const std::string& arrangementPath) {
     const NoteList notes = compileScore(parseScore(bytes::readText(scorePath), scorePath), arrangement);
     std::string listing;
     for (const NoteEvent& note : notes) {
-        listing += shortest(note.beat) + " " + note.instrument + " " + std::to_string(note.pitch) + " " +
-                   shortest(note.length) + " " + shortest(note.velocity) + "\n";
+        listing += shortest(note.beat) + " " + std::string(synth::instruments[note.instrument].name) + " " +
+                   std::to_string(note.pitch) + " " + shortest(note.length) + " " + shortest(note.velocity) +
+                   "\n";
     }
     std::fputs(listing.c_str(), stdout);
 }

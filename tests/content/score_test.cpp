@@ -11,9 +11,12 @@
 
 #include "arrangement_text.h"
 #include "file_bytes.h"
+#include "instrument_table.h"
 #include "score_text.h"
 
 namespace {
+
+const std::size_t kickRow = synth::instrumentNamed("kick"), bassRow = synth::instrumentNamed("bass");
 
 // Two sections: a from beat 0 to 8, b from beat 8 to 20.
 Arrangement twoSections() {
@@ -38,16 +41,16 @@ TEST(Score, PatternsLoopThroughTheirSpansWithVelocitiesAndTransposition) {
         "  beat before last 1 @0.5\n"
         "  beat bars 2 @0             # scaled to nothing\n");
     const std::vector<NoteEvent> expected = {
-        {"kick", 0, 1, 60, 0.5f},
-        {"kick", 1, 1, 60, 0.25f},
-        {"kick", 3, 1, 60, 0.5f},
-        {"bass", 8, 6, 45, 0.5f},
-        {"bass", 14, 2, 49, 0.375f},
-        {"bass", 14, 2, 52, 0.375f},
-        {"bass", 16, 4, 45, 0.5f + 0.5f * static_cast<float>(8.0 / 12.0)},
-        {"kick", 16, 1, 60, 1.0f},
-        {"kick", 17, 1, 60, 0.5f},
-        {"kick", 19, 1, 60, 1.0f},
+        {kickRow, 0, 1, 60, 0.5f},
+        {kickRow, 1, 1, 60, 0.25f},
+        {kickRow, 3, 1, 60, 0.5f},
+        {bassRow, 8, 6, 45, 0.5f},
+        {bassRow, 14, 2, 49, 0.375f},
+        {bassRow, 14, 2, 52, 0.375f},
+        {bassRow, 16, 4, 45, 0.5f + 0.5f * static_cast<float>(8.0 / 12.0)},
+        {kickRow, 16, 1, 60, 1.0f},
+        {kickRow, 17, 1, 60, 0.5f},
+        {kickRow, 19, 1, 60, 1.0f},
     };
     ASSERT_EQ(notes.size(), expected.size());
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -60,6 +63,20 @@ TEST(Score, PatternsLoopThroughTheirSpansWithVelocitiesAndTransposition) {
     }
 }
 
+// Each row of the instrument table is written by its own name and read as its kind: a row copied without a
+// new name, or a drum read as pitched, fails here.
+TEST(Score, EveryInstrumentOfTheTableIsWrittenByItsName) {
+    for (std::size_t row = 0; row < synth::instrumentCount; ++row) {
+        const synth::Instrument& instrument = synth::instruments[row];
+        SCOPED_TRACE(instrument.name);
+        const NoteList notes = compileText("pattern p " + std::string(instrument.name) + " 1 1\n  " +
+                                           (instrument.drum ? "x" : "C5") + "\nsection a\n  p\n");
+        ASSERT_EQ(notes.size(), 2u);  // one a bar of section a
+        EXPECT_EQ(notes[0].instrument, row);
+        EXPECT_EQ(notes[0].pitch, instrument.drum ? 60 : 72);
+    }
+}
+
 TEST(Score, NamesTheFileAndLineOfEveryMistake) {
     const std::string kick = "pattern k kick 1\n  x... x... x... x...\n";  // lines 1 and 2
     const std::string lead = "pattern l lead 1 4\n  C8 . . .\n";           // lines 1 and 2
@@ -67,7 +84,10 @@ TEST(Score, NamesTheFileAndLineOfEveryMistake) {
         std::string text;
         std::string message;  // the start of the message
     } cases[] = {
-        {"pattern p cowbell 1\n", "song.score:1: unknown instrument 'cowbell'"},
+        {"pattern p cowbell 1\n",
+         "song.score:1: unknown instrument 'cowbell' (kick, clap, closedhat, openhat, shaker, bass, chords, "
+         "pad "
+         "or lead)"},
         {"pattern p kick 1 10\n", "song.score:1: bad grid '10'"},
         {"pattern p kick 0\n", "song.score:1: bad length '0'"},
         {kick + "  x\n", "song.score:3: step 17 is past the end of pattern k (1 bar of 16 steps)"},
@@ -142,7 +162,7 @@ TEST_F(ShowScore, TheKickFallsOnEveryBeatButInTheBreakdownAndBeforeTheLastDrop) 
     }
     std::multiset<double> kicks;
     for (const NoteEvent& note : notes) {
-        if (note.instrument == "kick") {
+        if (note.instrument == kickRow) {
             kicks.insert(note.beat);
         }
     }
@@ -168,7 +188,8 @@ TEST_F(ShowScore, LastsTheArrangementsBarsAndPlaysEverySection) {
 
 TEST_F(ShowScore, CompilesToTheSameOrderedListEveryTime) {
     const auto fields = [](const NoteEvent& note) {
-        return std::tie(note.beat, note.instrument, note.pitch, note.length, note.velocity);
+        return std::make_tuple(note.beat, synth::instruments[note.instrument].name, note.pitch, note.length,
+                               note.velocity);
     };
     EXPECT_TRUE(std::is_sorted(notes.begin(), notes.end(), [&](const NoteEvent& a, const NoteEvent& b) {
         return fields(a) < fields(b);

@@ -9,6 +9,7 @@
 #include "arrangement_text.h"
 #include "device.h"
 #include "file_bytes.h"
+#include "instrument_table.h"
 #include "mastering.h"
 #include "ogg_reader.h"
 #include "render_music.h"
@@ -94,7 +95,7 @@ TEST(ShowMusic, EveryKickStartsWithinAMillisecondOfItsBeat) {
     NoteList kicks;
     for (const NoteEvent& note :
          compileScore(parseScore(sourceText("content/music/house99.score"), "house99.score"), arrangement)) {
-        if (note.instrument == "kick") {
+        if (note.instrument == synth::instrumentNamed("kick")) {
             kicks.push_back(note);
         }
     }

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "effects.h"
+#include "instrument_table.h"
 #include "mastering.h"
 #include "render_music.h"
 #include "voice_parts.h"
@@ -20,6 +22,12 @@
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
+
+const std::size_t kick = synth::instrumentNamed("kick"), clap = synth::instrumentNamed("clap"),
+                  closedHat = synth::instrumentNamed("closedhat"),
+                  openHat = synth::instrumentNamed("openhat"), shaker = synth::instrumentNamed("shaker"),
+                  bass = synth::instrumentNamed("bass"), chords = synth::instrumentNamed("chords"),
+                  pad = synth::instrumentNamed("pad"), lead = synth::instrumentNamed("lead");
 
 // The magnitude at hz of a Hann-windowed DFT over the samples, one second long so whole hertz fall on bins.
 double magnitudeAt(std::vector<float> const& samples, double hz) {
@@ -231,7 +239,7 @@ class KickOnsetTest : public ::testing::TestWithParam<double> {};
 
 TEST_P(KickOnsetTest, SoundsWithinAMillisecondOfItsBeat) {
     const double beat = GetParam();
-    const std::vector<float> music = renderMusic({NoteEvent{"kick", beat}}, secondsOfBeat(beat) + 0.5);
+    const std::vector<float> music = renderMusic({NoteEvent{kick, beat}}, secondsOfBeat(beat) + 0.5);
     std::size_t onset = 0;
     while (onset < music.size() && std::abs(music[onset]) < 0.01f) {
         ++onset;
@@ -254,14 +262,14 @@ double rms(std::vector<float> const& music, double fromSeconds, double toSeconds
 }
 
 TEST(SidechainTest, TheKickDucksTheBassAroundEachOfItsBeats) {
-    NoteList bassOnly{NoteEvent{"bass", 0.0, 8.0, 36, 1.0f}};
+    NoteList bassOnly{NoteEvent{bass, 0.0, 8.0, 36, 1.0f}};
     NoteList withKicks = bassOnly;
     for (int beat = 0; beat < 8; ++beat) {
-        withKicks.push_back(NoteEvent{"kick", double(beat)});
+        withKicks.push_back(NoteEvent{kick, double(beat)});
     }
     // The kick itself is muted: what is left of it in the mix is its timing, driving the ducking.
     MixSettings settings;
-    settings.kick.level = 0.0f;
+    settings.channels[kick].level = 0.0f;
     const double seconds = secondsOfBeat(8.0);
     const std::vector<float> plain = renderMusic(bassOnly, seconds, settings);
     const std::vector<float> ducked = renderMusic(withKicks, seconds, settings);
@@ -277,12 +285,12 @@ TEST(SidechainTest, TheKickDucksTheBassAroundEachOfItsBeats) {
 // A wide pad an octave under the bass register, over kicks whose falling sine leaves an offset of its own:
 // below the mono corner the two sides play the same, and nothing sits at 0 Hz.
 TEST(RenderMusicTest, TheLowEndPlaysFromTheMiddleWithoutOffset) {
-    NoteList notes{NoteEvent{"pad", 0.0, 8.0, 33, 1.0f}};
+    NoteList notes{NoteEvent{pad, 0.0, 8.0, 33, 1.0f}};
     for (int beat = 0; beat < 8; ++beat) {
-        notes.push_back(NoteEvent{"kick", double(beat)});
+        notes.push_back(NoteEvent{kick, double(beat)});
     }
     MixSettings settings;
-    settings.pad.duck = 0.0f;
+    settings.channels[pad].duck = 0.0f;
     const std::vector<float> music = renderMusic(notes, secondsOfBeat(8.0), settings);
     std::vector<float> middle, side;
     double sum = 0.0;
@@ -310,22 +318,22 @@ NoteList testLoop(int bars) {
         const int step = bar % 4;
         for (int beat = 0; beat < 4; ++beat) {
             const double at = start + beat;
-            notes.push_back(NoteEvent{"kick", at});
-            notes.push_back(NoteEvent{"openhat", at + 0.5, 0.25, 60, 0.8f});
-            notes.push_back(NoteEvent{"closedhat", at + 0.25, 0.25, 60, 0.6f});
-            notes.push_back(NoteEvent{"closedhat", at + 0.75, 0.25, 60, 0.5f});
-            notes.push_back(NoteEvent{"shaker", at + 0.25, 0.25, 60, 0.5f});
+            notes.push_back(NoteEvent{kick, at});
+            notes.push_back(NoteEvent{openHat, at + 0.5, 0.25, 60, 0.8f});
+            notes.push_back(NoteEvent{closedHat, at + 0.25, 0.25, 60, 0.6f});
+            notes.push_back(NoteEvent{closedHat, at + 0.75, 0.25, 60, 0.5f});
+            notes.push_back(NoteEvent{shaker, at + 0.25, 0.25, 60, 0.5f});
             if (beat % 2 == 1) {
-                notes.push_back(NoteEvent{"clap", at});
+                notes.push_back(NoteEvent{clap, at});
             }
-            notes.push_back(NoteEvent{"bass", at + 0.5, 0.4, bassNotes[step], 0.9f});
+            notes.push_back(NoteEvent{bass, at + 0.5, 0.4, bassNotes[step], 0.9f});
         }
         for (int offset : {0, 3, 7, 12}) {
-            notes.push_back(NoteEvent{"chords", start + 1.5, 0.5, chordRoots[step] + offset, 0.8f});
-            notes.push_back(NoteEvent{"pad", start, 4.0, chordRoots[step] + offset - 12, 0.6f});
+            notes.push_back(NoteEvent{chords, start + 1.5, 0.5, chordRoots[step] + offset, 0.8f});
+            notes.push_back(NoteEvent{pad, start, 4.0, chordRoots[step] + offset - 12, 0.6f});
         }
         for (int note = 0; note < 2; ++note) {
-            notes.push_back(NoteEvent{"lead", start + 2.0 * note, 1.0, hook[(2 * bar + note) % 8], 0.8f});
+            notes.push_back(NoteEvent{lead, start + 2.0 * note, 1.0, hook[(2 * bar + note) % 8], 0.8f});
         }
     }
     std::stable_sort(notes.begin(), notes.end(), [](NoteEvent const& a, NoteEvent const& b) {
@@ -342,12 +350,18 @@ TEST(RenderMusicTest, TheSameNotesGiveTheSameBytes) {
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
 
-TEST(RenderMusicTest, AnUnknownInstrumentIsRefusedByName) {
+TEST(RenderMusicTest, AnUnknownInstrumentIsRefusedByNameOrNumber) {
     try {
-        renderMusic({NoteEvent{"kick"}, NoteEvent{"theremin"}}, 1.0);
+        synth::instrumentNamed("theremin");
         FAIL() << "no exception";
     } catch (std::invalid_argument const& error) {
         EXPECT_STREQ(error.what(), "no instrument named theremin");
+    }
+    try {
+        renderMusic({NoteEvent{kick}, NoteEvent{synth::instrumentCount}}, 1.0);
+        FAIL() << "no exception";
+    } catch (std::invalid_argument const& error) {
+        EXPECT_EQ(error.what(), "no instrument number " + std::to_string(synth::instrumentCount));
     }
 }
 
