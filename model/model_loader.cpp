@@ -48,7 +48,8 @@ void appendVectors(std::vector<float>& target, const aiVector3D* source, unsigne
     }
 }
 
-// The file read with `steps`, refused unless it holds exactly one mesh; the scene lives as long as `importer`.
+// The file read with `steps`, refused unless it holds exactly one mesh; the scene lives as long as
+// `importer`.
 const aiScene* importOneMesh(Assimp::Importer& importer, const std::string& path, unsigned steps) {
     const aiScene* scene = importer.ReadFile(path.c_str(), steps);
     if (scene == nullptr) {
@@ -134,7 +135,8 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
 
 ModelBounds readModelBounds(const std::string& path) {
     Assimp::Importer importer;
-    const aiScene* scene = importOneMesh(importer, path, aiProcess_JoinIdenticalVertices | aiProcess_Triangulate);
+    const aiScene* scene =
+        importOneMesh(importer, path, aiProcess_JoinIdenticalVertices | aiProcess_Triangulate);
     const aiMesh& mesh = *scene->mMeshes[0];
     ModelBounds bounds{glm::vec3(1e30f), glm::vec3(-1e30f)};
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {

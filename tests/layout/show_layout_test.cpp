@@ -32,7 +32,8 @@ TEST_F(ShowLayoutTest, TheManifestNamesTheMusicInsideTheAssetsFolder) {
     for (const Case c : {
              Case{"# only a comment\n\n", ""},
              Case{"music a.ogg # the song\r\n", ""},
-             Case{"music ../../etc/passwd.ogg\n", "show/assets/show.txt:1: bad music file name '../../etc/passwd.ogg'"},
+             Case{"music ../../etc/passwd.ogg\n",
+                  "show/assets/show.txt:1: bad music file name '../../etc/passwd.ogg'"},
              Case{"\nmusic /tmp/x.ogg\n", "show/assets/show.txt:2: bad music file name '/tmp/x.ogg'"},
              Case{"music .ogg\n", "show/assets/show.txt:1: bad music file name '.ogg'"},
              Case{"music song.wav\n", "show/assets/show.txt:1: bad music file name 'song.wav'"},
