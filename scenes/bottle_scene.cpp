@@ -6,6 +6,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "model_looks.h"
+#include "scene_declaration.h"
 #include "shared_shaders.h"
 #include "tools.h"
 
@@ -51,15 +53,18 @@ std::string groupName(int i) {
     return "beer" + std::to_string(i);
 }
 
-const std::vector<ModelObject>& bottleObjects() {
-    static const std::vector<ModelObject> objects = {
-        {"beer", "beer.glb", "pisswasser.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.1f, 1.7f, 1.0f, 32.0f, false},
-    };
-    return objects;
-}
-
 // The scrolling text's image: square, like the model textures; black is empty.
 const PackImage textImage{"unlimited.dds", modelTextureSize, modelTextureSize, ImageRole::Image, true};
+
+// What the scene reads: the bottle, the text and the camera tracks.
+const SceneDeclaration<BottleScene>& bottleDeclaration() {
+    static const SceneDeclaration<BottleScene> declaration{
+        .objects = {{"beer", beerLook, 0.1f, 1.7f, 1.0f, 32.0f}},
+        .images = {textImage},
+        .camera = &BottleScene::camera,
+    };
+    return declaration;
+}
 
 }  // namespace
 
@@ -73,7 +78,7 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // Warm yellow in the middle fading to dark blue.
     useRadialBackdrop(scene, renderer, glm::vec3(0.865f, 0.728f, 0.562f), backdrop_blue);
 
-    addModelObjects(scene, renderer, pack, bottleObjects());
+    addModelObjects(scene, renderer, pack, bottleDeclaration().objects);
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the bottles
     // whatever the drawing order.
     addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
@@ -93,15 +98,11 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     addLights(scene, {{{-3.0f, 0.0f, 3.0f}, {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}},
                       {{3.0f, 0.0f, -3.0f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}}});
 
-    camera.fetch(sync);
+    bottleDeclaration().fetchTracks(*this, sync);
 }
 
 SceneContent BottleScene::content() {
-    SceneContent content;
-    declareModelObjects(content, bottleObjects());
-    content.addImage(textImage);
-    CameraTracks::declare(content);
-    return content;
+    return bottleDeclaration().content();
 }
 
 void BottleScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

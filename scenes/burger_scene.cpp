@@ -5,6 +5,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "model_looks.h"
+#include "scene_declaration.h"
 #include "shared_shaders.h"
 #include "tools.h"
 
@@ -37,24 +39,36 @@ const glm::vec3 xAxis(1.0f, 0.0f, 0.0f);
 const glm::vec3 yAxis(0.0f, 1.0f, 0.0f);
 const glm::vec3 zAxis(0.0f, 0.0f, 1.0f);
 
-const std::vector<ModelObject>& burgerObjects() {
-    const glm::vec3 bun(0.98f, 0.85f, 0.64f);
-    // clang-format off
-    static const std::vector<ModelObject> objects = {
-        {"boxb", "burgerbox_bottom.glb", "", "", "", {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"boxt", "burgerbox_top.glb", "burgerbox_top.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_top", "burger_top.glb", "", "", "", bun, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_bottom", "burger_bottom.glb", "", "", "", bun, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_middle", "burger_middle.glb", "", "", "", bun, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_steak", "burger_steak.glb", "", "", "", {0.28f, 0.19f, 0.1f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_cheese", "burger_cheese.glb", "", "", "", {0.9f, 0.68f, 0.08f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-    };
-    // clang-format on
-    return objects;
-}
-
 // The text over the box; black is empty.
 const PackImage textImage = screenImage("burgertext.dds", true);
+
+// What the scene reads: the box, the burger's layers, the text, the camera tracks and the six of the burger.
+const SceneDeclaration<BurgerScene>& burgerDeclaration() {
+    static const SceneDeclaration<BurgerScene> declaration{
+        .objects =
+            {
+                {"boxb", burgerBoxBottomLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"boxt", burgerBoxTopLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_top", burgerTopLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_bottom", burgerBottomLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_middle", burgerMiddleLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_steak", burgerSteakLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_cheese", burgerCheeseLook, 0.1f, 1.0f, 1.0f, 30.0f},
+            },
+        .images = {textImage},
+        .camera = &BurgerScene::camera,
+        .tracks =
+            {
+                {"burger_rotate", &BurgerScene::burgerRotate},
+                {"burger_pitch", &BurgerScene::burgerPitch},
+                {"box_open", &BurgerScene::boxOpen},
+                {"burger_open", &BurgerScene::burgerOpen},
+                {"burger_random", &BurgerScene::burgerRandom},
+                {"burger_text", &BurgerScene::burgerText},
+            },
+    };
+    return declaration;
+}
 
 // The children of "box". The box and lid models hinge at their front top edge and sit 0.05 back; every
 // layer starts at the box's origin, the second steak and cheese a little higher, until the first update
@@ -124,7 +138,7 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // Never seen: with a background shader installed the skybox is not drawn.
     scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
 
-    addModelObjects(scene, renderer, pack, burgerObjects());
+    addModelObjects(scene, renderer, pack, burgerDeclaration().objects);
 
     // The half turn about y (3.14 rad) lasts only until the first update.
     auto& root = scene.getGraph();
@@ -136,13 +150,7 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     addLights(scene, {{{-3.0f, 2.0f, -3.0f}, {0.3f, 0.3f, 0.3f}, {1.1f, 1.1f, 1.1f}},
                       {{3.0f, 3.0f, -3.0f}, {0.7f, 0.7f, 0.7f}, {1.0f, 1.0f, 1.0f}}});
 
-    camera.fetch(sync);
-    burgerRotate = sync.getTrack("burger_rotate");
-    burgerPitch = sync.getTrack("burger_pitch");
-    boxOpen = sync.getTrack("box_open");
-    burgerOpen = sync.getTrack("burger_open");
-    burgerRandom = sync.getTrack("burger_random");
-    burgerText = sync.getTrack("burger_text");
+    burgerDeclaration().fetchTracks(*this, sync);
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the box whatever
     // the drawing order. Hidden until "burger_text" turns it on.
@@ -152,15 +160,7 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 }
 
 SceneContent BurgerScene::content() {
-    SceneContent content;
-    declareModelObjects(content, burgerObjects());
-    content.addImage(textImage);
-    CameraTracks::declare(content);
-    for (const char* track :
-         {"burger_rotate", "burger_pitch", "box_open", "burger_open", "burger_random", "burger_text"}) {
-        content.addTrack(track);
-    }
-    return content;
+    return burgerDeclaration().content();
 }
 
 void BurgerScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

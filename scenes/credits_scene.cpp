@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "scene_declaration.h"
 #include "scene_kit.h"
 #include "shared_shaders.h"
 
@@ -26,6 +27,12 @@ void main() {
 
 // The title over the whole drawable; black is part of the picture.
 const PackImage titleImage = screenImage("title.dds", false);
+
+// What the scene reads: the title alone.
+const SceneDeclaration<CreditsScene>& creditsDeclaration() {
+    static const SceneDeclaration<CreditsScene> declaration{.images = {titleImage}};
+    return declaration;
+}
 
 }  // namespace
 
@@ -56,9 +63,7 @@ CreditsScene::CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack
 }
 
 SceneContent CreditsScene::content() {
-    SceneContent content;
-    content.addImage(titleImage);
-    return content;
+    return creditsDeclaration().content();
 }
 
 void CreditsScene::update(rendo::Renderer&, double, orvo::SyncDevice const&) {}

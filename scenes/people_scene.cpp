@@ -5,6 +5,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "model_looks.h"
+#include "scene_declaration.h"
 #include "shared_shaders.h"
 #include "tools.h"
 
@@ -40,28 +42,27 @@ const glm::vec3 up(0.0f, 1.0f, 0.0f);
 const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
 const glm::vec3 seatedScale(0.2f);
 
-// The models before the banner; the sofa's legs come after it.
-const std::vector<ModelObject>& seatedObjects() {
-    // clang-format off
-    static const std::vector<ModelObject> objects = {
-        {"sofa", "sofa.glb", "sofa_diff.dds", "sofa_norm.dds", "", {0.5f, 0.5f, 0.5f}, 0.1f, 1.5f, 1.0f, 32.0f, false},
-        {"ukko", "person.glb", "", "", "", {0.83f, 0.67f, 0.53f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
-        {"hat", "hat.glb", "", "", "", {0.9f, 0.9f, 0.9f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
-        {"glasses", "glasses.glb", "", "", "", {0.1f, 0.1f, 0.1f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
-    };
-    // clang-format on
-    return objects;
-}
-
-const std::vector<ModelObject>& legObjects() {
-    static const std::vector<ModelObject> objects = {
-        {"legs", "sofa_legs.glb", "", "", "", {0.2f, 0.2f, 0.2f}, 0.1f, 1.0f, 0.1f, 10.0f, false},
-    };
-    return objects;
-}
-
 // The banner's text; black is empty.
 const PackImage bannerImage = screenImage("pants.dds", true);
+
+// What the scene reads: the sofa, its legs, the person, hat and glasses, the banner, the camera tracks and
+// "hat_r".
+const SceneDeclaration<PeopleScene>& peopleDeclaration() {
+    static const SceneDeclaration<PeopleScene> declaration{
+        .objects =
+            {
+                {"sofa", sofaLook, 0.1f, 1.5f, 1.0f, 32.0f},
+                {"ukko", personLook, 0.1f, 1.0f, 0.1f, 30.0f},
+                {"hat", hatLook, 0.1f, 1.0f, 0.1f, 30.0f},
+                {"glasses", glassesLook, 0.1f, 1.0f, 0.1f, 30.0f},
+                {"legs", sofaLegsLook, 0.1f, 1.0f, 0.1f, 10.0f},
+            },
+        .images = {bannerImage},
+        .camera = &PeopleScene::camera,
+        .tracks = {{"hat_r", &PeopleScene::hatR}},
+    };
+    return declaration;
+}
 
 const std::vector<sceno::Light>& peopleLights() {
     static const std::vector<sceno::Light> lights = {
@@ -83,13 +84,12 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // Warm yellow in the middle fading to teal.
     useRadialBackdrop(scene, renderer, glm::vec3(1.0f, 0.85f, 0.66f), glm::vec3(0.0f, 0.39f, 0.39f));
 
-    addModelObjects(scene, renderer, pack, seatedObjects());
-    // The banner is built between the model objects; its node is placed with the others below.
+    addModelObjects(scene, renderer, pack, peopleDeclaration().objects);
+    // The banner's node is placed with the others below.
     scene.addObject(
         "scroller",
         createEffectObject(renderer, 0.0f, loadPackTexture(renderer, pack, bannerImage), rendo::Texture(),
                            std::make_unique<PScrollerShader>(renderer, aspectOf(resolution))));
-    addModelObjects(scene, renderer, pack, legObjects());
 
     // The hat hangs from a transform group, so turning the group swings it about the group's origin; the
     // glasses node draws its object and turns about its own position.
@@ -109,18 +109,11 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     addLights(scene, peopleLights());
 
-    camera.fetch(sync);
-    hatR = sync.getTrack("hat_r");
+    peopleDeclaration().fetchTracks(*this, sync);
 }
 
 SceneContent PeopleScene::content() {
-    SceneContent content;
-    declareModelObjects(content, seatedObjects());
-    content.addImage(bannerImage);
-    declareModelObjects(content, legObjects());
-    CameraTracks::declare(content);
-    content.addTrack("hat_r");
-    return content;
+    return peopleDeclaration().content();
 }
 
 void PeopleScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

@@ -46,24 +46,19 @@ rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& 
 // A full-screen picture of 3840 x 2160 (text overlays and the title), declared with what its black means.
 PackImage screenImage(std::string name, bool blackIsEmpty);
 
-// One model object of a scene: the model file under "assets/", its 2048x2048 textures by pack name (empty:
-// none) and the surface values of the standard lit material.
+// One model object of a scene: the name it is registered under, the model dressed (its file, textures,
+// colour and cut-out) and the surface values of the standard lit material.
 struct ModelObject {
     std::string object;
-    std::string model;  // file name, e.g. "beer.glb"
-    std::string colorTexture;
-    std::string normalTexture;
-    std::string emissiveTexture;
-    glm::vec3 color{0.0f};
+    ModelLook look;
     float ambient = 0.0f;
     float diffuse = 0.0f;
     float specular = 0.0f;
     float shininess = 0.0f;
-    bool transparent = false;
 };
 
-// Declares each description's model file and its textures (2048 x 2048 each; a transparent object's colour
-// texture has black holes) in `content`.
+// Declares each description's model file, its look (the first one of each model) and its textures (2048 x
+// 2048 each; a transparent object's colour texture has black holes) in `content`.
 void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& descriptions);
 
 // Loads the model and its textures (colour, normal map, emissive, in that order) and sets the surface values;

@@ -4,6 +4,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "model_looks.h"
+#include "scene_declaration.h"
 #include "shared_shaders.h"
 #include "tools.h"
 
@@ -40,14 +42,20 @@ const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
 const PackImage textImage = screenImage("queue_main.dds", true);
 const PackImage borderImage = screenImage("queue_border.dds", true);
 
-const std::vector<ModelObject>& toiletObjects() {
-    // clang-format off
-    static const std::vector<ModelObject> objects = {
-        {"toilet", "toilet.glb", "", "", "", {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"toilet_lid", "toilet_lid.glb", "", "", "", {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+// What the scene reads: the toilet and its lid, the text and its border, the camera tracks, "burger_rotate"
+// and "lid_rotate".
+const SceneDeclaration<ToiletScene>& toiletDeclaration() {
+    static const SceneDeclaration<ToiletScene> declaration{
+        .objects =
+            {
+                {"toilet", toiletLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"toilet_lid", toiletLidLook, 0.1f, 1.0f, 1.0f, 30.0f},
+            },
+        .images = {textImage, borderImage},
+        .camera = &ToiletScene::camera,
+        .tracks = {{"burger_rotate", &ToiletScene::burgerRotate}, {"lid_rotate", &ToiletScene::lidRotate}},
     };
-    // clang-format on
-    return objects;
+    return declaration;
 }
 
 const std::vector<sceno::Light>& toiletLights() {
@@ -91,7 +99,7 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // Never seen: with a background shader installed the skybox is not drawn.
     scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
 
-    addModelObjects(scene, renderer, pack, toiletObjects());
+    addModelObjects(scene, renderer, pack, toiletDeclaration().objects);
 
     // The bowl carries the model's scale, so the lid's hinge position is in the bowl's scaled frame and the
     // lid pivots about it. The toilet group's half turn only lasts until the first update.
@@ -104,9 +112,7 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     addLights(scene, toiletLights());
 
-    camera.fetch(sync);
-    burgerRotate = sync.getTrack("burger_rotate");
-    lidRotate = sync.getTrack("lid_rotate");
+    toiletDeclaration().fetchTracks(*this, sync);
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the toilet
     // whatever the drawing order.
@@ -117,14 +123,7 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 }
 
 SceneContent ToiletScene::content() {
-    SceneContent content;
-    declareModelObjects(content, toiletObjects());
-    content.addImage(textImage);
-    content.addImage(borderImage);
-    CameraTracks::declare(content);
-    content.addTrack("burger_rotate");
-    content.addTrack("lid_rotate");
-    return content;
+    return toiletDeclaration().content();
 }
 
 void ToiletScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {
