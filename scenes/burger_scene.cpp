@@ -8,32 +8,25 @@
 #include "model_looks.h"
 #include "scene_declaration.h"
 #include "shared_shaders.h"
+#include "text_overlay.h"
 #include "tools.h"
 
 namespace {
 
 // Clip position (x, y) samples the image at ((x + 1) / 2, (1 - y) / 2), moved up and down by a wave that
-// runs along x, so the image covers the screen upright.
-constexpr char burger_frag[] = R"glsl(#version 450
-in vec2 position;
-out vec4 outputColor;
-uniform vec2 resolution;
-uniform sampler2D tex_color;
-uniform float time;
-void main() {
+// runs along x, so the image covers the screen upright. The letters draw light grey over a dark brown
+// shadow.
+const TextOverlay boxText{
+    R"glsl(
     vec2 p = position;
     p.y = -p.y;
     p = (p + 1.0) * 0.5;
     p.y = p.y + 0.05 * cos(2.0 * position.x + 0.7 * time);
-    vec3 front = texture(tex_color, p).rgb;
-    vec3 back = texture(tex_color, p + vec2(0.0, -0.004)).rgb;
-    if (front == vec3(0.0) && back == vec3(0.0)) {
-        discard;
-    }
-    vec3 color = front == vec3(0.0) ? vec3(0.41, 0.04, 0.0) : vec3(0.97, 0.97, 0.97);
-    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
-}
-)glsl";
+    return p;)glsl",
+    {0.0f, -0.004f},
+    {0.41f, 0.04f, 0.0f},
+    glm::vec3(0.97f, 0.97f, 0.97f),
+};
 
 const glm::vec3 xAxis(1.0f, 0.0f, 0.0f);
 const glm::vec3 yAxis(0.0f, 1.0f, 0.0f);
@@ -127,8 +120,8 @@ const LayerTumble layerTumbles[] = {
 
 }  // namespace
 
-BurgerShader::BurgerShader(rendo::Renderer& renderer, float aspect)
-    : EffectMaterial(renderer, aspect, burger_frag) {}
+BurgerShader::BurgerShader(rendo::Renderer& renderer)
+    : EffectMaterial(renderer, textOverlayFragment(boxText).c_str()) {}
 
 BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                          std::pair<int, int> resolution) {
@@ -155,7 +148,7 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the box whatever
     // the drawing order. Hidden until "burger_text" turns it on.
     addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
-                rendo::Texture(), std::make_unique<BurgerShader>(renderer, aspectOf(resolution)));
+                rendo::Texture(), std::make_unique<BurgerShader>(renderer));
     root.getNode("scroller")->value.setVisible(false);
 }
 

@@ -4,7 +4,6 @@
 
 #include "scene_declaration.h"
 #include "scene_kit.h"
-#include "shared_shaders.h"
 
 namespace {
 
@@ -13,7 +12,6 @@ namespace {
 constexpr char credits_frag[] = R"glsl(#version 450
 in vec2 position;
 out vec4 outputColor;
-uniform vec2 resolution;
 uniform sampler2D tex_color;
 void main() {
     vec2 p = position;
@@ -36,20 +34,7 @@ const SceneDeclaration<CreditsScene>& creditsDeclaration() {
 
 }  // namespace
 
-CreditsShader::CreditsShader(rendo::Renderer& renderer, float aspect)
-    : sceno::Material(renderer, credits_vert, credits_frag, nullptr), aspect(aspect) {}
-
-rendo::UniformList CreditsShader::getUniformCommands(glm::mat4 const&, sceno::DisplayObject const&,
-                                                     sceno::DisplayListItem const&,
-                                                     std::vector<sceno::Light> const&, double) {
-    return {};
-}
-
-rendo::UniformArrayList CreditsShader::getUniformArrayCommands(sceno::DisplayObject const&,
-                                                               sceno::DisplayListItem const&,
-                                                               std::vector<sceno::Light> const&, double) {
-    return {};
-}
+CreditsShader::CreditsShader(rendo::Renderer& renderer) : EffectMaterial(renderer, credits_frag) {}
 
 CreditsScene::CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack,
                            std::pair<int, int> resolution) {
@@ -57,7 +42,7 @@ CreditsScene::CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack
     sceno::DisplayObject picture{};
     picture.vertexArray = createScreenTriangle(renderer, 0.0f);
     picture.colorTexture = loadPackTexture(renderer, pack, titleImage);
-    picture.material = std::make_unique<CreditsShader>(renderer, aspectOf(resolution));
+    picture.material = std::make_unique<CreditsShader>(renderer);
     scene.addObject("obj", std::move(picture));
     addNodes(scene.getGraph(), {{"obj", "obj", glm::vec3(0.0f), unrotated, glm::vec3(1.0f)}});
 }

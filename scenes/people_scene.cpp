@@ -8,35 +8,26 @@
 #include "model_looks.h"
 #include "scene_declaration.h"
 #include "shared_shaders.h"
+#include "text_overlay.h"
 #include "tools.h"
 
 namespace {
 
-// The banner's wave stretches and shifts the image vertically along x as time passes. The neighbour 0.004
-// back in both texture directions decides the shadow: black here but not there draws flat dark teal.
-constexpr char pscroller_frag[] = R"glsl(#version 450
-in vec2 position;
-out vec4 outputColor;
-uniform vec2 resolution;
-uniform sampler2D tex_color;
-uniform float time;
-void main() {
+// The banner's wave stretches and shifts the image vertically along x as time passes. The letters keep
+// their own colours over a flat dark teal shadow.
+const TextOverlay bannerText{
+    R"glsl(
     vec2 p = position;
     p.y += 0.3;
     float w = sin(position.x * 7.0 - time);
     p.y = p.y * (w * 0.5 + 1.0);
     p.y += w * 0.05;
     p.y = -p.y;
-    p = (p + 1.0) * 0.5;
-    vec3 cf = texture(tex_color, p).rgb;
-    vec3 cb = texture(tex_color, p + vec2(-0.004, -0.004)).rgb;
-    if (cf == vec3(0.0) && cb == vec3(0.0)) {
-        discard;
-    }
-    vec3 col = cf == vec3(0.0) ? vec3(0.04, 0.22, 0.22) : cf;
-    outputColor = vec4(pow(col, vec3(2.2)), 1.0);
-}
-)glsl";
+    return (p + 1.0) * 0.5;)glsl",
+    {-0.004f, -0.004f},
+    {0.04f, 0.22f, 0.22f},
+    std::nullopt,
+};
 
 const glm::vec3 up(0.0f, 1.0f, 0.0f);
 const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
@@ -74,8 +65,8 @@ const std::vector<sceno::Light>& peopleLights() {
 
 }  // namespace
 
-PScrollerShader::PScrollerShader(rendo::Renderer& renderer, float aspect)
-    : EffectMaterial(renderer, aspect, pscroller_frag) {}
+PScrollerShader::PScrollerShader(rendo::Renderer& renderer)
+    : EffectMaterial(renderer, textOverlayFragment(bannerText).c_str()) {}
 
 PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                          std::pair<int, int> resolution) {
@@ -86,10 +77,9 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     addModelObjects(scene, renderer, pack, peopleDeclaration().objects);
     // The banner's node is placed with the others below.
-    scene.addObject(
-        "scroller",
-        createEffectObject(renderer, 0.0f, loadPackTexture(renderer, pack, bannerImage), rendo::Texture(),
-                           std::make_unique<PScrollerShader>(renderer, aspectOf(resolution))));
+    scene.addObject("scroller",
+                    createEffectObject(renderer, 0.0f, loadPackTexture(renderer, pack, bannerImage),
+                                       rendo::Texture(), std::make_unique<PScrollerShader>(renderer)));
 
     // The hat hangs from a transform group, so turning the group swings it about the group's origin; the
     // glasses node draws its object and turns about its own position.

@@ -107,7 +107,7 @@ void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string con
                  rendo::Texture colorTexture, rendo::Texture normalTexture,
                  std::unique_ptr<sceno::Material> material, glm::vec3 const& position = glm::vec3(0.0f));
 
-// The aspect ratio handed to effect materials: width / height of the drawable.
+// The aspect ratio handed to lit materials for their projection: width / height of the drawable.
 inline float aspectOf(std::pair<int, int> resolution) {
     return static_cast<float>(resolution.first) / static_cast<float>(resolution.second);
 }

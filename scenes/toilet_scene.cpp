@@ -7,43 +7,32 @@
 #include "model_looks.h"
 #include "scene_declaration.h"
 #include "shared_shaders.h"
+#include "text_overlay.h"
 #include "tools.h"
 
 namespace {
 
 // Texture coordinates over the screen with v = 0 at the top, scaled about the texture origin by a wave that
-// runs across x and moves with time. Black texels are holes; a black texel whose neighbour 0.008 above on
-// screen is not black takes the dark colour, which draws an edge under each letter.
-constexpr char toilet_frag[] = R"glsl(#version 450
-in vec2 position;
-out vec4 outputColor;
-uniform vec2 resolution;
-uniform sampler2D tex_color;
-uniform sampler2D tex_normal;
-uniform float time;
-void main() {
+// runs across x and moves with time. A black texel whose neighbour 0.008 above on screen is ink takes the
+// dark colour, which draws an edge under each letter; the letters draw in one light orange.
+const TextOverlay queueText{
+    R"glsl(
     vec2 p = vec2(position.x, -position.y);
     p = (p + 1.0) * 0.5;
-    p = p * (sin(position.x * 10.0 + time) * 0.04 + 1.0);
-    vec3 cf = texture(tex_color, p).rgb;
-    vec3 cb = texture(tex_color, p + vec2(0.0, -0.008)).rgb;
-    if (cf == vec3(0.0) && cb == vec3(0.0)) {
-        discard;
-    }
-    vec3 color = cf == vec3(0.0) ? vec3(0.58, 0.30, 0.10) : vec3(0.85, 0.44, 0.16);
-    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
-}
-)glsl";
+    return p * (sin(position.x * 10.0 + time) * 0.04 + 1.0);)glsl",
+    {0.0f, -0.008f},
+    {0.58f, 0.30f, 0.10f},
+    glm::vec3(0.85f, 0.44f, 0.16f),
+};
 
 const glm::vec3 up(0.0f, 1.0f, 0.0f);
 const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
 
-// The queue's text and its border; black is empty in both.
+// The queue's text; black is empty.
 const PackImage textImage = screenImage("queue_main.dds", true);
-const PackImage borderImage = screenImage("queue_border.dds", true);
 
-// What the scene reads: the toilet and its lid, the text and its border, the camera tracks, "burger_rotate"
-// and "lid_rotate".
+// What the scene reads: the toilet and its lid, the text, the camera tracks, "burger_rotate" and
+// "lid_rotate".
 const SceneDeclaration<ToiletScene>& toiletDeclaration() {
     static const SceneDeclaration<ToiletScene> declaration{
         .objects =
@@ -51,7 +40,7 @@ const SceneDeclaration<ToiletScene>& toiletDeclaration() {
                 {"toilet", toiletLook, 0.1f, 1.0f, 1.0f, 30.0f},
                 {"toilet_lid", toiletLidLook, 0.1f, 1.0f, 1.0f, 30.0f},
             },
-        .images = {textImage, borderImage},
+        .images = {textImage},
         .camera = &ToiletScene::camera,
         .tracks = {{"burger_rotate", &ToiletScene::burgerRotate}, {"lid_rotate", &ToiletScene::lidRotate}},
     };
@@ -68,28 +57,8 @@ const std::vector<sceno::Light>& toiletLights() {
 
 }  // namespace
 
-ToiletShader::ToiletShader(rendo::Renderer& renderer, float aspect)
-    : sceno::Material(renderer, scroller_vert, toilet_frag, nullptr), aspect(aspect) {
-    colorTextureUniform = renderer.getUniform(program, "tex_color");
-    secondTextureUniform = renderer.getUniform(program, "tex_normal");
-    timeUniform = renderer.getUniform(program, "time");
-}
-
-rendo::UniformList ToiletShader::getUniformCommands(glm::mat4 const&, sceno::DisplayObject const&,
-                                                    sceno::DisplayListItem const&,
-                                                    std::vector<sceno::Light> const&, double time) {
-    return {
-        {colorTextureUniform, 0},
-        {secondTextureUniform, 1},
-        {timeUniform, static_cast<float>(time)},
-    };
-}
-
-rendo::UniformArrayList ToiletShader::getUniformArrayCommands(sceno::DisplayObject const&,
-                                                              sceno::DisplayListItem const&,
-                                                              std::vector<sceno::Light> const&, double) {
-    return {};
-}
+ToiletShader::ToiletShader(rendo::Renderer& renderer)
+    : EffectMaterial(renderer, textOverlayFragment(queueText).c_str(), {{"tex_color", 0}}) {}
 
 ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                          std::pair<int, int> resolution) {
@@ -116,10 +85,8 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the toilet
     // whatever the drawing order.
-    const rendo::Texture text = loadPackTexture(renderer, pack, textImage);
-    const rendo::Texture border = loadPackTexture(renderer, pack, borderImage);
-    addScroller(scene, renderer, "scroller", -1.0f, text, border,
-                std::make_unique<ToiletShader>(renderer, aspectOf(resolution)));
+    addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
+                rendo::Texture(), std::make_unique<ToiletShader>(renderer));
 }
 
 SceneContent ToiletScene::content() {
