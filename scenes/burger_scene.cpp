@@ -128,16 +128,12 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     useRadialBackdrop(scene, renderer, backdrop_grey, backdrop_blue);
-    // Never seen: with a background shader installed the skybox is not drawn.
-    scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
 
     addModelObjects(scene, renderer, pack, burgerDeclaration().objects);
 
     // The half turn about y (3.14 rad) lasts only until the first update.
     auto& root = scene.getGraph();
-    addNodes(
-        root,
-        {{"box", "", {0.0f, 0.0f, 1.0f}, quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f), glm::vec3(1.0f)}});
+    addNodes(root, {{"box", "", {0.0f, 0.0f, 1.0f}, halfTurnAboutY, glm::vec3(1.0f)}});
     addNodes(*root.getNode("box"), boxChildren());
 
     addLights(scene, {{{-3.0f, 2.0f, -3.0f}, {0.3f, 0.3f, 0.3f}, {1.1f, 1.1f, 1.1f}},

@@ -74,7 +74,7 @@ const std::vector<NodePlacement>& roomNodes() {
     // Unit quaternions (x, y, z, w) of turns about y, the angle in radians beside each.
     const glm::quat quarterTurnNegative = quatXYZW(0.0f, -0.7068252f, 0.0f, 0.7073882f);  // -1.57
     const glm::quat quarterTurn = quatXYZW(0.0f, 0.7068252f, 0.0f, 0.7073882f);           // 1.57
-    const glm::quat halfTurn = quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f);           // 3.14
+    const glm::quat halfTurn = halfTurnAboutY;                                            // 3.14
     const glm::quat beer1Turn = quatXYZW(0.0f, 0.1563558f, 0.0f, 0.9877008f);             // 0.314
     const glm::quat box1Turn = quatXYZW(0.0f, 0.8087361f, 0.0f, 0.5881717f);              // 1.884
     const glm::quat box2Turn = quatXYZW(0.0f, 0.8914761f, 0.0f, -0.4530678f);             // 4.082

@@ -32,6 +32,9 @@ inline glm::quat quatXYZW(float x, float y, float z, float w) {
 }
 // The orientation of every unrotated node: the zero quaternion, which the item turns into no rotation.
 inline const glm::quat unrotated = quatXYZW(0.0f, 0.0f, 0.0f, 0.0f);
+// The show's half turn about y: 3.14 rad, a little short of pi, as the Room, Burger and Toilet scenes place
+// it.
+inline const glm::quat halfTurnAboutY = quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f);
 // The angle-axis quaternion (n sin(a/2), cos(a/2)) of a turn by `angle` radians about the unit `axis`.
 glm::quat turn(float angle, glm::vec3 const& axis);
 

@@ -65,16 +65,13 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     useRadialBackdrop(scene, renderer, backdrop_grey, backdrop_blue);
-    // Never seen: with a background shader installed the skybox is not drawn.
-    scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
 
     addModelObjects(scene, renderer, pack, toiletDeclaration().objects);
 
     // The bowl carries the model's scale, so the lid's hinge position is in the bowl's scaled frame and the
     // lid pivots about it. The toilet group's half turn only lasts until the first update.
     auto& root = scene.getGraph();
-    addNodes(root, {{"toilet", "", glm::vec3(0.0f), quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f),
-                     glm::vec3(1.0f)}});
+    addNodes(root, {{"toilet", "", glm::vec3(0.0f), halfTurnAboutY, glm::vec3(1.0f)}});
     addNodes(*root.getNode("toilet"), {{"bowl", "toilet", {0.0f, 0.2f, 0.0f}, unrotated, glm::vec3(0.07f)}});
     addNodes(*root.getNode("toilet")->getNode("bowl"),
              {{"lid", "toilet_lid", {0.0f, 0.1f, -1.7f}, unrotated, glm::vec3(1.0f)}});
