@@ -69,17 +69,7 @@ capture::Image drawCell(rendo::Renderer& renderer, const pack::Packfile& pack, c
     sceno::Scene scene;
     scene.init(renderer, {settings.cellWidth, settings.cellHeight});
     useRadialBackdrop(scene, renderer, glm::vec3(0.62f, 0.63f, 0.66f), glm::vec3(0.22f, 0.23f, 0.26f));
-    ModelObject description{"model",
-                            look.model,
-                            look.colorTexture,
-                            look.normalTexture,
-                            look.emissiveTexture,
-                            glm::vec3(look.color[0], look.color[1], look.color[2]),
-                            0.15f,
-                            1.0f,
-                            0.4f,
-                            24.0f,
-                            look.transparent};
+    const ModelObject description{"model", look, 0.15f, 1.0f, 0.4f, 24.0f};
     addModelObjects(scene, renderer, pack, {description});
 
     const auto [low, high] = readModelBounds(ShowLayout{}.model(look.model));
