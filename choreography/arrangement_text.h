@@ -4,7 +4,7 @@
 //   # section   bars  scene  choreography
 //   intro       8     4      room.timeline     <- NAME BARS SCENE-CODE FILE (FILE relative to the
 //   title       8     5      -                    arrangement's folder; - for a section without keys)
-//   music       house99.ogg                    <- the music's file name in the written show (optional,
+//   music       song.ogg                       <- the music's file name in the written show (optional,
 //                                                 once; a plain name ending in .ogg, show_layout.h)
 //
 // A choreography file is timeline text (timeline_text.h) whose positions count from the start of its

@@ -7,13 +7,12 @@
 namespace {
 
 const char* const description =
-    "Writes the show's assets folder OUTDIR from the content sources: every model the scenes load, "
-    "assets.pack\n"
+    "Writes the show's assets folder OUTDIR from the content sources: every model the scenes load, the pack\n"
     "with every picture at its size (DXT1), the sync track files compiled from ARRANGEMENT and the\n"
-    "choreography files it names (read from its folder), and the music (house99.ogg, or the name the\n"
-    "arrangement's music line gives): SCORE compiled on ARRANGEMENT and synthesised, or FILE.ogg copied as\n"
-    "it is. OUTDIR is replaced only once the new folder is\n"
-    "complete, and only what the build wrote there (OUTDIR/build-stamp.txt lists it with hashes): other\n"
+    "choreography files it names (read from its folder), and the music under the player's name for it (or\n"
+    "the name the arrangement's music line gives, with a manifest that says so): SCORE compiled on\n"
+    "ARRANGEMENT and synthesised, or FILE.ogg copied as it is. OUTDIR is replaced only once the new folder\n"
+    "is complete, and only what the build wrote there (OUTDIR/build-stamp.txt lists it with hashes): other\n"
     "files, and its own changed since, are left as they are and named on standard error. One line of\n"
     "progress per group of files goes to standard error.";
 

@@ -18,8 +18,8 @@ namespace orvo {
 
 class SyncDevice {
   public:
-    // basePath must be relative ("assets/sync" in the demo); an absolute one throws and prints nothing. The
-    // device keeps no tempo: rows are the show clock's (show_clock.h), the same for every track.
+    // basePath must be relative (the show's track base, show_layout.h); an absolute one throws and prints
+    // nothing. The device keeps no tempo: rows are the show clock's (show_clock.h), the same for every track.
     explicit SyncDevice(const std::string& basePath);
     ~SyncDevice();
     SyncDevice(const SyncDevice&) = delete;
