@@ -9,10 +9,10 @@
 //
 // A choreography file is timeline text (timeline_text.h) whose positions count from the start of its
 // section, so moving or lengthening a section never means rewriting its keys. Compiling puts the sections
-// one after another (a bar is 64 rows): the "scene" track gets the section's code on its first row and -1 on
-// the row after the last section; every key of a section's file moves by the section's first row. A key must
-// lie inside its section, and the file must not key "scene". A track keyed by several sections keeps every
-// section's keys, in order.
+// one after another (a bar is showclock::rowsPerBar rows): the "scene" track gets the section's code on its
+// first row and -1 on the row after the last section; every key of a section's file moves by the section's
+// first row. A key must lie inside its section, and the file must not key "scene". A track keyed by several
+// sections keeps every section's keys, in order.
 //
 // Errors are TimelineError, "FILE:LINE: message", naming the arrangement or the choreography file. Nothing
 // is kept between calls.
@@ -32,7 +32,7 @@ struct ArrangementSection {
     float code = 0.0f;
     std::string choreography;  // file name as written, "-" for none
     int line = 0;
-    int firstRow = 0;  // 64 rows a bar, from the start of the show
+    int firstRow = 0;  // from the start of the show
 };
 
 struct Arrangement {

@@ -4,8 +4,8 @@
 //   # anything after '#' is a comment; blank lines are ignored
 //   track camera_pos_x          <- starts a track; the name is one word, as the player asks for it
 //   0        0.0   linear       <- a key: POSITION VALUE INTERPOLATION
-//   1:2:8    4.5   smooth       <- POSITION is a row, or BAR:BEAT:ROW (4 beats a bar, 16 rows a beat,
-//   -16      1e-3  step            all counted from 0: 1:2:8 is row 1*64 + 2*16 + 8 = 104)
+//   1:2:8    4.5   smooth       <- POSITION is a row, or BAR:BEAT:ROW on the show clock (show_clock.h),
+//   -16      1e-3  step            all counted from 0: 1:2:8 is row 104
 //
 // Interpolations: step, linear, smooth, ramp. Keys of a track must have strictly increasing rows; a track may
 // have no keys; a track name appears once. Errors are TimelineError with "FILE:LINE: message".

@@ -1,5 +1,5 @@
 // A picture of sync tracks over time: one strip per track, its curve sampled the way the player reads it
-// (sync_get_val at every pixel column), on a grid of bars (64 rows) with every eighth bar stronger, the
+// (sync_get_val at every pixel column), on a grid of bars with every eighth bar stronger, the
 // track's name and its value range written at the strip's left. For seeing a show's choreography without
 // playing it.
 //

@@ -16,20 +16,23 @@
 #include "file_bytes.h"
 #include "little_endian.h"
 #include "plot_canvas.h"
+#include "show_clock.h"
 #include "timeline_text.h"
 #include "track_plot.h"
 
 namespace {
 
 // After the commands and their options in --help.
-const char* const timelineHelp =
+// The positions' units come from the show clock, so the help says what the parser counts in.
+const std::string timelineHelp =
     "Timeline text:\n"
     "  # a comment, up to the end of the line; blank lines are ignored\n"
     "  track NAME                 starts a track; NAME is one word\n"
     "  POSITION VALUE INTERP      a key of the current track\n"
-    "POSITION is a row (a 32-bit integer) or BAR:BEAT:ROW counted from 0 with 4 beats a bar and 16 rows a "
-    "beat\n"
-    "(1:2:8 is row 104). VALUE is a decimal number. INTERP is how the value moves on to the next key: step,\n"
+    "POSITION is a row (a 32-bit integer) or BAR:BEAT:ROW counted from 0 with " +
+    std::to_string(showclock::beatsPerBar) + " beats a bar and " + std::to_string(showclock::rowsPerBeat) +
+    " rows a beat\n(1:2:8 is row " + std::to_string(showclock::rowOf(1, 2, 8)) +
+    "). VALUE is a decimal number. INTERP is how the value moves on to the next key: step,\n"
     "linear, smooth or ramp. Rows must increase strictly within a track, and a track name appears once.\n"
     "Errors name the file and line: TIMELINE:LINE: message.\n"
     "\n"

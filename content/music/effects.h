@@ -15,7 +15,7 @@
 
 namespace synth {
 
-// Echoes beats apart at 128 beats per minute (0.75: a dotted eighth), alternating left and right, each
+// Echoes beats apart at the show's tempo (0.75: a dotted eighth), alternating left and right, each
 // feedback times the one before and darker by a low-pass in the loop.
 struct DelaySettings {
     double beats = 0.75;

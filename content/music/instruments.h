@@ -1,5 +1,5 @@
 // The synthesiser's sounds: each plays one NoteEvent into a stereo track, adding its sound from the
-// note's start (its beat at 128 beats per minute, rounded to the nearest sample) until its tail has died
+// note's start (its beat on the show clock, rounded to the nearest sample) until its tail has died
 // away or the track ends. No samples and no patches: every sound is made here from the voice parts
 // (oscillators, noise, envelopes, filters). The sounds do not pan, send or duck; the mix does
 // (render_music.h). Kick and bass play the same signal on both channels, so the low end stays mono.
@@ -24,7 +24,7 @@
 
 namespace synth {
 
-// The first sample of a beat: its time at 128 beats per minute, rounded to the nearest sample.
+// The first sample of a beat: its time on the show clock, rounded to the nearest sample.
 std::int64_t frameOfBeat(double beat);
 
 // A round kick: a sine falling from startHz to endHz, most of the fall within sweepSeconds, held full for

@@ -1,5 +1,5 @@
 // One note of the score, as the synthesiser plays it: which instrument, when (in beats from the start
-// of the piece, 128 beats per minute, 4 beats a bar), for how long, how high and how hard. The instrument is
+// of the piece, on the show clock of show_clock.h), for how long, how high and how hard. The instrument is
 // the index of its row in synth::instruments (instrument_table.h), resolved from its name by the score's
 // parser (or synth::instrumentNamed), so nothing downstream looks a name up again.
 #pragma once
