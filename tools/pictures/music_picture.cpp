@@ -15,6 +15,7 @@
 #include "file_bytes.h"
 #include "ogg_reader.h"
 #include "plot_canvas.h"
+#include "png_file.h"
 #include "show_clock.h"
 
 namespace {
@@ -152,7 +153,7 @@ void run(const std::vector<std::string>& args) {
     const int end = columnOfSeconds(showclock::rowToTime(arrangement.endRow));
     canvas.fill(end, 0, end + 1, canvas.height, {140, 146, 160});
 
-    writePlotPng(args[2], canvas.width, canvas.height, canvas.rgb);
+    png::writeFile(args[2], canvas.width, canvas.height, 3, canvas.rgb);
 }
 
 }  // namespace
