@@ -22,9 +22,9 @@
 #include "packfile.h"
 #include "recording_renderer.h"
 #include "scene_table.h"
-#include "scratch_directory.h"
 #include "show_assets.h"
 #include "show_layout.h"
+#include "temporary_folder.h"
 #include "textureformat.h"
 
 namespace {
@@ -42,7 +42,7 @@ std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path& folder)
     return files;
 }
 
-class ShowAssets : public ScratchDirectoryTest {};
+class ShowAssets : public testsupport::ScratchDirectoryTest {};
 
 // The show without synthesising its score: the fixture's beat, as an Ogg file, stands in for the music.
 ShowSettings quickShow(const fs::path& arrangement = arrangementFile) {

@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "scratch_directory.h"
 #include "show_layout.h"
+#include "temporary_folder.h"
 
 namespace {
 
-class ShowLayoutTest : public ScratchDirectoryTest {};
+class ShowLayoutTest : public testsupport::ScratchDirectoryTest {};
 
 TEST_F(ShowLayoutTest, WithoutAManifestTheShowHasItsDefaultNames) {
     const ShowLayout layout = readShowLayout();
@@ -32,7 +32,8 @@ TEST_F(ShowLayoutTest, TheManifestNamesTheMusicInsideTheAssetsFolder) {
     for (const Case c : {
              Case{"# only a comment\n\n", ""},
              Case{"music a.ogg # the song\r\n", ""},
-             Case{"music ../../etc/passwd.ogg\n", "show/assets/show.txt:1: bad music file name '../../etc/passwd.ogg'"},
+             Case{"music ../../etc/passwd.ogg\n",
+                  "show/assets/show.txt:1: bad music file name '../../etc/passwd.ogg'"},
              Case{"\nmusic /tmp/x.ogg\n", "show/assets/show.txt:2: bad music file name '/tmp/x.ogg'"},
              Case{"music .ogg\n", "show/assets/show.txt:1: bad music file name '.ogg'"},
              Case{"music song.wav\n", "show/assets/show.txt:1: bad music file name 'song.wav'"},

@@ -22,9 +22,10 @@
 #include "process.h"
 #include "scene_set.h"
 #include "scene_table.h"
+#include "show_clock.h"
 #include "show_folder.h"
 #include "syncdevice.h"
-#include "show_clock.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ TEST(Frames, AreTheFramesTheSnapshotHelperDraws) {
         << error;
     ASSERT_EQ(runPlayer(folder, {"--shot", "7", "shot.png", "--size", "320x180"}, &error), 0) << error;
 
+    const testsupport::TemporaryFolder snapshots("snapshot");
     const fs::path previous = fs::current_path();
     fs::current_path(QUILLFEN_FIXTURE_DIR);
     {
@@ -209,7 +211,7 @@ TEST(Frames, AreTheFramesTheSnapshotHelperDraws) {
             if (scene == nullptr) {
                 continue;
             }
-            const fs::path own = fs::temp_directory_path() / ("quillfen-snapshot-" + std::string(name));
+            const fs::path own = snapshots.path() / name;
             capture::SnapshotSettings settings;
             settings.time = second;
             settings.pngPath = own.string();

@@ -13,11 +13,11 @@
 
 #include "file_bytes.h"
 #include "png_file.h"
-#include "scratch_directory.h"
+#include "temporary_folder.h"
 
 namespace {
 
-using PngFileTest = ScratchDirectoryTest;
+using PngFileTest = testsupport::ScratchDirectoryTest;
 
 // The pixels of the PNG file at path in `channels` channels, and its size.
 std::vector<std::uint8_t> decoded(const std::string& path, int channels, int& width, int& height) {

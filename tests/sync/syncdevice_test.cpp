@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "exception.h"
-#include "scratch_directory.h"
-#include "syncdevice.h"
 #include "show_clock.h"
+#include "syncdevice.h"
+#include "temporary_folder.h"
 #include "track_writer.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST(TimeToRow, MultipliesSecondsBy2048Over60) {
     EXPECT_EQ(timeToRow(1.0), 2048.0 / 60.0);
 }
 
-class SyncDeviceTest : public ScratchDirectoryTest {};
+class SyncDeviceTest : public testsupport::ScratchDirectoryTest {};
 
 TEST_F(SyncDeviceTest, PrintsOneLineWhenCreatedAndOneWhenDestroyed) {
     testing::internal::CaptureStdout();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "process.h"
-#include "scratch_directory.h"
+#include "temporary_folder.h"
 #include "timeline_text.h"
 
 namespace {
@@ -49,7 +49,7 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-class ToolsTest : public ScratchDirectoryTest {};
+class ToolsTest : public testsupport::ScratchDirectoryTest {};
 
 TEST_F(ToolsTest, BothToolsHelpAndRefuseBadArgumentsOnStandardError) {
     const std::vector<std::vector<std::string>> bad = {{}, {"frobnicate"}, {"list"}, {"--help", "extra"}};
