@@ -151,12 +151,10 @@ TEST_F(ShowAssets, ABuildLeavesFilesItDidNotWriteAndSaysSo) {
 }
 
 TEST(ShowChoreography, EverySectionKeysEveryTrackItsSceneReads) {
-    const std::vector<std::uint8_t> text = bytes::readFile(arrangementFile.string());
     const Arrangement arrangement =
-        parseArrangement(std::string(text.begin(), text.end()), "arrangement.txt");
+        parseArrangement(bytes::readText(arrangementFile.string()), "arrangement.txt");
     const Timeline show = compileArrangement(arrangement, [](const std::string& file) {
-        const auto content = bytes::readFile((arrangementFile.parent_path() / file).string());
-        return std::string(content.begin(), content.end());
+        return bytes::readText((arrangementFile.parent_path() / file).string());
     });
     for (const ArrangementSection& section : arrangement.sections) {
         const SceneRow* scene = findScene(sceneTable(), section.code);
@@ -261,9 +259,8 @@ float cameraDistance(const DrawnObject& object) {
 // from every object's bounding box, and in the Room inside the room (the largest object) and as far from
 // its walls.
 TEST(ShowCameras, StayClearOfEveryObjectAndInsideTheRoom) {
-    const std::vector<std::uint8_t> text = bytes::readFile(arrangementFile.string());
     const Arrangement arrangement =
-        parseArrangement(std::string(text.begin(), text.end()), "arrangement.txt");
+        parseArrangement(bytes::readText(arrangementFile.string()), "arrangement.txt");
     const fs::path previous = fs::current_path();
     fs::current_path(QUILLFEN_BINARY_DIR);
     {

@@ -8,14 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "file_bytes.h"
 #include "frame_capture.h"
 #include "gl_context.h"
 #include "packfile.h"
@@ -36,9 +35,9 @@ const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
 // No X server to be found, and the offscreen driver named as a machine without one would have it.
 const std::vector<std::string> noDisplay = {"DISPLAY=", "SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=4"};
 
+// The whole file as bytes, for comparing two files.
 std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return bytes::readText(path.string());
 }
 
 int lines(const std::string& text) {

@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -21,13 +19,6 @@ extern char** environ;
 namespace testsupport {
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int decodeStatus(int raw) {
     if (WIFEXITED(raw)) {
@@ -122,10 +113,10 @@ int Process::wait(int timeoutMs) {
 }
 
 std::string Process::standardOutput() const {
-    return readFile(outPath);
+    return bytes::readText(outPath);
 }
 std::string Process::standardError() const {
-    return readFile(errPath);
+    return bytes::readText(errPath);
 }
 
 std::string runCommand(const std::string& command) {
