@@ -1,27 +1,90 @@
 #include "cli.h"
 
+#include <charconv>
 #include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "help_layout.h"
+
+namespace cli {
+namespace {
+
+// Subcommands copy their parent's formatter when they are added, and a tool may add them before its app
+// reaches this unit.
+void useHelpLayout(CLI::App& app, const std::shared_ptr<HelpLayout>& layout) {
+    app.formatter(layout);
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+        useHelpLayout(*sub, layout);
+    }
+}
+
+// The whole number that is text[from, to), with nothing before or after it.
+bool readWhole(const std::string& text, std::size_t from, std::size_t to, int& value) {
+    const char* first = text.data() + from;
+    const char* last = text.data() + to;
+    const auto parsed = std::from_chars(first, last, value);
+    return parsed.ec == std::errc() && parsed.ptr == last;
+}
+
+// " (see tracktool get --help)": the help of the command being parsed, where the answer is.
+std::string seeHelp(const CLI::App& app) {
+    std::string name = app.get_name();
+    for (const CLI::App* command = &app; !command->get_subcommands().empty();) {
+        command = command->get_subcommands().front();
+        name += " " + command->get_name();
+    }
+    return " (see " + name + " --help)";
+}
+
+}  // namespace
 
 std::pair<int, int> parseSize(const std::string& option, const std::string& text) {
+    const std::size_t x = text.find('x');
     int width = 0;
     int height = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &rest) != 2 || width <= 0 || height <= 0) {
-        throw UsageError("bad " + option + " '" + text + "', expected WIDTHxHEIGHT");
+    if (x == std::string::npos || !readWhole(text, 0, x, width) ||
+        !readWhole(text, x + 1, text.size(), height)) {
+        throw UsageError(option + " '" + text + "': expected WIDTHxHEIGHT, for example 1920x1080");
+    }
+    if (width < 1 || height < 1) {
+        throw UsageError(option + " " + text + ": the width and the height must be at least 1");
     }
     return {width, height};
 }
 
-int runTool(const char* tool, int argc, char** argv,
-            const std::function<void(const std::vector<std::string>& args)>& command) {
+bool parseArguments(CLI::App& app, int argc, const char* const* argv) {
+    useHelpLayout(app, std::make_shared<HelpLayout>());
     try {
-        command({argv + 1, argv + argc});
+        app.parse(argc, argv);
+        return true;
+    } catch (const CLI::CallForHelp&) {
+        // CLI11 answers --help before it looks at what is left over.
+        if (!app.remaining(true).empty()) {
+            throw UsageError(CLI::ExtrasError(app.remaining(true)).what() + seeHelp(app));
+        }
+        return false;
+    } catch (const CLI::ParseError& error) {
+        // CLI11 checks what is required before what is left over, but the argument left over is the one the
+        // user got wrong: "tracktool frobnicate" is an unknown command more than a missing one.
+        const std::vector<std::string> extras = app.remaining(true);
+        throw UsageError((extras.empty() ? error.what() : CLI::ExtrasError(extras).what()) + seeHelp(app));
+    }
+}
+
+int runTool(CLI::App& app, int argc, const char* const* argv) {
+    try {
+        if (!parseArguments(app, argc, argv)) {
+            std::fputs(app.help().c_str(), stdout);
+        }
         return 0;
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "%s: %s\n", tool, error.what());
+        std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), error.what());
         return 2;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", tool, error.what());
+        std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), error.what());
         return 1;
     }
 }
+
+}  // namespace cli

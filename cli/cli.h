@@ -1,23 +1,45 @@
-// The shared shell of the author tools: runs a tool's command on its arguments and turns failures into the
-// tools' error convention, "<tool>: <message>" on standard error with a non-zero exit status (2 for bad
-// arguments, 1 for any other failure). Nothing is printed on success beyond what the command prints.
+// The one command-line shell of the project's programs, on CLI11: a program describes its arguments as a
+// CLI::App (options, positional arguments, subcommands where it has more than one command, each with a
+// description), and this unit parses them, lays out --help (help_layout.h) and turns failures into the
+// project's error convention: "<program>: <message>", one line on standard error.
+//
+// Call order: build the CLI::App (its name is the program's, as in messages); then either runTool, for an
+// author tool whose work runs in the app's or its subcommands' callbacks, or parseArguments, for a program
+// that dispatches by itself afterwards (the player). The app and whatever its options write into belong to
+// the caller and must outlive the call.
+//
+// Exit statuses of runTool: 0 on success and for --help (the help on standard output); 2 for arguments it
+// cannot use (a CLI11 error or a UsageError); 1 for any other failure of the work.
 #pragma once
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
-// Bad arguments: the tool exits with status 2.
+#include <CLI/CLI.hpp>
+
+namespace cli {
+
+// Arguments that cannot be used: a value out of range, a missing choice between options, a file name
+// without the expected extension. Its message is one line and names the argument at fault.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A picture size "WIDTHxHEIGHT" given to `option`, both positive; UsageError "bad OPTION 'TEXT', expected
-// WIDTHxHEIGHT" otherwise.
+// A picture size "WIDTHxHEIGHT", two whole numbers from 1 on, given to `option` (which the messages
+// name). Throws UsageError "OPTION 'TEXT': expected WIDTHxHEIGHT, for example 1920x1080" for any other
+// text and "OPTION TEXT: the width and the height must be at least 1" for a zero or negative side.
 std::pair<int, int> parseSize(const std::string& option, const std::string& text);
 
-// Runs `command` on the arguments after the program name and returns main's exit status.
-int runTool(const char* tool, int argc, char** argv,
-            const std::function<void(const std::vector<std::string>& args)>& command);
+// Parses the arguments after argv[0] into `app`, running its callbacks; installs the project's help
+// layout on `app` and its subcommands first. Returns false when --help (or -h) was given: app.help() is
+// then the text to print. Throws UsageError for what CLI11 refuses (its message, naming the argument at
+// fault, then " (see NAME --help)"), also for --help with arguments that mean nothing; lets every other
+// exception of the callbacks through.
+bool parseArguments(CLI::App& app, int argc, const char* const* argv);
+
+// A tool's whole main: parseArguments, the help on standard output, any failure as "NAME: message" on
+// standard error. Returns the exit status (see above).
+int runTool(CLI::App& app, int argc, const char* const* argv);
+
+}  // namespace cli

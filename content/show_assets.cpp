@@ -177,7 +177,8 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
     // One pool for every file: the music and the large pictures take longest, so they start first.
     std::vector<std::function<void()>> jobs;
     const double seconds = showclock::rowToTime(arrangement.endRow) + settings.musicTailSeconds;
-    const std::string musicFile = arrangement.music.empty() ? std::string(defaultMusicFileName) : arrangement.music;
+    const std::string musicFile =
+        arrangement.music.empty() ? std::string(defaultMusicFileName) : arrangement.music;
     const fs::path musicPath = partial / musicFile;
     std::string musicSummary = "copied from " + settings.music.string();
     jobs.push_back([&] {

@@ -23,7 +23,6 @@ constexpr ShowImage images[] = {
     {"unlimited.dds", paintBottleScroller},
     {"burgertext.dds", paintBurgerText},
     {"queue_main.dds", paintQueueText},
-    {"queue_border.dds", paintQueueBorder},
     {"pants.dds", paintPeopleBanner},
 };
 

@@ -1,34 +1,19 @@
 #include "display.h"
 
 #include <cstring>
+#include <string>
 
 #include "exception.h"
 #include "gl_window.h"
 
 namespace orvo {
 
-const std::unordered_map<std::string, std::pair<int, int>> Display::resolutions = {
-    {"720p", {1280, 720}},
-    {"1080p", {1920, 1080}},
-    {"2160p", {3840, 2160}},
-};
-
-std::pair<int, int> Display::resolutionNameToSize(const std::string& name) {
-    const auto found = resolutions.find(name);
-    if (found == resolutions.end()) {
-        throw Exception("Unknown resolution string: " + name);
-    }
-    return found->second;
-}
-
-Display::Display(rendo::GLInterface& gl, const std::string& resolutionName, bool fullscreen,
-                 bool doubleBuffer, bool depthTest)
-    : gl(gl), fullscreen(fullscreen) {
-    const auto size = resolutionNameToSize(resolutionName);
+Display::Display(std::pair<int, int> windowSize, bool fullscreen, bool doubleBuffer, bool depthTest)
+    : fullscreen(fullscreen) {
     initSdl();
     configureWindow(doubleBuffer);
     try {
-        window = createWindow(size);
+        window = createWindow(windowSize);
     } catch (const std::runtime_error&) {
         SDL_Quit();
         throw;

@@ -53,10 +53,15 @@ ShowLayout readShowLayout(std::string assets) {
     layout.assets = std::move(assets);
     const std::string manifest = layout.manifest();
     std::error_code ignored;
-    if (!std::filesystem::exists(manifest, ignored)) {
-        return layout;
+    if (std::filesystem::exists(manifest, ignored)) {
+        layout.musicFile = parseShowManifest(bytes::readText(manifest), manifest);
     }
-    std::istringstream lines(bytes::readText(manifest));
+    return layout;
+}
+
+std::string parseShowManifest(std::string const& text, std::string const& fileName) {
+    std::string musicFile(defaultMusicFileName);
+    std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         line = line.substr(0, line.find('#'));
@@ -68,7 +73,7 @@ ShowLayout readShowLayout(std::string assets) {
             continue;
         }
         const auto fail = [&](std::string const& message) {
-            throw std::runtime_error(manifest + ":" + std::to_string(number) + ": " + message);
+            throw std::runtime_error(fileName + ":" + std::to_string(number) + ": " + message);
         };
         if (key != "music") {
             fail("unknown key '" + key + "' (music)");
@@ -81,9 +86,9 @@ ShowLayout readShowLayout(std::string assets) {
         } catch (std::invalid_argument const& error) {
             fail(error.what());
         }
-        layout.musicFile = value;
+        musicFile = value;
     }
-    return layout;
+    return musicFile;
 }
 
 std::string showManifestText(std::string const& musicFile) {

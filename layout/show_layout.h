@@ -48,6 +48,9 @@ struct ShowLayout {
 // The layout of the show whose assets folder is `assets`: the defaults, with what its manifest says.
 ShowLayout readShowLayout(std::string assets = std::string(assetsFolderName));
 
+// The music file a manifest's text names (the default name when it names none); `fileName` is for errors.
+std::string parseShowManifest(std::string const& text, std::string const& fileName);
+
 // The manifest naming `musicFile`, as readShowLayout reads it back. Throws std::invalid_argument for a name
 // that checkMusicFileName refuses.
 std::string showManifestText(std::string const& musicFile);

@@ -48,13 +48,10 @@ void appendVectors(std::vector<float>& target, const aiVector3D* source, unsigne
     }
 }
 
-}  // namespace
-
-sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& path, bool negateV) {
-    Assimp::Importer importer;
-    // No conversion to left-handed axes: the files are right-handed like the renderer.
-    const aiScene* scene = importer.ReadFile(
-        path.c_str(), aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate);
+// The file read with `steps`, refused unless it holds exactly one mesh; the scene lives as long as
+// `importer`.
+const aiScene* importOneMesh(Assimp::Importer& importer, const std::string& path, unsigned steps) {
+    const aiScene* scene = importer.ReadFile(path.c_str(), steps);
     if (scene == nullptr) {
         throw std::runtime_error("failed to import model: " + path + ": " + importer.GetErrorString());
     }
@@ -64,6 +61,16 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
     if (scene->mNumMeshes > 1) {
         throw std::runtime_error("only one mesh in model supported");
     }
+    return scene;
+}
+
+}  // namespace
+
+sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& path, bool negateV) {
+    Assimp::Importer importer;
+    // No conversion to left-handed axes: the files are right-handed like the renderer.
+    const aiScene* scene = importOneMesh(
+        importer, path, aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate);
     const MeshPlacement placement = findMesh(*scene, *scene->mRootNode, glm::mat4(1.0f));
     // With exactly one mesh in the file some node may still reference none; the one mesh is then unplaced.
     const aiMesh& mesh = placement.mesh != nullptr ? *placement.mesh : *scene->mMeshes[0];
@@ -128,16 +135,8 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
 
 ModelBounds readModelBounds(const std::string& path) {
     Assimp::Importer importer;
-    const aiScene* scene = importer.ReadFile(path.c_str(), aiProcess_JoinIdenticalVertices | aiProcess_Triangulate);
-    if (scene == nullptr) {
-        throw std::runtime_error("failed to import model: " + path + ": " + importer.GetErrorString());
-    }
-    if (scene->mNumMeshes == 0) {
-        throw std::runtime_error("no meshes found!");
-    }
-    if (scene->mNumMeshes > 1) {
-        throw std::runtime_error("only one mesh in model supported");
-    }
+    const aiScene* scene =
+        importOneMesh(importer, path, aiProcess_JoinIdenticalVertices | aiProcess_Triangulate);
     const aiMesh& mesh = *scene->mMeshes[0];
     ModelBounds bounds{glm::vec3(1e30f), glm::vec3(-1e30f)};
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {

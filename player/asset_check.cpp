@@ -7,6 +7,7 @@
 #include <map>
 
 #include "device.h"
+#include "file_bytes.h"
 #include "little_endian.h"
 #include "packfile.h"
 #include "show_layout.h"
@@ -109,10 +110,16 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
 
     // Named as the player names them from the show's folder; looked for under root.
     ShowLayout layout;
+    bool musicNamed = true;
     try {
-        layout.musicFile = readShowLayout((root / assetsFolderName).string()).musicFile;
+        if (exists(layout.manifest())) {
+            layout.musicFile =
+                parseShowManifest(bytes::readText((root / layout.manifest()).string()), layout.manifest());
+        }
     } catch (const std::exception& error) {
+        // The manifest's own line says what is wrong; which music is missing is then unknown.
         problems.push_back(error.what());
+        musicNamed = false;
     }
     const std::string packFile = layout.pack();
 
@@ -143,7 +150,7 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
         }
     }
 
-    if (!exists(layout.music())) {
+    if (musicNamed && !exists(layout.music())) {
         report(layout.music(), "missing music", "");
     }
     return problems;

@@ -104,8 +104,8 @@ int runBench(const BenchSettings& settings) {
     rendo::Renderer& renderer = context.getRenderer();
     const ShowFiles show;
     const orvo::SyncDevice& sync = show.sync;
-    SceneSet scenes(sceneTable(),
-                    {renderer, show.pack, sync, sceno::scaledResolution(settings.size, settings.renderScale)});
+    SceneSet scenes(sceneTable(), {renderer, show.pack, sync,
+                                   sceno::scaledResolution(settings.size, settings.renderScale)});
     capture::FrameCapture target(renderer, settings.size, settings.renderScale);
     const orvo::SyncTrack sceneTrack = sync.getTrack("scene");
     scenes.drawEachOnce(renderer, sync, sceneTrack, target.getFrameBuffer());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <regex>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -22,25 +23,16 @@ std::string formatSeconds(double seconds) {
     return text.str();
 }
 
-// "WIDTHxHEIGHT", within 1x1 and the largest size; even when a video is made of it.
+// "WIDTHxHEIGHT" (cli::parseSize), within the largest size; even when a video is made of it.
 std::pair<int, int> parseSize(const std::string& text, bool video) {
-    static const std::regex pattern("([0-9]{1,6})x([0-9]{1,6})");
-    std::smatch parts;
-    if (!std::regex_match(text, parts, pattern)) {
-        throw UsageError("--size '" + text + "': expected WIDTHxHEIGHT, for example 1920x1080");
-    }
-    const int width = std::stoi(parts[1]);
-    const int height = std::stoi(parts[2]);
-    if (width < 1 || height < 1) {
-        throw UsageError("--size " + text + ": the width and the height must be at least 1");
-    }
+    const auto [width, height] = cli::parseSize("--size", text);
     if (width > largestExportWidth || height > largestExportHeight) {
-        throw UsageError("--size " + text + ": larger than " + std::to_string(largestExportWidth) + "x" +
-                         std::to_string(largestExportHeight));
+        throw cli::UsageError("--size " + text + ": larger than " + std::to_string(largestExportWidth) + "x" +
+                              std::to_string(largestExportHeight));
     }
     if (video && (width % 2 != 0 || height % 2 != 0)) {
         // yuv420p keeps one colour sample for each 2x2 block of pixels.
-        throw UsageError("--size " + text + ": a video needs an even width and height");
+        throw cli::UsageError("--size " + text + ": a video needs an even width and height");
     }
     return {width, height};
 }
@@ -49,7 +41,7 @@ std::pair<int, int> parseSize(const std::string& text, bool video) {
 int parseFrameCount(const std::string& text) {
     static const std::regex pattern("[0-9]{1,6}");
     if (!std::regex_match(text, pattern) || std::stoi(text) < 1) {
-        throw UsageError("--frames '" + text + "': with --bench, a number of frames from 1 on");
+        throw cli::UsageError("--frames '" + text + "': with --bench, a number of frames from 1 on");
     }
     return std::stoi(text);
 }
@@ -61,11 +53,11 @@ void checkExport(CommandLine::Mode mode, const std::string& size, const CLI::Opt
                            mode == CommandLine::Mode::Shot;
     for (const CLI::Option* option : {&fps, &from, &to}) {
         if (option->count() > 0 && (!exporting || mode == CommandLine::Mode::Shot)) {
-            throw UsageError(option->get_name() + " goes with --capture or --frames");
+            throw cli::UsageError(option->get_name() + " goes with --capture or --frames");
         }
     }
     if (!size.empty() && !exporting) {
-        throw UsageError("--size goes with --capture, --frames, --shot or --bench");
+        throw cli::UsageError("--size goes with --capture, --frames, --shot or --bench");
     }
     if (!exporting) {
         return;
@@ -74,21 +66,21 @@ void checkExport(CommandLine::Mode mode, const std::string& size, const CLI::Opt
         std::tie(settings.width, settings.height) = parseSize(size, mode == CommandLine::Mode::Capture);
     }
     if (mode == CommandLine::Mode::Capture && !video::isVideoPath(settings.path)) {
-        throw UsageError("--capture " + settings.path + ": unknown extension (.mp4 or .mkv)");
+        throw cli::UsageError("--capture " + settings.path + ": unknown extension (.mp4 or .mkv)");
     }
     if (mode == CommandLine::Mode::Shot && !endsWith(settings.path, ".png")) {
-        throw UsageError("--shot " + settings.path + ": a picture is written as .png");
+        throw cli::UsageError("--shot " + settings.path + ": a picture is written as .png");
     }
     if (settings.fps < 1 || settings.fps > 240) {
-        throw UsageError("--fps " + std::to_string(settings.fps) + ": from 1 to 240 frames a second");
+        throw cli::UsageError("--fps " + std::to_string(settings.fps) + ": from 1 to 240 frames a second");
     }
     if (!std::isfinite(settings.from) || settings.from < 0.0) {
-        throw UsageError((mode == CommandLine::Mode::Shot ? "--shot " : "--from ") +
-                         formatSeconds(settings.from) + ": a time in seconds from 0 on");
+        throw cli::UsageError((mode == CommandLine::Mode::Shot ? "--shot " : "--from ") +
+                              formatSeconds(settings.from) + ": a time in seconds from 0 on");
     }
     if (settings.to && !(*settings.to > settings.from)) {
-        throw UsageError("--from " + formatSeconds(settings.from) + " is not before --to " +
-                         formatSeconds(*settings.to));
+        throw cli::UsageError("--from " + formatSeconds(settings.from) + " is not before --to " +
+                              formatSeconds(*settings.to));
     }
 }
 
@@ -97,38 +89,53 @@ void checkExport(CommandLine::Mode mode, const std::string& size, const CLI::Opt
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App app(
         "quillfen: a real-time demo. Run it from the folder that holds its assets/ folder (or name that "
-        "folder with --show).\n"
-        "With no option it plays the show fullscreen with its music and ends by itself when the show is "
-        "over\n"
-        "(status 0); Escape or closing the window ends it early (status 1).\n"
-        "--capture, --frames and --shot draw the show off screen instead (no window, no display needed), "
-        "frame i\n"
-        "at --from + i / --fps seconds, whatever the time it takes to draw.",
+        "folder\nwith --show).",
         "quillfen");
+    app.footer(
+        "A failure prints 'quillfen: <message>' on standard error and ends with status 2; so does a "
+        "command line\n"
+        "it cannot use, and an export then leaves no file behind.");
+    // One option group per mode, for --help; each option is parsed as one of the app's own.
+    app.add_option_group(
+        "Play",
+        "With no option: the show fullscreen with its music. It ends by itself when the show "
+        "is over (status 0); Escape or closing the window ends it early (status 1).");
+    CLI::Option_group* exportGroup = app.add_option_group(
+        "Export",
+        "--capture, --frames or --shot: the show drawn off screen instead (no window, no display needed), "
+        "frame i at --from + i / --fps seconds, whatever the time it takes to draw.");
+    CLI::Option_group* benchGroup = app.add_option_group(
+        "Bench",
+        "The scenes timed off screen; --frames N and --size (above) and --render-scale (below) go with it.");
+    CLI::Option_group* checkGroup = app.add_option_group("Check assets", "");
+    CLI::Option_group* generalGroup = app.add_option_group("General", "With every mode.");
+    app.get_help_ptr()->group(generalGroup->get_group());
+
     bool checkAssets = false;
-    auto* checkOption = app.add_flag(
+    auto* checkOption = checkGroup->add_flag(
         "--check-assets", checkAssets,
         "Report what ./assets lacks or holds wrong (models, pack entries and their sizes, track files, "
         "the music), one line each; status 0 when all is there, 2 otherwise");
     bool bench = false;
-    auto* benchOption = app.add_flag(
+    auto* benchOption = benchGroup->add_flag(
         "--bench", bench,
         "Build the show off screen (no window), draw N frames (--frames, default 60) of each scene spread "
         "over its time on the \"scene\" track at --size, timed against the same draws made with raw "
         "OpenGL, and print one 'bench scene=...' line per scene, then one of start-up time, first-frame "
         "delay and peak memory");
     double renderScale = 1.0;
-    auto* renderScaleOption = app.add_option(
+    auto* renderScaleOption = generalGroup->add_option(
         "--render-scale", renderScale,
         "With the show or --bench: render the scenes at S times the window size (0.25 to 1, default 1) "
         "and stretch the picture over the window, for machines that cannot hold the frame budget at full "
         "size");
     renderScaleOption->type_name("S");
     std::string showFolder;
-    app.add_option("--show", showFolder,
-                   "Play (or check, export or time) the show whose files are in DIR/assets, as if started "
-                   "in DIR: every path the show reads stays relative to it; the files an export writes are "
-                   "named from where quillfen was started")
+    generalGroup
+        ->add_option("--show", showFolder,
+                     "Play (or check, export or time) the show whose files are in DIR/assets, as if started "
+                     "in DIR: every path the show reads stays relative to it; the files an export writes are "
+                     "named from where quillfen was started")
         ->type_name("DIR")
         ->check([](const std::string& folder) { return folder.empty() ? "an empty folder name" : ""; });
 
@@ -140,49 +147,47 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string size;
     double to = 0.0;
     auto* captureOption =
-        app.add_option("--capture", capturePath,
-                       "Write the show as a video file with its music: FILE.mp4 (H.264 and AAC) or FILE.mkv "
-                       "(H.264 and FLAC). Ctrl-C stops it early with a playable file of the frames done "
-                       "(status 1)")
+        exportGroup
+            ->add_option(
+                "--capture", capturePath,
+                "Write the show as a video file with its music: FILE.mp4 (H.264 and AAC) or FILE.mkv "
+                "(H.264 and FLAC). Ctrl-C stops it early with a playable file of the frames done "
+                "(status 1)")
             ->type_name("FILE");
     auto* framesOption =
-        app.add_option(
-               "--frames", framesPath,
-               "Write the frames as numbered PNG files DIR/000000.png, DIR/000001.png, ... (DIR is made "
-               "when missing); with --bench, the number of frames drawn per scene")
+        exportGroup
+            ->add_option(
+                "--frames", framesPath,
+                "Write the frames as numbered PNG files DIR/000000.png, DIR/000001.png, ... (DIR is made "
+                "when missing); with --bench, the number of frames drawn per scene")
             ->type_name("DIR|N");
-    auto* shotOption = app.add_option("--shot", shot, "Write the one frame at SECONDS as a PNG file")
+    auto* shotOption = exportGroup->add_option("--shot", shot, "Write the one frame at SECONDS as a PNG file")
                            ->expected(2)
                            ->type_name("SECONDS FILE.png");
-    app.add_option("--size", size,
-                   "Frame size in pixels for the three modes above and --bench (default 1920x1080)")
+    exportGroup
+        ->add_option("--size", size,
+                     "Frame size in pixels for the three options above and for --bench (default 1920x1080)")
         ->type_name("WxH");
-    auto* fpsOption =
-        app.add_option("--fps", settings.fps, "Frames a second, 1 to 240 (default 60)")->type_name("N");
+    auto* fpsOption = exportGroup->add_option("--fps", settings.fps, "Frames a second, 1 to 240 (default 60)")
+                          ->type_name("N");
     auto* fromOption =
-        app.add_option("--from", settings.from, "Time of the first frame in seconds (default 0)")
+        exportGroup->add_option("--from", settings.from, "Time of the first frame in seconds (default 0)")
             ->type_name("SECONDS");
     auto* toOption =
-        app.add_option("--to", to, "Time the frames stop before, in seconds (default: the end of the show)")
+        exportGroup
+            ->add_option("--to", to, "Time the frames stop before, in seconds (default: the end of the show)")
             ->type_name("SECONDS");
     captureOption->excludes(framesOption)->excludes(shotOption)->excludes(checkOption)->excludes(benchOption);
     framesOption->excludes(shotOption)->excludes(checkOption);
     shotOption->excludes(checkOption)->excludes(benchOption);
     benchOption->excludes(checkOption);
     renderScaleOption->excludes(checkOption)->excludes(captureOption)->excludes(shotOption);
-    app.footer(
-        "A failure prints 'quillfen: <message>' on standard error and ends with status 2; so does a "
-        "command line\n"
-        "it cannot use, and an export then leaves no file behind.");
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
+    // CLI11's refusals end in "(see quillfen --help)" already; the checks below add it to their own.
+    if (!cli::parseArguments(app, argc, argv)) {
         result.mode = CommandLine::Mode::Help;
         result.helpText = app.help();
         return result;
-    } catch (const CLI::ParseError& error) {
-        throw UsageError(std::string(error.what()) + " (see quillfen --help)");
     }
     try {
         if (checkAssets) {
@@ -213,7 +218,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                     throw std::invalid_argument(shot[0]);
                 }
             } catch (const std::logic_error&) {
-                throw UsageError("--shot '" + shot[0] + "': expected a time in seconds");
+                throw cli::UsageError("--shot '" + shot[0] + "': expected a time in seconds");
             }
             settings.path = shot[1];
         }
@@ -221,10 +226,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             settings.to = to;
         }
         if (renderScaleOption->count() > 0 && result.mode == CommandLine::Mode::Frames) {
-            throw UsageError("--render-scale goes with the show or --bench");
+            throw cli::UsageError("--render-scale goes with the show or --bench");
         }
         if (!(renderScale >= 0.25 && renderScale <= 1.0)) {
-            throw UsageError("--render-scale must be between 0.25 and 1");
+            throw cli::UsageError("--render-scale must be between 0.25 and 1");
         }
         result.renderScale = renderScale;
         if (result.mode != CommandLine::Mode::Bench) {
@@ -232,12 +237,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else {
             for (const CLI::Option* option : {fpsOption, fromOption, toOption}) {
                 if (option->count() > 0) {
-                    throw UsageError(option->get_name() + " goes with --capture or --frames");
+                    throw cli::UsageError(option->get_name() + " goes with --capture or --frames");
                 }
             }
         }
-    } catch (const UsageError& error) {
-        throw UsageError(std::string(error.what()) + " (see quillfen --help)");
+    } catch (const cli::UsageError& error) {
+        throw cli::UsageError(std::string(error.what()) + " (see quillfen --help)");
     }
     result.showFolder = showFolder;
     return result;

@@ -6,16 +6,11 @@
 // file extensions (export.h checks the rest: a path that cannot be written, a --from past the show's end).
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "cli.h"
 #include "export_settings.h"
-
-// A command line that cannot be understood; main prints "quillfen: " and the message and ends with status 2.
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // The largest frame the export modes make (8K UHD).
 inline constexpr int largestExportWidth = 7680;
@@ -47,6 +42,7 @@ struct CommandLine {
     std::string showFolder;
 };
 
-// Throws UsageError for an unknown option, a stray argument, two modes at once, an option of a mode given
-// without it, or a value out of range.
+// Throws cli::UsageError (one line that names the option at fault and ends "(see quillfen --help)"; main
+// prints "quillfen: " and the message and ends with status 2) for an unknown option, a stray argument, two
+// modes at once, an option of a mode given without it, or a value out of range.
 CommandLine parseCommandLine(int argc, const char* const* argv);

@@ -28,7 +28,6 @@
 #include "display.h"
 #include "export.h"
 #include "frame_loop.h"
-#include "gl-wrapper.h"
 #include "renderer.h"
 #include "scene_table.h"
 #include "timeline.h"
@@ -66,8 +65,7 @@ int play(double renderScale) {
     SDL_ShowCursor(SDL_DISABLE);
     endOnHangUpAsOnTerminate();
 
-    rendo::GLWrapper gl;
-    orvo::Display display(gl, "1080p", true, true, true);
+    orvo::Display display(orvo::showWindowSize, true, true, true);
     if (SDL_ShowCursor(SDL_QUERY) != SDL_DISABLE) {
         SDL_ShowCursor(SDL_DISABLE);
     }

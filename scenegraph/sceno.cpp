@@ -370,7 +370,6 @@ void Scene::initSkybox(rendo::Renderer& renderer) {
                                                      nullptr, 0, nullptr, 0, nullptr, 0);
     skyboxProgram = buildProgram(renderer, skybox_vert_src, skybox_frag_src, nullptr);
     skyboxProjection = renderer.getUniform(skyboxProgram, "projection");
-    skyboxTextured = renderer.getUniform(skyboxProgram, "textured");
     skyboxBackgroundColor = renderer.getUniform(skyboxProgram, "background_color");
 }
 
@@ -388,10 +387,8 @@ rendo::DrawCommand Scene::drawSkybox() {
     command.depthWrite = false;
     command.vertexArray = skyboxVertexArray;
     command.program = skyboxProgram;
-    command.textures[0] = skyboxTexture;
     command.frameBuffer = firstPassFrameBuffer();
     command.uniforms.emplace_back(skyboxProjection, projectionMatrix * rotation);
-    command.uniforms.emplace_back(skyboxTextured, skyboxTexture.isValid());
     command.uniforms.emplace_back(skyboxBackgroundColor, skyboxColor);
     return command;
 }

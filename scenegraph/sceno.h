@@ -273,7 +273,8 @@ class Scene {
     void initSkybox(rendo::Renderer& renderer);
     // The flat sky colour (linear after the 2.2 decode of the skybox shader); black until set.
     void setSkyboxColor(glm::vec3 color);
-    // The skybox command: the cube around the camera, turned by the view's rotation only.
+    // The skybox command: the cube around the camera, turned by the view's rotation only, in the flat sky
+    // colour; it binds no texture.
     rendo::DrawCommand drawSkybox();
     // Installs a background shader (replacing any previous one); from then on the skybox is no longer drawn.
     void setBackground(rendo::Renderer& renderer, char const* fragmentSource);
@@ -296,10 +297,8 @@ class Scene {
     std::vector<PostProcessing::Pass> postPasses;
     rendo::VertexArray screenTriangle;
     rendo::VertexArray skyboxVertexArray;
-    // No operation assigns a cube map here; the command and the shader handle one all the same.
-    rendo::Texture skyboxTexture;
     rendo::ShaderProgram skyboxProgram;
-    rendo::Uniform skyboxProjection, skyboxTextured, skyboxBackgroundColor;
+    rendo::Uniform skyboxProjection, skyboxBackgroundColor;
     glm::vec3 skyboxColor{0.0f};
     std::unique_ptr<Background> background;
     float aspect = 1.0f;

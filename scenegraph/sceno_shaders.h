@@ -257,30 +257,19 @@ void main() {
 inline constexpr char skybox_vert_src[] = R"glsl(#version 330
 layout(location = 0) in vec3 in_position;
 uniform mat4 projection;
-out vec3 texcoord;
 
 void main() {
-    texcoord = in_position;
     gl_Position = projection * vec4(in_position, 1.0);
 }
 )glsl";
 
-// Skybox colour: the flat colour, or the cube map (read from unit 0) when the scene has one; decoded to
-// linear.
+// Skybox colour: the flat colour, decoded to linear.
 inline constexpr char skybox_frag_src[] = R"glsl(#version 450
-#extension GL_NV_shadow_samplers_cube : enable
-uniform samplerCube cubemap;
-uniform bool textured;
 uniform vec3 background_color;
-in vec3 texcoord;
 out vec4 outputColor;
 
 void main() {
-    vec3 color = background_color;
-    if (textured) {
-        color = texture(cubemap, texcoord).rgb;
-    }
-    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
+    outputColor = vec4(pow(background_color, vec3(2.2)), 1.0);
 }
 )glsl";
 

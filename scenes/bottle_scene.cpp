@@ -6,36 +6,30 @@
 
 #include <glm/vec3.hpp>
 
+#include "model_looks.h"
+#include "scene_declaration.h"
 #include "shared_shaders.h"
 #include "show_clock.h"
+#include "text_overlay.h"
 
 namespace {
 
 // The screen's height maps to texture heights 0.55 (top) to -0.45 (bottom, wrapping), scaled about the top
 // edge by a wave that runs along x; the scroll wraps every two half-widths, so one copy of the image spans
-// the screen at any time.
-constexpr char scroller_frag[] = R"glsl(#version 450
-in vec2 position;
-out vec4 outputColor;
-uniform vec2 resolution;
-uniform sampler2D tex_color;
-uniform float time;
-void main() {
+// the screen at any time. The letters keep their own colours over a dark red shadow.
+const TextOverlay scrollingText{
+    R"glsl(
     vec2 p = position;
     p.y = 1.0 - p.y;
     p.y = p.y * (1.0 + 0.1 * sin(3.0 * position.x + 0.3 * time));
     p.x = mod(p.x + 0.3 * time, 2.0) - 1.0;
     p = p * 0.5 + vec2(0.5, -0.5);
     p.y = p.y + 0.05;
-    vec3 front = texture(tex_color, p).rgb;
-    vec3 back = texture(tex_color, p + vec2(-0.004, -0.004)).rgb;
-    if (front == vec3(0.0) && back == vec3(0.0)) {
-        discard;
-    }
-    vec3 color = front == vec3(0.0) ? vec3(0.57, 0.07, 0.17) : front;
-    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
-}
-)glsl";
+    return p;)glsl",
+    {-0.004f, -0.004f},
+    {0.57f, 0.07f, 0.17f},
+    std::nullopt,
+};
 
 // Angular spacing of the groups: the show's 0.628, a little less than a tenth of a turn, so the last gap
 // (beer9 to beer0) is slightly wider than the others.
@@ -51,20 +45,23 @@ std::string groupName(int i) {
     return "beer" + std::to_string(i);
 }
 
-const std::vector<ModelObject>& bottleObjects() {
-    static const std::vector<ModelObject> objects = {
-        {"beer", "beer.glb", "pisswasser.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.1f, 1.7f, 1.0f, 32.0f, false},
-    };
-    return objects;
-}
-
 // The scrolling text's image: square, like the model textures; black is empty.
 const PackImage textImage{"unlimited.dds", modelTextureSize, modelTextureSize, ImageRole::Image, true};
 
+// What the scene reads: the bottle, the text and the camera tracks.
+const SceneDeclaration<BottleScene>& bottleDeclaration() {
+    static const SceneDeclaration<BottleScene> declaration{
+        .objects = {{"beer", beerLook, 0.1f, 1.7f, 1.0f, 32.0f}},
+        .images = {textImage},
+        .camera = &BottleScene::camera,
+    };
+    return declaration;
+}
+
 }  // namespace
 
-ScrollerShader::ScrollerShader(rendo::Renderer& renderer, float aspect)
-    : EffectMaterial(renderer, aspect, scroller_frag) {}
+ScrollerShader::ScrollerShader(rendo::Renderer& renderer)
+    : EffectMaterial(renderer, textOverlayFragment(scrollingText).c_str()) {}
 
 BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                          std::pair<int, int> resolution) {
@@ -73,12 +70,11 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // Warm yellow in the middle fading to dark blue.
     useRadialBackdrop(scene, renderer, glm::vec3(0.865f, 0.728f, 0.562f), backdrop_blue);
 
-    addModelObjects(scene, renderer, pack, bottleObjects());
+    addModelObjects(scene, renderer, pack, bottleDeclaration().objects);
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the bottles
     // whatever the drawing order.
     addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
-                rendo::Texture(), std::make_unique<ScrollerShader>(renderer, aspectOf(resolution)),
-                glm::vec3(0.0f, 0.0f, -3.0f));
+                rendo::Texture(), std::make_unique<ScrollerShader>(renderer), glm::vec3(0.0f, 0.0f, -3.0f));
 
     // Each bottle hangs 4 units (0.16 after the group's scale) below its group's origin, so the group's spin
     // swings it around that origin. The row of group positions is replaced by the first update.
@@ -93,15 +89,11 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     addLights(scene, {{{-3.0f, 0.0f, 3.0f}, {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}},
                       {{3.0f, 0.0f, -3.0f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}}});
 
-    camera.fetch(sync);
+    bottleDeclaration().fetchTracks(*this, sync);
 }
 
 SceneContent BottleScene::content() {
-    SceneContent content;
-    declareModelObjects(content, bottleObjects());
-    content.addImage(textImage);
-    CameraTracks::declare(content);
-    return content;
+    return bottleDeclaration().content();
 }
 
 void BottleScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

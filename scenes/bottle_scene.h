@@ -23,11 +23,12 @@
 
 // The scrolling text: the colour texture over a band across the screen that scrolls sideways at 0.3 screen
 // half-widths a second and waves vertically; black texels are holes, and a black texel whose neighbour 0.004
-// back in both texture directions is not black shows in dark red, a drop shadow of the letters. Made with
-// `new` and owned by the "scroller" object.
+// back in both texture directions is not black shows in dark red, a drop shadow of the letters: the text
+// overlay shader (text_overlay.h) with the scene's wave and colours. Made with `new` and owned by the
+// "scroller" object.
 class ScrollerShader : public EffectMaterial {
   public:
-    ScrollerShader(rendo::Renderer& renderer, float aspect);
+    explicit ScrollerShader(rendo::Renderer& renderer);
 };
 
 class BottleScene final : public OstrelScene {

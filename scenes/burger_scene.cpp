@@ -5,56 +5,63 @@
 
 #include <glm/vec3.hpp>
 
+#include "model_looks.h"
+#include "scene_declaration.h"
 #include "shared_shaders.h"
 #include "show_clock.h"
+#include "text_overlay.h"
 
 namespace {
 
 // Clip position (x, y) samples the image at ((x + 1) / 2, (1 - y) / 2), moved up and down by a wave that
-// runs along x, so the image covers the screen upright.
-constexpr char burger_frag[] = R"glsl(#version 450
-in vec2 position;
-out vec4 outputColor;
-uniform vec2 resolution;
-uniform sampler2D tex_color;
-uniform float time;
-void main() {
+// runs along x, so the image covers the screen upright. The letters draw light grey over a dark brown
+// shadow.
+const TextOverlay boxText{
+    R"glsl(
     vec2 p = position;
     p.y = -p.y;
     p = (p + 1.0) * 0.5;
     p.y = p.y + 0.05 * cos(2.0 * position.x + 0.7 * time);
-    vec3 front = texture(tex_color, p).rgb;
-    vec3 back = texture(tex_color, p + vec2(0.0, -0.004)).rgb;
-    if (front == vec3(0.0) && back == vec3(0.0)) {
-        discard;
-    }
-    vec3 color = front == vec3(0.0) ? vec3(0.41, 0.04, 0.0) : vec3(0.97, 0.97, 0.97);
-    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
-}
-)glsl";
+    return p;)glsl",
+    {0.0f, -0.004f},
+    {0.41f, 0.04f, 0.0f},
+    glm::vec3(0.97f, 0.97f, 0.97f),
+};
 
 const glm::vec3 xAxis(1.0f, 0.0f, 0.0f);
 const glm::vec3 yAxis(0.0f, 1.0f, 0.0f);
 const glm::vec3 zAxis(0.0f, 0.0f, 1.0f);
 
-const std::vector<ModelObject>& burgerObjects() {
-    const glm::vec3 bun(0.98f, 0.85f, 0.64f);
-    // clang-format off
-    static const std::vector<ModelObject> objects = {
-        {"boxb", "burgerbox_bottom.glb", "", "", "", {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"boxt", "burgerbox_top.glb", "burgerbox_top.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_top", "burger_top.glb", "", "", "", bun, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_bottom", "burger_bottom.glb", "", "", "", bun, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_middle", "burger_middle.glb", "", "", "", bun, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_steak", "burger_steak.glb", "", "", "", {0.28f, 0.19f, 0.1f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burger_cheese", "burger_cheese.glb", "", "", "", {0.9f, 0.68f, 0.08f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-    };
-    // clang-format on
-    return objects;
-}
-
 // The text over the box; black is empty.
 const PackImage textImage = screenImage("burgertext.dds", true);
+
+// What the scene reads: the box, the burger's layers, the text, the camera tracks and the six of the burger.
+const SceneDeclaration<BurgerScene>& burgerDeclaration() {
+    static const SceneDeclaration<BurgerScene> declaration{
+        .objects =
+            {
+                {"boxb", burgerBoxBottomLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"boxt", burgerBoxTopLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_top", burgerTopLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_bottom", burgerBottomLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_middle", burgerMiddleLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_steak", burgerSteakLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burger_cheese", burgerCheeseLook, 0.1f, 1.0f, 1.0f, 30.0f},
+            },
+        .images = {textImage},
+        .camera = &BurgerScene::camera,
+        .tracks =
+            {
+                {"burger_rotate", &BurgerScene::burgerRotate},
+                {"burger_pitch", &BurgerScene::burgerPitch},
+                {"box_open", &BurgerScene::boxOpen},
+                {"burger_open", &BurgerScene::burgerOpen},
+                {"burger_random", &BurgerScene::burgerRandom},
+                {"burger_text", &BurgerScene::burgerText},
+            },
+    };
+    return declaration;
+}
 
 // The children of "box". The box and lid models hinge at their front top edge and sit 0.05 back; every
 // layer starts at the box's origin, the second steak and cheese a little higher, until the first update
@@ -113,54 +120,36 @@ const LayerTumble layerTumbles[] = {
 
 }  // namespace
 
-BurgerShader::BurgerShader(rendo::Renderer& renderer, float aspect)
-    : EffectMaterial(renderer, aspect, burger_frag) {}
+BurgerShader::BurgerShader(rendo::Renderer& renderer)
+    : EffectMaterial(renderer, textOverlayFragment(boxText).c_str()) {}
 
 BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                          std::pair<int, int> resolution) {
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     useRadialBackdrop(scene, renderer, backdrop_grey, backdrop_blue);
-    // Never seen: with a background shader installed the skybox is not drawn.
-    scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
 
-    addModelObjects(scene, renderer, pack, burgerObjects());
+    addModelObjects(scene, renderer, pack, burgerDeclaration().objects);
 
     // The half turn about y (3.14 rad) lasts only until the first update.
     auto& root = scene.getGraph();
-    addNodes(
-        root,
-        {{"box", "", {0.0f, 0.0f, 1.0f}, quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f), glm::vec3(1.0f)}});
+    addNodes(root, {{"box", "", {0.0f, 0.0f, 1.0f}, halfTurnAboutY, glm::vec3(1.0f)}});
     addNodes(*root.getNode("box"), boxChildren());
 
     addLights(scene, {{{-3.0f, 2.0f, -3.0f}, {0.3f, 0.3f, 0.3f}, {1.1f, 1.1f, 1.1f}},
                       {{3.0f, 3.0f, -3.0f}, {0.7f, 0.7f, 0.7f}, {1.0f, 1.0f, 1.0f}}});
 
-    camera.fetch(sync);
-    burgerRotate = sync.getTrack("burger_rotate");
-    burgerPitch = sync.getTrack("burger_pitch");
-    boxOpen = sync.getTrack("box_open");
-    burgerOpen = sync.getTrack("burger_open");
-    burgerRandom = sync.getTrack("burger_random");
-    burgerText = sync.getTrack("burger_text");
+    burgerDeclaration().fetchTracks(*this, sync);
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the box whatever
     // the drawing order. Hidden until "burger_text" turns it on.
     addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
-                rendo::Texture(), std::make_unique<BurgerShader>(renderer, aspectOf(resolution)));
+                rendo::Texture(), std::make_unique<BurgerShader>(renderer));
     root.getNode("scroller")->value.setVisible(false);
 }
 
 SceneContent BurgerScene::content() {
-    SceneContent content;
-    declareModelObjects(content, burgerObjects());
-    content.addImage(textImage);
-    CameraTracks::declare(content);
-    for (const char* track :
-         {"burger_rotate", "burger_pitch", "box_open", "burger_open", "burger_random", "burger_text"}) {
-        content.addTrack(track);
-    }
-    return content;
+    return burgerDeclaration().content();
 }
 
 void BurgerScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

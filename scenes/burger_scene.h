@@ -27,10 +27,11 @@
 // The text overlay: the colour texture as a mask over the whole screen, upright, on a band that waves
 // vertically along x with the draw time. Where the image is not black it draws a light grey, where it is
 // black but the texel 0.004 above on screen is not it draws a dark brown shadow, and elsewhere it is a hole;
-// the image's own colours are never shown. Made with `new` and owned by the "scroller" object.
+// the image's own colours are never shown: the text overlay shader (text_overlay.h) with the scene's wave
+// and colours. Made with `new` and owned by the "scroller" object.
 class BurgerShader : public EffectMaterial {
   public:
-    BurgerShader(rendo::Renderer& renderer, float aspect);
+    explicit BurgerShader(rendo::Renderer& renderer);
 };
 
 class BurgerScene final : public OstrelScene {

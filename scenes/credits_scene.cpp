@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "scene_declaration.h"
 #include "scene_kit.h"
-#include "shared_shaders.h"
 
 namespace {
 
@@ -12,7 +12,6 @@ namespace {
 constexpr char credits_frag[] = R"glsl(#version 450
 in vec2 position;
 out vec4 outputColor;
-uniform vec2 resolution;
 uniform sampler2D tex_color;
 void main() {
     vec2 p = position;
@@ -27,22 +26,15 @@ void main() {
 // The title over the whole drawable; black is part of the picture.
 const PackImage titleImage = screenImage("title.dds", false);
 
+// What the scene reads: the title alone.
+const SceneDeclaration<CreditsScene>& creditsDeclaration() {
+    static const SceneDeclaration<CreditsScene> declaration{.images = {titleImage}};
+    return declaration;
+}
+
 }  // namespace
 
-CreditsShader::CreditsShader(rendo::Renderer& renderer, float aspect)
-    : sceno::Material(renderer, credits_vert, credits_frag, nullptr), aspect(aspect) {}
-
-rendo::UniformList CreditsShader::getUniformCommands(glm::mat4 const&, sceno::DisplayObject const&,
-                                                     sceno::DisplayListItem const&,
-                                                     std::vector<sceno::Light> const&, double) {
-    return {};
-}
-
-rendo::UniformArrayList CreditsShader::getUniformArrayCommands(sceno::DisplayObject const&,
-                                                               sceno::DisplayListItem const&,
-                                                               std::vector<sceno::Light> const&, double) {
-    return {};
-}
+CreditsShader::CreditsShader(rendo::Renderer& renderer) : EffectMaterial(renderer, credits_frag) {}
 
 CreditsScene::CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack,
                            std::pair<int, int> resolution) {
@@ -50,15 +42,13 @@ CreditsScene::CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack
     sceno::DisplayObject picture{};
     picture.vertexArray = createScreenTriangle(renderer, 0.0f);
     picture.colorTexture = loadPackTexture(renderer, pack, titleImage);
-    picture.material = std::make_unique<CreditsShader>(renderer, aspectOf(resolution));
+    picture.material = std::make_unique<CreditsShader>(renderer);
     scene.addObject("obj", std::move(picture));
     addNodes(scene.getGraph(), {{"obj", "obj", glm::vec3(0.0f), unrotated, glm::vec3(1.0f)}});
 }
 
 SceneContent CreditsScene::content() {
-    SceneContent content;
-    content.addImage(titleImage);
-    return content;
+    return creditsDeclaration().content();
 }
 
 void CreditsScene::update(rendo::Renderer&, double, orvo::SyncDevice const&) {}

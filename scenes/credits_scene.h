@@ -4,26 +4,16 @@
 
 #include <utility>
 
+#include "effect_material.h"
 #include "ostrel_scene.h"
 #include "packfile.h"
 #include "sceno.h"
 
-// Draws the object's colour texture over the window, top row of the image at the top, sending no uniform.
-class CreditsShader : public sceno::Material {
+// Draws the object's colour texture over the window, top row of the image at the top, sending no uniform:
+// its shader reads no time. Made with `new` and owned by the "obj" display object.
+class CreditsShader : public EffectMaterial {
   public:
-    CreditsShader(rendo::Renderer& renderer, float aspect);
-
-    rendo::UniformList getUniformCommands(glm::mat4 const& worldToView, sceno::DisplayObject const& object,
-                                          sceno::DisplayListItem const& item,
-                                          std::vector<sceno::Light> const& lights, double time) override;
-    rendo::UniformArrayList getUniformArrayCommands(sceno::DisplayObject const& object,
-                                                    sceno::DisplayListItem const& item,
-                                                    std::vector<sceno::Light> const& lights,
-                                                    double time) override;
-
-  private:
-    float aspect;
-    rendo::Uniform uniform;  // never resolved
+    explicit CreditsShader(rendo::Renderer& renderer);
 };
 
 class CreditsScene final : public OstrelScene {

@@ -5,63 +5,55 @@
 
 #include <glm/vec3.hpp>
 
+#include "model_looks.h"
+#include "scene_declaration.h"
 #include "shared_shaders.h"
 #include "show_clock.h"
+#include "text_overlay.h"
 
 namespace {
 
-// The banner's wave stretches and shifts the image vertically along x as time passes. The neighbour 0.004
-// back in both texture directions decides the shadow: black here but not there draws flat dark teal.
-constexpr char pscroller_frag[] = R"glsl(#version 450
-in vec2 position;
-out vec4 outputColor;
-uniform vec2 resolution;
-uniform sampler2D tex_color;
-uniform float time;
-void main() {
+// The banner's wave stretches and shifts the image vertically along x as time passes. The letters keep
+// their own colours over a flat dark teal shadow.
+const TextOverlay bannerText{
+    R"glsl(
     vec2 p = position;
     p.y += 0.3;
     float w = sin(position.x * 7.0 - time);
     p.y = p.y * (w * 0.5 + 1.0);
     p.y += w * 0.05;
     p.y = -p.y;
-    p = (p + 1.0) * 0.5;
-    vec3 cf = texture(tex_color, p).rgb;
-    vec3 cb = texture(tex_color, p + vec2(-0.004, -0.004)).rgb;
-    if (cf == vec3(0.0) && cb == vec3(0.0)) {
-        discard;
-    }
-    vec3 col = cf == vec3(0.0) ? vec3(0.04, 0.22, 0.22) : cf;
-    outputColor = vec4(pow(col, vec3(2.2)), 1.0);
-}
-)glsl";
+    return (p + 1.0) * 0.5;)glsl",
+    {-0.004f, -0.004f},
+    {0.04f, 0.22f, 0.22f},
+    std::nullopt,
+};
 
 const glm::vec3 up(0.0f, 1.0f, 0.0f);
 const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
 const glm::vec3 seatedScale(0.2f);
 
-// The models before the banner; the sofa's legs come after it.
-const std::vector<ModelObject>& seatedObjects() {
-    // clang-format off
-    static const std::vector<ModelObject> objects = {
-        {"sofa", "sofa.glb", "sofa_diff.dds", "sofa_norm.dds", "", {0.5f, 0.5f, 0.5f}, 0.1f, 1.5f, 1.0f, 32.0f, false},
-        {"ukko", "person.glb", "", "", "", {0.83f, 0.67f, 0.53f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
-        {"hat", "hat.glb", "", "", "", {0.9f, 0.9f, 0.9f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
-        {"glasses", "glasses.glb", "", "", "", {0.1f, 0.1f, 0.1f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
-    };
-    // clang-format on
-    return objects;
-}
-
-const std::vector<ModelObject>& legObjects() {
-    static const std::vector<ModelObject> objects = {
-        {"legs", "sofa_legs.glb", "", "", "", {0.2f, 0.2f, 0.2f}, 0.1f, 1.0f, 0.1f, 10.0f, false},
-    };
-    return objects;
-}
-
 // The banner's text; black is empty.
 const PackImage bannerImage = screenImage("pants.dds", true);
+
+// What the scene reads: the sofa, its legs, the person, hat and glasses, the banner, the camera tracks and
+// "hat_r".
+const SceneDeclaration<PeopleScene>& peopleDeclaration() {
+    static const SceneDeclaration<PeopleScene> declaration{
+        .objects =
+            {
+                {"sofa", sofaLook, 0.1f, 1.5f, 1.0f, 32.0f},
+                {"ukko", personLook, 0.1f, 1.0f, 0.1f, 30.0f},
+                {"hat", hatLook, 0.1f, 1.0f, 0.1f, 30.0f},
+                {"glasses", glassesLook, 0.1f, 1.0f, 0.1f, 30.0f},
+                {"legs", sofaLegsLook, 0.1f, 1.0f, 0.1f, 10.0f},
+            },
+        .images = {bannerImage},
+        .camera = &PeopleScene::camera,
+        .tracks = {{"hat_r", &PeopleScene::hatR}},
+    };
+    return declaration;
+}
 
 const std::vector<sceno::Light>& peopleLights() {
     static const std::vector<sceno::Light> lights = {
@@ -73,8 +65,8 @@ const std::vector<sceno::Light>& peopleLights() {
 
 }  // namespace
 
-PScrollerShader::PScrollerShader(rendo::Renderer& renderer, float aspect)
-    : EffectMaterial(renderer, aspect, pscroller_frag) {}
+PScrollerShader::PScrollerShader(rendo::Renderer& renderer)
+    : EffectMaterial(renderer, textOverlayFragment(bannerText).c_str()) {}
 
 PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                          std::pair<int, int> resolution) {
@@ -83,13 +75,11 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // Warm yellow in the middle fading to teal.
     useRadialBackdrop(scene, renderer, glm::vec3(1.0f, 0.85f, 0.66f), glm::vec3(0.0f, 0.39f, 0.39f));
 
-    addModelObjects(scene, renderer, pack, seatedObjects());
-    // The banner is built between the model objects; its node is placed with the others below.
-    scene.addObject(
-        "scroller",
-        createEffectObject(renderer, 0.0f, loadPackTexture(renderer, pack, bannerImage), rendo::Texture(),
-                           std::make_unique<PScrollerShader>(renderer, aspectOf(resolution))));
-    addModelObjects(scene, renderer, pack, legObjects());
+    addModelObjects(scene, renderer, pack, peopleDeclaration().objects);
+    // The banner's node is placed with the others below.
+    scene.addObject("scroller",
+                    createEffectObject(renderer, 0.0f, loadPackTexture(renderer, pack, bannerImage),
+                                       rendo::Texture(), std::make_unique<PScrollerShader>(renderer)));
 
     // The hat hangs from a transform group, so turning the group swings it about the group's origin; the
     // glasses node draws its object and turns about its own position.
@@ -109,18 +99,11 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     addLights(scene, peopleLights());
 
-    camera.fetch(sync);
-    hatR = sync.getTrack("hat_r");
+    peopleDeclaration().fetchTracks(*this, sync);
 }
 
 SceneContent PeopleScene::content() {
-    SceneContent content;
-    declareModelObjects(content, seatedObjects());
-    content.addImage(bannerImage);
-    declareModelObjects(content, legObjects());
-    CameraTracks::declare(content);
-    content.addTrack("hat_r");
-    return content;
+    return peopleDeclaration().content();
 }
 
 void PeopleScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

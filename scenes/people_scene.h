@@ -23,10 +23,11 @@
 
 // The banner: the colour texture over the screen, stretched and shifted vertically by a wave running along x
 // with the draw time; black texels are holes, and a black texel whose neighbour 0.004 back in both texture
-// directions is not black shows as the flat teal shadow. Made with `new` and owned by the "scroller" object.
+// directions is not black shows as the flat teal shadow: the text overlay shader (text_overlay.h) with the
+// scene's wave and colours. Made with `new` and owned by the "scroller" object.
 class PScrollerShader : public EffectMaterial {
   public:
-    PScrollerShader(rendo::Renderer& renderer, float aspect);
+    explicit PScrollerShader(rendo::Renderer& renderer);
 };
 
 class PeopleScene final : public OstrelScene {

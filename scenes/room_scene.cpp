@@ -8,6 +8,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "model_looks.h"
+#include "scene_declaration.h"
 #include "show_clock.h"
 
 namespace {
@@ -39,34 +41,31 @@ constexpr auto tv_frag = sceno::joinShaderText(sceno::lit_material_frag_declarat
 
 constexpr char tvObject[] = "tv";
 
-// The room's display objects, in the order they are created: object, model file, colour, normal-map and
-// emissive textures, then colour, ambient, diffuse, specular, shininess and the black cut-out flag.
-const std::vector<ModelObject>& roomObjects() {
-    // clang-format off
-    static const std::vector<ModelObject> objects = {
-        {"room", "room.glb", "room_diff.dds", "", "", {0.3f, 0.7f, 0.3f}, 0.0f, 0.3f, 1.0f, 20.0f, false},
-        {"sofa", "sofa.glb", "sofa_diff.dds", "sofa_norm.dds", "",
-            {0.5f, 0.5f, 0.5f}, 0.1f, 1.5f, 1.0f, 32.0f, false},
-        {"legs", "sofa_legs.glb", "", "", "", {0.2f, 0.2f, 0.2f}, 0.1f, 1.0f, 0.1f, 10.0f, false},
-        {"ukko", "person.glb", "", "", "", {0.83f, 0.67f, 0.53f}, 0.1f, 0.7f, 0.3f, 30.0f, false},
-        {"hat", "hat.glb", "", "", "", {0.9f, 0.9f, 0.9f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
-        {"glasses", "glasses.glb", "", "", "", {0.1f, 0.1f, 0.1f}, 0.1f, 1.0f, 0.1f, 30.0f, false},
-        {"table", "coffeetable.glb", "coffeetable_diff.dds", "coffeetable_norm.dds", "",
-            {0.3f, 0.5f, 0.5f}, 0.1f, 1.0f, 3.0f, 32.0f, false},
-        {"beer", "beer.glb", "pisswasser.dds", "", "", {0.5f, 0.5f, 0.3f}, 0.0f, 0.7f, 1.5f, 6.0f, false},
-        {tvObject, "tv.glb", "", "", "tv_emit.dds", {0.1f, 0.1f, 0.1f}, 0.1f, 0.2f, 10.0f, 60.0f, false},
-        {"tvtable", "tvtable.glb", "plywood_diff.dds", "plywood_norm.dds", "",
-            {0.5f, 0.3f, 0.3f}, 0.1f, 1.0f, 3.0f, 32.0f, false},
-        {"bigplant", "bigplant.glb", "bigplant.dds", "", "",
-            {0.3f, 0.7f, 0.2f}, 0.1f, 0.7f, 1.0f, 30.0f, true},
-        {"pot", "flowerpot.glb", "", "", "", {0.32f, 0.1f, 0.0f}, 0.1f, 0.7f, 0.3f, 30.0f, false},
-        {"burgerbox_bottom", "burgerbox_bottom.glb", "", "", "",
-            {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"burgerbox_top", "burgerbox_top.glb", "burgerbox_top.dds", "", "",
-            {0.5f, 0.5f, 0.3f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+// What the room reads: its display objects in the order they are created (object, look, then ambient,
+// diffuse, specular and shininess), the camera tracks and "debug".
+const SceneDeclaration<RoomScene>& roomDeclaration() {
+    static const SceneDeclaration<RoomScene> declaration{
+        .objects =
+            {
+                {"room", roomLook, 0.0f, 0.3f, 1.0f, 20.0f},
+                {"sofa", sofaLook, 0.1f, 1.5f, 1.0f, 32.0f},
+                {"legs", sofaLegsLook, 0.1f, 1.0f, 0.1f, 10.0f},
+                {"ukko", personLook, 0.1f, 0.7f, 0.3f, 30.0f},
+                {"hat", hatLook, 0.1f, 1.0f, 0.1f, 30.0f},
+                {"glasses", glassesLook, 0.1f, 1.0f, 0.1f, 30.0f},
+                {"table", coffeeTableLook, 0.1f, 1.0f, 3.0f, 32.0f},
+                {"beer", beerLook, 0.0f, 0.7f, 1.5f, 6.0f},
+                {tvObject, tvLook, 0.1f, 0.2f, 10.0f, 60.0f},
+                {"tvtable", tvTableLook, 0.1f, 1.0f, 3.0f, 32.0f},
+                {"bigplant", bigPlantLook, 0.1f, 0.7f, 1.0f, 30.0f},
+                {"pot", flowerPotLook, 0.1f, 0.7f, 0.3f, 30.0f},
+                {"burgerbox_bottom", burgerBoxBottomLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"burgerbox_top", burgerBoxTopLook, 0.1f, 1.0f, 1.0f, 30.0f},
+            },
+        .camera = &RoomScene::camera,
+        .tracks = {{"debug", &RoomScene::debug}},
     };
-    // clang-format on
-    return objects;
+    return declaration;
 }
 
 // The room's nodes, all children of the root, in the order they are added. The boxes and their lids share a
@@ -75,7 +74,7 @@ const std::vector<NodePlacement>& roomNodes() {
     // Unit quaternions (x, y, z, w) of turns about y, the angle in radians beside each.
     const glm::quat quarterTurnNegative = quatXYZW(0.0f, -0.7068252f, 0.0f, 0.7073882f);  // -1.57
     const glm::quat quarterTurn = quatXYZW(0.0f, 0.7068252f, 0.0f, 0.7073882f);           // 1.57
-    const glm::quat halfTurn = quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f);           // 3.14
+    const glm::quat halfTurn = halfTurnAboutY;                                            // 3.14
     const glm::quat beer1Turn = quatXYZW(0.0f, 0.1563558f, 0.0f, 0.9877008f);             // 0.314
     const glm::quat box1Turn = quatXYZW(0.0f, 0.8087361f, 0.0f, 0.5881717f);              // 1.884
     const glm::quat box2Turn = quatXYZW(0.0f, 0.8914761f, 0.0f, -0.4530678f);             // 4.082
@@ -151,7 +150,7 @@ RoomScene::RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo
     useLetterboxChain(scene, renderer);
     scene.setSkyboxColor(glm::vec3(0.05f, 0.05f, 0.12f));
 
-    for (const auto& description : roomObjects()) {
+    for (const auto& description : roomDeclaration().objects) {
         sceno::DisplayObject object = loadModelObject(renderer, pack, description);
         if (description.object == tvObject) {
             object.material = std::make_unique<TvMaterial>(renderer, aspectOf(resolution));
@@ -161,16 +160,11 @@ RoomScene::RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo
     addNodes(scene.getGraph(), roomNodes());
     addLights(scene, roomLights());
 
-    camera.fetch(sync);
-    debug = sync.getTrack("debug");
+    roomDeclaration().fetchTracks(*this, sync);
 }
 
 SceneContent RoomScene::content() {
-    SceneContent content;
-    declareModelObjects(content, roomObjects());
-    CameraTracks::declare(content);
-    content.addTrack("debug");
-    return content;
+    return roomDeclaration().content();
 }
 
 void RoomScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

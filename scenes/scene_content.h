@@ -3,12 +3,14 @@
 //
 // Pure data, so that the tools that write content (the fixture generator) and the asset check can know a
 // scene's needs without building it. Each scene class has a static `content()` returning its declaration;
-// the scene's constructor loads exactly what it declares, which the scene tests hold it to.
+// it and the scene's constructor both read the scene's one table (scene_declaration.h), so the scene loads
+// exactly what it declares, which the scene tests hold it to.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 // What a pack entry is used as, which decides how a content tool draws it.
 enum class ImageRole {
@@ -28,14 +30,17 @@ struct PackImage {
     bool blackIsEmpty = false;
 };
 
-// How a scene dresses one of its models: the pack entries on its texture units (empty: none) and the
-// colour it is drawn in without a colour texture. For pictures of the models on their own.
+// How a scene dresses one of its models: the model file, the pack entries on its texture units (empty:
+// none; each 2048 x 2048), the colour it is drawn in without a colour texture and whether black is a hole.
+// A scene's model objects carry it (scene_kit.h: ModelObject), and the declaration repeats the first one of
+// each model for pictures of the models on their own.
 struct ModelLook {
-    std::string model;
+    std::string model;  // file name under "assets/", e.g. "beer.glb"
     std::string colorTexture;
     std::string normalTexture;
     std::string emissiveTexture;
-    std::array<float, 3> color{0.0f, 0.0f, 0.0f};
+    glm::vec3 color{0.0f};
+    // Exactly black texels of the colour texture are holes (a cut-out leaf).
     bool transparent = false;
 };
 

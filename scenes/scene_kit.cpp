@@ -38,43 +38,39 @@ PackImage screenImage(std::string name, bool blackIsEmpty) {
 
 void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& descriptions) {
     for (const auto& description : descriptions) {
-        if (std::find(content.models.begin(), content.models.end(), description.model) ==
-            content.models.end()) {
-            content.looks.push_back({description.model,
-                                     description.colorTexture,
-                                     description.normalTexture,
-                                     description.emissiveTexture,
-                                     {description.color.r, description.color.g, description.color.b},
-                                     description.transparent});
+        const ModelLook& look = description.look;
+        if (std::find(content.models.begin(), content.models.end(), look.model) == content.models.end()) {
+            content.looks.push_back(look);
         }
-        content.addModel(description.model);
+        content.addModel(look.model);
         const auto texture = [&](std::string const& name, ImageRole role, bool blackIsEmpty) {
             if (!name.empty()) {
                 content.addImage({name, modelTextureSize, modelTextureSize, role, blackIsEmpty});
             }
         };
-        texture(description.colorTexture, ImageRole::Colour, description.transparent);
-        texture(description.normalTexture, ImageRole::NormalMap, false);
-        texture(description.emissiveTexture, ImageRole::Emissive, false);
+        texture(look.colorTexture, ImageRole::Colour, look.transparent);
+        texture(look.normalTexture, ImageRole::NormalMap, false);
+        texture(look.emissiveTexture, ImageRole::Emissive, false);
     }
 }
 
 sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile const& pack,
                                      ModelObject const& description) {
-    sceno::DisplayObject object = loadModel(renderer, ShowLayout{}.model(description.model), false);
+    const ModelLook& look = description.look;
+    sceno::DisplayObject object = loadModel(renderer, ShowLayout{}.model(look.model), false);
     const auto texture = [&](std::string const& name) {
         return name.empty() ? rendo::Texture()
                             : loadPackTexture(renderer, pack, name, modelTextureSize, modelTextureSize);
     };
-    object.colorTexture = texture(description.colorTexture);
-    object.normalTexture = texture(description.normalTexture);
-    object.emissivityTexture = texture(description.emissiveTexture);
-    object.color = description.color;
+    object.colorTexture = texture(look.colorTexture);
+    object.normalTexture = texture(look.normalTexture);
+    object.emissivityTexture = texture(look.emissiveTexture);
+    object.color = look.color;
     object.ambient = description.ambient;
     object.diffuse = description.diffuse;
     object.specular = description.specular;
     object.shininess = description.shininess;
-    object.transparent = description.transparent;
+    object.transparent = look.transparent;
     return object;
 }
 

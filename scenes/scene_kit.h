@@ -32,6 +32,9 @@ inline glm::quat quatXYZW(float x, float y, float z, float w) {
 }
 // The orientation of every unrotated node: the zero quaternion, which the item turns into no rotation.
 inline const glm::quat unrotated = quatXYZW(0.0f, 0.0f, 0.0f, 0.0f);
+// The show's half turn about y: 3.14 rad, a little short of pi, as the Room, Burger and Toilet scenes place
+// it.
+inline const glm::quat halfTurnAboutY = quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f);
 // The angle-axis quaternion (n sin(a/2), cos(a/2)) of a turn by `angle` radians about the unit `axis`.
 glm::quat turn(float angle, glm::vec3 const& axis);
 
@@ -46,24 +49,19 @@ rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& 
 // A full-screen picture of 3840 x 2160 (text overlays and the title), declared with what its black means.
 PackImage screenImage(std::string name, bool blackIsEmpty);
 
-// One model object of a scene: the model file under "assets/", its 2048x2048 textures by pack name (empty:
-// none) and the surface values of the standard lit material.
+// One model object of a scene: the name it is registered under, the model dressed (its file, textures,
+// colour and cut-out) and the surface values of the standard lit material.
 struct ModelObject {
     std::string object;
-    std::string model;  // file name, e.g. "beer.glb"
-    std::string colorTexture;
-    std::string normalTexture;
-    std::string emissiveTexture;
-    glm::vec3 color{0.0f};
+    ModelLook look;
     float ambient = 0.0f;
     float diffuse = 0.0f;
     float specular = 0.0f;
     float shininess = 0.0f;
-    bool transparent = false;
 };
 
-// Declares each description's model file and its textures (2048 x 2048 each; a transparent object's colour
-// texture has black holes) in `content`.
+// Declares each description's model file, its look (the first one of each model) and its textures (2048 x
+// 2048 each; a transparent object's colour texture has black holes) in `content`.
 void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& descriptions);
 
 // Loads the model and its textures (colour, normal map, emissive, in that order) and sets the surface values;
@@ -112,7 +110,7 @@ void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string con
                  rendo::Texture colorTexture, rendo::Texture normalTexture,
                  std::unique_ptr<sceno::Material> material, glm::vec3 const& position = glm::vec3(0.0f));
 
-// The aspect ratio handed to effect materials: width / height of the drawable.
+// The aspect ratio handed to lit materials for their projection: width / height of the drawable.
 inline float aspectOf(std::pair<int, int> resolution) {
     return static_cast<float>(resolution.first) / static_cast<float>(resolution.second);
 }

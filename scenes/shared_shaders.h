@@ -16,9 +16,6 @@ void main() {
 }
 )glsl";
 
-// The Credits scene calls the same text by this name.
-inline constexpr const char* credits_vert = scroller_vert;
-
 // The radial backdrop of the Bottle, Burger, Toilet and People scenes, installed with setBackground and the
 // scene's two colours as named values: "inner_color" at the middle of the screen, mixed towards "outer_color"
 // by 0.3 at the middle of each edge. The colours are given gamma-encoded and decoded here.

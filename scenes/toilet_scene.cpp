@@ -4,50 +4,47 @@
 
 #include <glm/vec3.hpp>
 
+#include "model_looks.h"
+#include "scene_declaration.h"
 #include "shared_shaders.h"
 #include "show_clock.h"
+#include "text_overlay.h"
 
 namespace {
 
 // Texture coordinates over the screen with v = 0 at the top, scaled about the texture origin by a wave that
-// runs across x and moves with time. Black texels are holes; a black texel whose neighbour 0.008 above on
-// screen is not black takes the dark colour, which draws an edge under each letter.
-constexpr char toilet_frag[] = R"glsl(#version 450
-in vec2 position;
-out vec4 outputColor;
-uniform vec2 resolution;
-uniform sampler2D tex_color;
-uniform sampler2D tex_normal;
-uniform float time;
-void main() {
+// runs across x and moves with time. A black texel whose neighbour 0.008 above on screen is ink takes the
+// dark colour, which draws an edge under each letter; the letters draw in one light orange.
+const TextOverlay queueText{
+    R"glsl(
     vec2 p = vec2(position.x, -position.y);
     p = (p + 1.0) * 0.5;
-    p = p * (sin(position.x * 10.0 + time) * 0.04 + 1.0);
-    vec3 cf = texture(tex_color, p).rgb;
-    vec3 cb = texture(tex_color, p + vec2(0.0, -0.008)).rgb;
-    if (cf == vec3(0.0) && cb == vec3(0.0)) {
-        discard;
-    }
-    vec3 color = cf == vec3(0.0) ? vec3(0.58, 0.30, 0.10) : vec3(0.85, 0.44, 0.16);
-    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
-}
-)glsl";
+    return p * (sin(position.x * 10.0 + time) * 0.04 + 1.0);)glsl",
+    {0.0f, -0.008f},
+    {0.58f, 0.30f, 0.10f},
+    glm::vec3(0.85f, 0.44f, 0.16f),
+};
 
 const glm::vec3 up(0.0f, 1.0f, 0.0f);
 const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
 
-// The queue's text and its border; black is empty in both.
+// The queue's text; black is empty.
 const PackImage textImage = screenImage("queue_main.dds", true);
-const PackImage borderImage = screenImage("queue_border.dds", true);
 
-const std::vector<ModelObject>& toiletObjects() {
-    // clang-format off
-    static const std::vector<ModelObject> objects = {
-        {"toilet", "toilet.glb", "", "", "", {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
-        {"toilet_lid", "toilet_lid.glb", "", "", "", {1.0f, 0.96f, 0.91f}, 0.1f, 1.0f, 1.0f, 30.0f, false},
+// What the scene reads: the toilet and its lid, the text, the camera tracks, "burger_rotate" and
+// "lid_rotate".
+const SceneDeclaration<ToiletScene>& toiletDeclaration() {
+    static const SceneDeclaration<ToiletScene> declaration{
+        .objects =
+            {
+                {"toilet", toiletLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                {"toilet_lid", toiletLidLook, 0.1f, 1.0f, 1.0f, 30.0f},
+            },
+        .images = {textImage},
+        .camera = &ToiletScene::camera,
+        .tracks = {{"burger_rotate", &ToiletScene::burgerRotate}, {"lid_rotate", &ToiletScene::lidRotate}},
     };
-    // clang-format on
-    return objects;
+    return declaration;
 }
 
 const std::vector<sceno::Light>& toiletLights() {
@@ -60,71 +57,37 @@ const std::vector<sceno::Light>& toiletLights() {
 
 }  // namespace
 
-ToiletShader::ToiletShader(rendo::Renderer& renderer, float aspect)
-    : sceno::Material(renderer, scroller_vert, toilet_frag, nullptr), aspect(aspect) {
-    colorTextureUniform = renderer.getUniform(program, "tex_color");
-    secondTextureUniform = renderer.getUniform(program, "tex_normal");
-    timeUniform = renderer.getUniform(program, "time");
-}
-
-rendo::UniformList ToiletShader::getUniformCommands(glm::mat4 const&, sceno::DisplayObject const&,
-                                                    sceno::DisplayListItem const&,
-                                                    std::vector<sceno::Light> const&, double time) {
-    return {
-        {colorTextureUniform, 0},
-        {secondTextureUniform, 1},
-        {timeUniform, static_cast<float>(time)},
-    };
-}
-
-rendo::UniformArrayList ToiletShader::getUniformArrayCommands(sceno::DisplayObject const&,
-                                                              sceno::DisplayListItem const&,
-                                                              std::vector<sceno::Light> const&, double) {
-    return {};
-}
+ToiletShader::ToiletShader(rendo::Renderer& renderer)
+    : EffectMaterial(renderer, textOverlayFragment(queueText).c_str(), {{"tex_color", 0}}) {}
 
 ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                          std::pair<int, int> resolution) {
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     useRadialBackdrop(scene, renderer, backdrop_grey, backdrop_blue);
-    // Never seen: with a background shader installed the skybox is not drawn.
-    scene.setSkyboxColor(glm::vec3(0.3f, 0.3f, 0.4f));
 
-    addModelObjects(scene, renderer, pack, toiletObjects());
+    addModelObjects(scene, renderer, pack, toiletDeclaration().objects);
 
     // The bowl carries the model's scale, so the lid's hinge position is in the bowl's scaled frame and the
     // lid pivots about it. The toilet group's half turn only lasts until the first update.
     auto& root = scene.getGraph();
-    addNodes(root, {{"toilet", "", glm::vec3(0.0f), quatXYZW(0.0f, 0.9999997f, 0.0f, 0.0007962743f),
-                     glm::vec3(1.0f)}});
+    addNodes(root, {{"toilet", "", glm::vec3(0.0f), halfTurnAboutY, glm::vec3(1.0f)}});
     addNodes(*root.getNode("toilet"), {{"bowl", "toilet", {0.0f, 0.2f, 0.0f}, unrotated, glm::vec3(0.07f)}});
     addNodes(*root.getNode("toilet")->getNode("bowl"),
              {{"lid", "toilet_lid", {0.0f, 0.1f, -1.7f}, unrotated, glm::vec3(1.0f)}});
 
     addLights(scene, toiletLights());
 
-    camera.fetch(sync);
-    burgerRotate = sync.getTrack("burger_rotate");
-    lidRotate = sync.getTrack("lid_rotate");
+    toiletDeclaration().fetchTracks(*this, sync);
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the toilet
     // whatever the drawing order.
-    const rendo::Texture text = loadPackTexture(renderer, pack, textImage);
-    const rendo::Texture border = loadPackTexture(renderer, pack, borderImage);
-    addScroller(scene, renderer, "scroller", -1.0f, text, border,
-                std::make_unique<ToiletShader>(renderer, aspectOf(resolution)));
+    addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
+                rendo::Texture(), std::make_unique<ToiletShader>(renderer));
 }
 
 SceneContent ToiletScene::content() {
-    SceneContent content;
-    declareModelObjects(content, toiletObjects());
-    content.addImage(textImage);
-    content.addImage(borderImage);
-    CameraTracks::declare(content);
-    content.addTrack("burger_rotate");
-    content.addTrack("lid_rotate");
-    return content;
+    return toiletDeclaration().content();
 }
 
 void ToiletScene::update(rendo::Renderer&, double time, orvo::SyncDevice const& sync) {

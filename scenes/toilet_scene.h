@@ -3,8 +3,8 @@
 // ToiletShader. "burger_rotate" drives the turn (one unit a clockwise turn seen from above) and "lid_rotate"
 // the lid (half a turn a unit); the text moves with the draw time alone.
 //
-// Call order: construct (after the renderer, pack and sync device exist; loads the two models and the two
-// text images, builds the letterbox chain, the backdrop and the text material and fetches the tracks), then
+// Call order: construct (after the renderer, pack and sync device exist; loads the two models and the text
+// image, builds the letterbox chain, the backdrop and the text material and fetches the tracks), then
 // once a frame update followed by scene.draw with the same time. The first update replaces the turn that the
 // toilet gets at construction, so always update before the first draw. The scene owns everything it built;
 // the pack and the sync device must outlive it. Construction failures (a model, pack entry, shader or track)
@@ -12,8 +12,8 @@
 #pragma once
 
 #include <utility>
-#include <vector>
 
+#include "effect_material.h"
 #include "ostrel_scene.h"
 #include "packfile.h"
 #include "renderer.h"
@@ -23,37 +23,19 @@
 
 // The text overlay: the colour texture sampled over the whole screen with a sideways wave of scale, drawn in
 // one light colour where the image is not black, in a dark colour where it is black but the texel just above
-// on screen is not (an edge under each letter), and discarded elsewhere so the scene shows through.
-// Made with `new` and owned by the "scroller" display object.
-class ToiletShader : public sceno::Material {
+// on screen is not (an edge under each letter), and discarded elsewhere so the scene shows through: the text
+// overlay shader (text_overlay.h) with the scene's wave and colours. Made with `new` and owned by the
+// "scroller" display object. Sends ("tex_color", 0), then ("time", the draw time as a float).
+class ToiletShader : public EffectMaterial {
   public:
-    // aspect (drawable width / height) is kept but does not change the picture.
-    ToiletShader(rendo::Renderer& renderer, float aspect);
-
-    // ("tex_color", 0), ("tex_normal", 1), ("time", the draw time as a float); everything else passed in is
-    // ignored.
-    rendo::UniformList getUniformCommands(glm::mat4 const& worldToView, sceno::DisplayObject const& object,
-                                          sceno::DisplayListItem const& item,
-                                          std::vector<sceno::Light> const& lights, double time) override;
-    // Empty.
-    rendo::UniformArrayList getUniformArrayCommands(sceno::DisplayObject const& object,
-                                                    sceno::DisplayListItem const& item,
-                                                    std::vector<sceno::Light> const& lights,
-                                                    double time) override;
-
-  private:
-    float aspect;
-    rendo::Uniform colorTextureUniform;
-    // The second image is bound to unit 1 but the shader never samples it.
-    rendo::Uniform secondTextureUniform;
-    rendo::Uniform timeUniform;
+    explicit ToiletShader(rendo::Renderer& renderer);
 };
 
 class ToiletScene final : public OstrelScene {
   public:
     ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                 std::pair<int, int> resolution);
-    // The toilet and its lid, the text and its border, the camera tracks, "burger_rotate" and "lid_rotate".
+    // The toilet and its lid, the text, the camera tracks, "burger_rotate" and "lid_rotate".
     static SceneContent content();
 
     // The camera step, then the toilet's turn from "burger_rotate" and the lid's from "lid_rotate", both read

@@ -1,7 +1,8 @@
 // The show's clock: how music time maps onto sync rows, beats and bars. The show runs at a fixed 128 beats a
 // minute with 16 rows a beat and 4 beats a bar, so a row is 60/2048 of a second (2048/60 rows a second) and a
-// bar is 64 rows. Everything that turns seconds, beats or bars into rows reads these numbers here: the player's
-// frame, the timeline and arrangement texts, the synthesiser's beat grid, the fixture and the picture tools.
+// bar is 64 rows. Everything that turns seconds, beats or bars into rows reads these numbers here: the
+// player's frame, the timeline and arrangement texts, the synthesiser's beat grid, the fixture and the
+// picture tools.
 //
 // Pure arithmetic on constants: nothing here reads a device or a file.
 #pragma once

@@ -13,17 +13,11 @@
 
 namespace {
 
-const char* const usage =
-    "usage: packtool create OUT.pack FILE...   pack the files; each entry is named after its file's base "
-    "name\n"
-    "       packtool list PACK                 print each entry: name, offset from the data area, bytes\n"
-    "       packtool extract PACK NAME OUT     write entry NAME of PACK to the file OUT\n"
-    "       packtool --help\n"
-    "\n"
+const char* const packHelp =
     "Entry names are case-sensitive, unique within a pack and at most 255 bytes long. An entry holds\n"
     "the size stored in its header; in packs that store none, it runs up to the next entry, or to the end\n"
     "of the file for the last one. list prints its fields separated by tabs; extract refuses an entry that\n"
-    "lies past the end of the file or is cut short by it.\n";
+    "lies past the end of the file or is cut short by it.";
 
 void create(const std::string& out, const std::vector<std::string>& files) {
     std::vector<pack::PackEntry> entries;
@@ -63,22 +57,33 @@ void extract(const std::string& path, const std::string& name, const std::string
     throw std::out_of_range("No such file in pack: " + name);
 }
 
-void run(const std::vector<std::string>& args) {
-    if (args.size() == 1 && args[0] == "--help") {
-        std::fputs(usage, stdout);
-    } else if (args.size() >= 3 && args[0] == "create") {
-        create(args[1], {args.begin() + 2, args.end()});
-    } else if (args.size() == 2 && args[0] == "list") {
-        list(args[1]);
-    } else if (args.size() == 4 && args[0] == "extract") {
-        extract(args[1], args[2], args[3]);
-    } else {
-        throw UsageError("bad arguments (see packtool --help)");
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runTool("packtool", argc, argv, run);
+    CLI::App app("", "packtool");
+    app.footer(packHelp);
+    app.require_subcommand(1);
+
+    std::string packPath;
+    std::vector<std::string> files;
+    CLI::App* createCommand =
+        app.add_subcommand("create", "pack the files; each entry is named after its file's base name");
+    createCommand->add_option("OUT.pack", packPath)->required();
+    createCommand->add_option("FILE", files)->required();
+    createCommand->callback([&] { create(packPath, files); });
+
+    CLI::App* listCommand =
+        app.add_subcommand("list", "print each entry: name, offset from the data area, bytes");
+    listCommand->add_option("PACK", packPath)->required();
+    listCommand->callback([&] { list(packPath); });
+
+    std::string name;
+    std::string outPath;
+    CLI::App* extractCommand = app.add_subcommand("extract", "write entry NAME of PACK to the file OUT");
+    extractCommand->add_option("PACK", packPath)->required();
+    extractCommand->add_option("NAME", name)->required();
+    extractCommand->add_option("OUT", outPath)->required();
+    extractCommand->callback([&] { extract(packPath, name, outPath); });
+
+    return cli::runTool(app, argc, argv);
 }

@@ -21,17 +21,8 @@
 
 namespace {
 
-const char* const usage =
-    "usage: tracktool compile TIMELINE OUTBASE   write one track file per track of TIMELINE, named\n"
-    "                                            OUTBASE_<encoded name>.track as the player looks it up\n"
-    "       tracktool dump FILE.track [NAME]     print the keys in timeline syntax (after 'track NAME'\n"
-    "                                            when NAME is given)\n"
-    "       tracktool get FILE.track ROW         print the value at the fractional ROW (9 significant "
-    "digits)\n"
-    "       tracktool plot OUT.png FILE.track...   draw every track's curve over its rows, one strip each,\n"
-    "                                            on a grid of bars, as PNG\n"
-    "       tracktool --help\n"
-    "\n"
+// After the commands and their options in --help.
+const char* const timelineHelp =
     "Timeline text:\n"
     "  # a comment, up to the end of the line; blank lines are ignored\n"
     "  track NAME                 starts a track; NAME is one word\n"
@@ -43,7 +34,7 @@ const char* const usage =
     "Errors name the file and line: TIMELINE:LINE: message.\n"
     "\n"
     "dump and get refuse a file whose length does not match its key count; keys whose row is not after the\n"
-    "key before are dropped, as the player drops them.\n";
+    "key before are dropped, as the player drops them.";
 
 struct KeysDeleter {
     void operator()(sync_key* keys) const { std::free(keys); }
@@ -100,7 +91,7 @@ void get(const std::string& path, const std::string& rowText) {
     double row = 0.0;
     const auto parsed = std::from_chars(rowText.data(), rowText.data() + rowText.size(), row);
     if (parsed.ec != std::errc() || parsed.ptr != rowText.data() + rowText.size() || !std::isfinite(row)) {
-        throw UsageError("bad row '" + rowText + "' (a finite decimal number)");
+        throw cli::UsageError("bad row '" + rowText + "' (a finite decimal number)");
     }
     std::unique_ptr<sync_key, KeysDeleter> owner;
     const sync_track track = readTrackFile(path, owner);
@@ -132,24 +123,44 @@ void plot(const std::string& outPath, std::span<const std::string> paths) {
     png::writeFile(outPath, picture.width, picture.height, 3, picture.rgb);
 }
 
-void run(const std::vector<std::string>& args) {
-    if (args.size() == 1 && args[0] == "--help") {
-        std::fputs(usage, stdout);
-    } else if (args.size() == 3 && args[0] == "compile") {
-        compile(args[1], args[2]);
-    } else if ((args.size() == 2 || args.size() == 3) && args[0] == "dump") {
-        dump(args[1], args.size() == 3 ? &args[2] : nullptr);
-    } else if (args.size() == 3 && args[0] == "get") {
-        get(args[1], args[2]);
-    } else if (args.size() >= 3 && args[0] == "plot") {
-        plot(args[1], std::span<const std::string>(args).subspan(2));
-    } else {
-        throw UsageError("bad arguments (see tracktool --help)");
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runTool("tracktool", argc, argv, run);
+    CLI::App app("", "tracktool");
+    app.footer(timelineHelp);
+    app.require_subcommand(1);
+
+    std::string timelinePath;
+    std::string outBase;
+    CLI::App* compileCommand = app.add_subcommand("compile",
+                                                  "write one track file per track of TIMELINE, named "
+                                                  "OUTBASE_<encoded name>.track as the player looks it up");
+    compileCommand->add_option("TIMELINE", timelinePath)->required();
+    compileCommand->add_option("OUTBASE", outBase)->required();
+    compileCommand->callback([&] { compile(timelinePath, outBase); });
+
+    std::string trackPath;
+    std::string name;
+    CLI::App* dumpCommand = app.add_subcommand(
+        "dump", "print the keys in timeline syntax (after 'track NAME' when NAME is given)");
+    dumpCommand->add_option("FILE.track", trackPath)->required();
+    CLI::Option* nameOption = dumpCommand->add_option("NAME", name);
+    dumpCommand->callback([&] { dump(trackPath, nameOption->count() > 0 ? &name : nullptr); });
+
+    std::string row;
+    CLI::App* getCommand =
+        app.add_subcommand("get", "print the value at the fractional ROW (9 significant digits)");
+    getCommand->add_option("FILE.track", trackPath)->required();
+    getCommand->add_option("ROW", row)->required();
+    getCommand->callback([&] { get(trackPath, row); });
+
+    std::string plotPath;
+    std::vector<std::string> trackPaths;
+    CLI::App* plotCommand = app.add_subcommand(
+        "plot", "draw every track's curve over its rows, one strip each, on a grid of bars, as PNG");
+    plotCommand->add_option("OUT.png", plotPath)->required();
+    plotCommand->add_option("FILE.track", trackPaths)->required();
+    plotCommand->callback([&] { plot(plotPath, trackPaths); });
+
+    return cli::runTool(app, argc, argv);
 }

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "arrangement_text.h"
 #include "cli.h"
@@ -13,14 +12,10 @@
 
 namespace {
 
-const char* const usage =
-    "usage: scoretool notes SCORE ARRANGEMENT   print the notes of SCORE laid on ARRANGEMENT's sections,\n"
-    "                                           one a line: BEAT INSTRUMENT PITCH LENGTH VELOCITY\n"
-    "       scoretool --help\n"
-    "\n"
+const char* const notesHelp =
     "Beats count from the start of the piece, 4 a bar; lengths are in beats, pitches MIDI note numbers.\n"
     "The score's text form is described in content/music/score_text.h. Errors name the file and line:\n"
-    "FILE:LINE: message; nothing is printed then.\n";
+    "FILE:LINE: message; nothing is printed then.";
 
 // The shortest text that reads back to the same number.
 template <typename Number>
@@ -42,18 +37,20 @@ void notes(const std::string& scorePath, const std::string& arrangementPath) {
     std::fputs(listing.c_str(), stdout);
 }
 
-void run(const std::vector<std::string>& args) {
-    if (args.size() == 1 && args[0] == "--help") {
-        std::fputs(usage, stdout);
-    } else if (args.size() == 3 && args[0] == "notes") {
-        notes(args[1], args[2]);
-    } else {
-        throw UsageError("bad arguments (see scoretool --help)");
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runTool("scoretool", argc, argv, run);
+    CLI::App app("", "scoretool");
+    app.footer(notesHelp);
+    app.require_subcommand(1);
+    std::string scorePath;
+    std::string arrangementPath;
+    CLI::App* notesCommand = app.add_subcommand(
+        "notes",
+        "print the notes of SCORE laid on ARRANGEMENT's sections, one a line: BEAT INSTRUMENT PITCH LENGTH "
+        "VELOCITY");
+    notesCommand->add_option("SCORE", scorePath)->required();
+    notesCommand->add_option("ARRANGEMENT", arrangementPath)->required();
+    notesCommand->callback([&] { notes(scorePath, arrangementPath); });
+    return cli::runTool(app, argc, argv);
 }

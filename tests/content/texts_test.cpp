@@ -53,7 +53,7 @@ TEST_P(TextImageTest, PaintsTheDeclaredSizeTheSameBytesEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(EveryTextImage, TextImageTest,
                          ::testing::Values("title.dds", "unlimited.dds", "burgertext.dds", "queue_main.dds",
-                                           "queue_border.dds", "pants.dds"));
+                                           "pants.dds"));
 
 class LetteringTest : public ::testing::TestWithParam<const char*> {};
 
@@ -76,8 +76,7 @@ TEST_P(LetteringTest, EveryTexelIsEmptyOrClearlyInkAndMostAreEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BlackIsEmpty, LetteringTest,
-                         ::testing::Values("unlimited.dds", "burgertext.dds", "queue_main.dds",
-                                           "queue_border.dds", "pants.dds"));
+                         ::testing::Values("unlimited.dds", "burgertext.dds", "queue_main.dds", "pants.dds"));
 
 TEST(TitleImageTest, HoldsNoBlackForTheCreditsToShowAsHoles) {
     // The Credits scene shows the title as it is, black as black: the picture is painted edge to edge.

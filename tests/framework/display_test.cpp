@@ -6,19 +6,17 @@
 
 #include "display.h"
 #include "exception.h"
-#include "gl-wrapper.h"
 
 namespace {
 
 class DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
-    rendo::GLWrapper gl;
 };
 
-TEST_F(DisplayTest, WindowedDisplayReportsTheNamedSizeAndShutsSdlDown) {
+TEST_F(DisplayTest, WindowedDisplayReportsItsSizeAndShutsSdlDown) {
     {
-        orvo::Display display(gl, "720p", false, true, true);
+        orvo::Display display({1280, 720}, false, true, true);
         EXPECT_EQ(display.getResolution(), std::make_pair(1280, 720));
         ASSERT_NE(display.getContext(), nullptr);
         display.getContext()->clear(0.01f, 0.01f, 0.01f);
@@ -29,15 +27,10 @@ TEST_F(DisplayTest, WindowedDisplayReportsTheNamedSizeAndShutsSdlDown) {
 }
 
 TEST_F(DisplayTest, FullscreenDisplayTakesTheDesktopSize) {
-    orvo::Display display(gl, "1080p", true, true, true);
+    orvo::Display display(orvo::showWindowSize, true, true, true);
     SDL_DisplayMode desktop;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
     EXPECT_EQ(display.getResolution(), std::make_pair(desktop.w, desktop.h));
-}
-
-TEST_F(DisplayTest, UnknownResolutionThrowsBeforeSdlIsTouched) {
-    EXPECT_THROW(orvo::Display(gl, "1080P", true, true, true), orvo::Exception);
-    EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 
 TEST_F(DisplayTest, FailedWindowCreationShutsSdlDown) {
@@ -45,7 +38,7 @@ TEST_F(DisplayTest, FailedWindowCreationShutsSdlDown) {
     setenv("SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so", 1);
     setenv("SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so", 1);
     try {
-        orvo::Display display(gl, "720p", false, true, true);
+        orvo::Display display({1280, 720}, false, true, true);
         ADD_FAILURE() << "a display was made without a GL library";
     } catch (const orvo::Exception& error) {
         const std::string message = error.what();

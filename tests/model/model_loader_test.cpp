@@ -267,6 +267,19 @@ INSTANTIATE_TEST_SUITE_P(Files, ModelLoaderFailure, testing::ValuesIn(failures),
     return name;
 });
 
+// The box a tool frames a model by: the stored positions, before the root's transform, and the loader's refusals.
+TEST_F(ModelLoaderTest, BoundsAreThoseOfTheStoredPositions) {
+    const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(5.0f, 0.0f, 0.0f));
+    const ModelBounds bounds = readModelBounds(write("cube.glb", {{cubeMesh(0.25f)}, moved}));
+    EXPECT_EQ(bounds.low, glm::vec3(-0.25f));
+    EXPECT_EQ(bounds.high, glm::vec3(0.25f));
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(readModelBounds(write("two.glb", {{cubeMesh(), triangleMesh()}, glm::mat4(1.0f)})),
+                 std::runtime_error);
+    EXPECT_THROW(readModelBounds(folder.file("missing.glb")), std::runtime_error);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST(ModelWriter, RejectsInconsistentMeshesAndUnwritablePaths) {
     const auto broken = [](std::function<void(MeshDescription&)> spoil) {
         MeshDescription mesh = triangleMesh();

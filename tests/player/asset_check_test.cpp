@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -109,6 +110,16 @@ TEST(AssetCheck, EachFaultIsOneLineNamingTheFileAndItsReaders) {
         ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
         EXPECT_EQ(problems[0].rfind(c.line, 0), 0u) << problems[0];
     }
+}
+
+// A manifest that names the music outside the assets folder is refused by its line, and no music is looked
+// for in its place.
+TEST(AssetCheck, ABadManifestIsItsOwnLine) {
+    ShowFolder folder("check-manifest");
+    std::ofstream(folder.string() + "/assets/show.txt") << "music /a.ogg\n";
+    EXPECT_EQ(checkAssets(folder.string(), sceneTable()),
+              std::vector<std::string>{"assets/show.txt:1: bad music file name '/a.ogg' (a file name ending "
+                                       "in .ogg, without a folder)"});
 }
 
 }  // namespace

@@ -26,6 +26,18 @@ TEST(CommandLine, EachModeHasItsOption) {
                                    "--from", "--to", "--bench", "--render-scale"}) {
             EXPECT_NE(line.helpText.find(option), std::string::npos) << option << "\n" << line.helpText;
         }
+        // Grouped by mode, in this order, and without CLI11's own notes on what excludes what.
+        std::size_t previous = 0;
+        for (const char* heading :
+             {"\nPlay:\n", "\nExport:\n", "\nBench:\n", "\nCheck assets:\n", "\nGeneral:\n"}) {
+            const std::size_t at = line.helpText.find(heading);
+            EXPECT_NE(at, std::string::npos) << heading << line.helpText;
+            EXPECT_GT(at, previous) << heading;
+            previous = at;
+        }
+        for (const char* noise : {"Excludes", "Needs", " x 2", "REQUIRED"}) {
+            EXPECT_EQ(line.helpText.find(noise), std::string::npos) << noise << "\n" << line.helpText;
+        }
     }
 }
 
@@ -150,7 +162,7 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         try {
             parse(args);
             ADD_FAILURE() << "accepted";
-        } catch (const UsageError& error) {
+        } catch (const cli::UsageError& error) {
             const std::string message = error.what();
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
             EXPECT_NE(message.find("see quillfen --help"), std::string::npos) << message;

@@ -235,10 +235,9 @@ TEST_F(SceneTest, SkyboxTurnsWithTheCameraButIgnoresItsPosition) {
 
     scene.lookAt(glm::vec3(0, 0, 5), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
     auto sky = scene.drawSkybox();
-    ASSERT_EQ(uniformNames(sky), (std::vector<std::string>{"projection", "textured", "background_color"}));
+    ASSERT_EQ(uniformNames(sky), (std::vector<std::string>{"projection", "background_color"}));
     EXPECT_EQ(std::get<glm::mat4>(sky.uniforms[0].second), projection) << "a pure translation keeps P";
-    EXPECT_FALSE(std::get<bool>(sky.uniforms[1].second));
-    EXPECT_EQ(std::get<glm::vec3>(sky.uniforms[2].second), glm::vec3(0.2f, 0.4f, 0.6f));
+    EXPECT_EQ(std::get<glm::vec3>(sky.uniforms[1].second), glm::vec3(0.2f, 0.4f, 0.6f));
     EXPECT_FALSE(sky.textures[0].isValid());
 
     scene.lookAt(glm::vec3(1, 2, 3), glm::vec3(-2, 0, 0), glm::vec3(0, 1, 0));

@@ -184,7 +184,7 @@ TEST_F(BottleSceneTest, ScrollingTextOverTheBottlesOnTheWarmBackdropInsideTheLet
 }
 
 TEST_F(BottleSceneTest, TextMaterialSendsOnlyTheTime) {
-    ScrollerShader material(renderer, 16.0f / 9.0f);
+    ScrollerShader material(renderer);
     scenetest::expectSendsOnlyTheTime(renderer, material);
 }
 

@@ -259,7 +259,7 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheGrey
 }
 
 TEST_F(BurgerSceneTest, TextMaterialSendsOnlyTheTime) {
-    BurgerShader material(renderer, 16.0f / 9.0f);
+    BurgerShader material(renderer);
     scenetest::expectSendsOnlyTheTime(renderer, material);
 }
 

@@ -148,18 +148,18 @@ TEST_F(ToiletSceneTest, TextOverTheToiletOnTheGreyBackdropInsideTheLetterbox) {
                                     {0.056, 0.072, 0.132});
 }
 
-TEST_F(ToiletSceneTest, TextMaterialSendsBothSamplerUnitsAndTheTime) {
-    ToiletShader material(renderer, 16.0f / 9.0f);
+TEST_F(ToiletSceneTest, TextMaterialSendsItsColourUnitAndTheTime) {
+    ToiletShader material(renderer);
     const sceno::DisplayObject object{};
     const sceno::DisplayListItem item("scroller", glm::vec3(0.0f), unrotated, glm::vec3(1.0f));
     const auto commands = material.getUniformCommands(glm::mat4(1.0f), object, item, {}, 2.5);
-    ASSERT_EQ(commands.size(), 3u);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_TRUE(commands[0].first.isValid());
     EXPECT_EQ(commands[0].first.get(), renderer.getUniform(material.program, "tex_color").get());
     EXPECT_EQ(std::get<int>(commands[0].second), 0);
-    EXPECT_EQ(std::get<int>(commands[1].second), 1);
-    EXPECT_EQ(commands[2].first.get(), renderer.getUniform(material.program, "time").get());
-    EXPECT_TRUE(commands[2].first.isValid());
-    EXPECT_EQ(std::get<float>(commands[2].second), 2.5f);
+    EXPECT_TRUE(commands[1].first.isValid());
+    EXPECT_EQ(commands[1].first.get(), renderer.getUniform(material.program, "time").get());
+    EXPECT_EQ(std::get<float>(commands[1].second), 2.5f);
     EXPECT_TRUE(material.getUniformArrayCommands(object, item, {}, 2.5).empty());
 }
 

@@ -1,4 +1,4 @@
-// Runs the built packtool and tracktool as their users do.
+// Runs the built tools as their users do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,21 +46,57 @@ void writeText(const std::string& path, const std::string& text) {
 
 class ToolsTest : public testsupport::ScratchDirectoryTest {};
 
-TEST_F(ToolsTest, BothToolsHelpAndRefuseBadArgumentsOnStandardError) {
-    const std::vector<std::vector<std::string>> bad = {{}, {"frobnicate"}, {"list"}, {"--help", "extra"}};
-    for (const auto& [tool, name] :
-         {std::pair{PACKTOOL_PATH, "packtool"}, std::pair{TRACKTOOL_PATH, "tracktool"}}) {
-        const ToolRun help = run({tool, "--help"});
-        EXPECT_EQ(help.status, 0) << name;
-        EXPECT_EQ(help.out.rfind(std::string("usage: ") + name, 0), 0u) << help.out;
+// Every tool runs in the one shell (cli.h): --help on standard output with status 0, and arguments it
+// cannot use as one "<tool>: ..." line on standard error that names what is wrong, with status 2.
+TEST_F(ToolsTest, EveryToolHelpsAndRefusesBadArgumentsWithOneLine) {
+    struct Refused {
+        std::vector<std::string> args;
+        std::string named;  // a word of the message
+    };
+    const struct {
+        const char* path;
+        const char* name;
+        std::vector<Refused> refused;
+    } tools[] = {
+        {PACKTOOL_PATH,
+         "packtool",
+         {{{}, "subcommand"},
+          {{"frobnicate"}, "frobnicate"},
+          {{"--help", "extra"}, "extra"},
+          {{"list", "a", "b"}, "b"},
+          {{"extract", "p.pack", "a"}, "OUT is required (see packtool extract --help)"}}},
+        {TRACKTOOL_PATH,
+         "tracktool",
+         {{{"list"}, "list"},
+          {{"-x"}, "-x"},
+          {{"get", "t.track", "1", "2"}, "2"},
+          {{"plot", "o.png"}, "FILE.track"}}},
+        {MAKE_FIXTURE_ASSETS_PATH,
+         "make_fixture_assets",
+         {{{"--bogus", "out"}, "--bogus"}, {{"--show-seconds"}, "--show-seconds"}}},
+        {MAKE_SHOW_ASSETS_PATH,
+         "make_show_assets",
+         {{{"a", "out"}, "--score"}, {{"--score", "s", "--music", "m", "a", "out"}, "2 were given"}}},
+        {SCORETOOL_PATH, "scoretool", {{{"tunes"}, "tunes"}, {{"notes", "s"}, "ARRANGEMENT"}}},
+        {MODELSHEET_PATH,
+         "modelsheet",
+         {{{"--bogus"}, "--bogus"}, {{"--cell", "0x3"}, "--cell 0x3"}, {{"--columns", "0"}, "--columns 0"}}},
+        {MUSICPICTURE_PATH, "musicpicture", {{{"a", "b"}, "OUT.png"}, {{"a", "b", "c", "d"}, "d"}}},
+    };
+    for (const auto& tool : tools) {
+        const ToolRun help = run({tool.path, "--help"});
+        EXPECT_EQ(help.status, 0) << tool.name;
+        EXPECT_EQ(help.out.rfind(std::string("usage: ") + tool.name + " ", 0), 0u) << help.out;
         EXPECT_EQ(help.err, "");
-        for (const auto& args : bad) {
-            std::vector<std::string> argv = {tool};
-            argv.insert(argv.end(), args.begin(), args.end());
+        for (const Refused& bad : tool.refused) {
+            std::vector<std::string> argv = {tool.path};
+            argv.insert(argv.end(), bad.args.begin(), bad.args.end());
             const ToolRun refused = run(argv);
-            EXPECT_NE(refused.status, 0) << name;
-            EXPECT_EQ(refused.out, "") << name;
-            EXPECT_EQ(refused.err.rfind(std::string(name) + ": ", 0), 0u) << refused.err;
+            EXPECT_EQ(refused.status, 2) << tool.name << ": " << bad.named;
+            EXPECT_EQ(refused.out, "") << tool.name << ": " << bad.named;
+            EXPECT_EQ(refused.err.rfind(std::string(tool.name) + ": ", 0), 0u) << refused.err;
+            EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+            EXPECT_NE(refused.err.find(bad.named), std::string::npos) << refused.err;
         }
     }
 }

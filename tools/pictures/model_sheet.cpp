@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,52 +33,12 @@ struct Settings {
     int columns = 6;
 };
 
-const char* usage =
-    "usage: modelsheet [--cell WIDTHxHEIGHT] [--columns N] [OUT.png]\n"
-    "Draws every model of the show from ./assets with its textures, one cell each (default 480x360, 6 to a\n"
-    "row), lit from three sides, into OUT.png (default models.png).\n";
-
-// Null when the arguments ask for the usage text.
-std::optional<Settings> parse(const std::vector<std::string>& args) {
-    Settings settings;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "--help" || arg == "-h") {
-            return std::nullopt;
-        }
-        if (arg == "--cell" && hasValue) {
-            std::tie(settings.cellWidth, settings.cellHeight) = parseSize("cell size", args[++i]);
-        } else if (arg == "--columns" && hasValue) {
-            settings.columns = std::atoi(args[++i].c_str());
-            if (settings.columns <= 0) {
-                throw UsageError("bad column count '" + args[i] + "'");
-            }
-        } else if (!arg.empty() && arg[0] != '-') {
-            settings.output = arg;
-        } else {
-            throw UsageError("unknown option '" + arg + "' (see modelsheet --help)");
-        }
-    }
-    return settings;
-}
-
 capture::Image drawCell(rendo::Renderer& renderer, const pack::Packfile& pack, const ModelLook& look,
                         const Settings& settings) {
     sceno::Scene scene;
     scene.init(renderer, {settings.cellWidth, settings.cellHeight});
     useRadialBackdrop(scene, renderer, glm::vec3(0.62f, 0.63f, 0.66f), glm::vec3(0.22f, 0.23f, 0.26f));
-    ModelObject description{"model",
-                            look.model,
-                            look.colorTexture,
-                            look.normalTexture,
-                            look.emissiveTexture,
-                            glm::vec3(look.color[0], look.color[1], look.color[2]),
-                            0.15f,
-                            1.0f,
-                            0.4f,
-                            24.0f,
-                            look.transparent};
+    const ModelObject description{"model", look, 0.15f, 1.0f, 0.4f, 24.0f};
     addModelObjects(scene, renderer, pack, {description});
 
     const auto [low, high] = readModelBounds(ShowLayout{}.model(look.model));
@@ -132,12 +91,26 @@ void run(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runTool("modelsheet", argc, argv, [](const std::vector<std::string>& args) {
-        const std::optional<Settings> settings = parse(args);
-        if (!settings) {
-            std::fputs(usage, stdout);
-            return;
+    CLI::App app(
+        "Draws every model of the show from ./assets with its textures, one cell each, lit from three sides, "
+        "into OUT.png.",
+        "modelsheet");
+    Settings settings;
+    std::string cell;
+    const CLI::Option* cellOption =
+        app.add_option("--cell", cell, "Size of each model's cell in pixels (default 480x360)")
+            ->type_name("WxH");
+    app.add_option("--columns", settings.columns, "Cells to a row (default 6)")->type_name("N");
+    app.add_option("OUT.png", settings.output, "The picture to write (default models.png)");
+    app.callback([&] {
+        if (settings.columns < 1) {
+            throw cli::UsageError("--columns " + std::to_string(settings.columns) +
+                                  ": at least 1 cell to a row");
         }
-        run(*settings);
+        if (cellOption->count() > 0) {
+            std::tie(settings.cellWidth, settings.cellHeight) = cli::parseSize("--cell", cell);
+        }
+        run(settings);
     });
+    return cli::runTool(app, argc, argv);
 }

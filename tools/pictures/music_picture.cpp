@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,11 +25,6 @@ constexpr int labelHeight = 40;
 constexpr int waveHeight = 160;
 constexpr int spectrumHeight = 260;
 constexpr std::size_t window = 2048;
-
-const char* const usage =
-    "usage: musicpicture ARRANGEMENT MUSIC.ogg OUT.png\n"
-    "Draws the waveform and the spectrogram of MUSIC.ogg with the sections of ARRANGEMENT marked and "
-    "named.\n";
 
 // The music mixed to mono.
 std::vector<float> readMono(const std::string& path) {
@@ -81,16 +75,9 @@ PlotColour heat(float level) {
     return {255, mix(94, 250, t), mix(77, 235, t)};
 }
 
-void run(const std::vector<std::string>& args) {
-    if (args.size() == 1 && args[0] == "--help") {
-        std::fputs(usage, stdout);
-        return;
-    }
-    if (args.size() != 3) {
-        throw UsageError("expected ARRANGEMENT MUSIC.ogg OUT.png (see musicpicture --help)");
-    }
-    const Arrangement arrangement = parseArrangement(bytes::readText(args[0]), args[0]);
-    const std::vector<float> music = readMono(args[1]);
+void run(const std::string& arrangementPath, const std::string& musicPath, const std::string& outPath) {
+    const Arrangement arrangement = parseArrangement(bytes::readText(arrangementPath), arrangementPath);
+    const std::vector<float> music = readMono(musicPath);
     const double seconds = double(music.size()) / sampleRate;
 
     PlotCanvas canvas(width, labelHeight + waveHeight + spectrumHeight, {18, 20, 30});
@@ -153,11 +140,22 @@ void run(const std::vector<std::string>& args) {
     const int end = columnOfSeconds(showclock::rowToTime(arrangement.endRow));
     canvas.fill(end, 0, end + 1, canvas.height, {140, 146, 160});
 
-    png::writeFile(args[2], canvas.width, canvas.height, 3, canvas.rgb);
+    png::writeFile(outPath, canvas.width, canvas.height, 3, canvas.rgb);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runTool("musicpicture", argc, argv, run);
+    CLI::App app(
+        "Draws the waveform and the spectrogram of MUSIC.ogg with the sections of ARRANGEMENT marked and "
+        "named.",
+        "musicpicture");
+    std::string arrangementPath;
+    std::string musicPath;
+    std::string outPath;
+    app.add_option("ARRANGEMENT", arrangementPath)->required();
+    app.add_option("MUSIC.ogg", musicPath)->required();
+    app.add_option("OUT.png", outPath)->required();
+    app.callback([&] { run(arrangementPath, musicPath, outPath); });
+    return cli::runTool(app, argc, argv);
 }
