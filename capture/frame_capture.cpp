@@ -66,8 +66,8 @@ Image FrameCapture::capture(sceno::Scene& scene, const SnapshotSettings& setting
     checkSize(scene);
     draw(scene.drawFrame(settings.time), settings.clearColor);
     Image image = getImage(renderer, targets[0].frameBuffer, 0, 0, size.first, size.second);
-    if (!settings.pngPath.empty() && !writePng(image, settings.pngPath)) {
-        throw std::runtime_error("snapshot: cannot write " + settings.pngPath);
+    if (!settings.pngPath.empty()) {
+        writePng(image, settings.pngPath);
     }
     return image;
 }

@@ -1,11 +1,8 @@
 #include "rgba_image.h"
 
-#include <stb_image_write.h>
-
 #include <cstring>
-#include <stdexcept>
 
-#include "file_bytes.h"
+#include "png_file.h"
 
 namespace capture {
 
@@ -34,20 +31,8 @@ Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& 
     return image;
 }
 
-bool writePng(const Image& image, const std::string& path) {
-    bool written = true;
-    try {
-        bytes::replaceFile(path, [&](const std::string& temporaryPath) {
-            if (stbi_write_png(temporaryPath.c_str(), image.width, image.height, 4, image.rgba.data(),
-                               image.width * 4) == 0) {
-                written = false;
-                throw std::runtime_error("cannot write " + path);
-            }
-        });
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-    return written;
+void writePng(const Image& image, const std::string& path) {
+    png::writeFile(path, image.width, image.height, 4, image.rgba);
 }
 
 }  // namespace capture

@@ -3,7 +3,7 @@
 //
 // Image is a plain value that owns its bytes. getImage needs the renderer's GL context current on the
 // calling thread and waits until the GL has drawn what it reads; it keeps nothing. writePng touches nothing
-// but its file.
+// but its file (png::writeFile, the program's one PNG writer).
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,8 @@ Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& 
                         Image recycled = {});
 
 // Writes the image as PNG, under a temporary name beside the file and renamed into place once whole, so a
-// failed write leaves what was there; returns false when the file cannot be written.
-bool writePng(const Image& image, const std::string& path);
+// failed write leaves what was there; throws std::runtime_error "cannot write PATH: REASON" when the file
+// cannot be written (a missing folder, a full disk).
+void writePng(const Image& image, const std::string& path);
 
 }  // namespace capture

@@ -77,13 +77,6 @@ std::string seconds(double value) {
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
 }
 
-// capture::writePng writes under a temporary name and renames, so a file at the path is always whole.
-void writePngWhole(const capture::Image& image, const std::string& path) {
-    if (!capture::writePng(image, path)) {
-        cannotWrite(path);
-    }
-}
-
 // Where the pictures go, as the GL reads them (bottom row first); used on the writer thread only, after
 // construction. The writer turns them the right way up as it needs, off the drawing thread.
 class FrameWriter {
@@ -139,7 +132,7 @@ class PngWriter : public FrameWriter {
         char name[32];
         std::snprintf(name, sizeof name, "/%06lld.png", index);
         picture = capture::imageFromBottomUp(image.width, image.height, image.rgba, std::move(picture));
-        writePngWhole(picture, folder + name);
+        capture::writePng(picture, folder + name);
     }
     void finish() override {}
 
@@ -334,7 +327,7 @@ int shoot(const ExportSettings& settings, const ShowFiles& files, ShowTimes& tim
     draw.clearColor = {clearLevel, clearLevel, clearLevel};
     frameCapture.startCapture(show.scenes.update(times.codeAt(settings.from), renderer, settings.from, sync),
                               draw);
-    writePngWhole(frameCapture.finishCapture(), settings.path);
+    capture::writePng(frameCapture.finishCapture(), settings.path);
     return 0;
 }
 

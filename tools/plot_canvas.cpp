@@ -1,11 +1,6 @@
 #include "plot_canvas.h"
 
 #include <stb_easy_font.h>
-#include <stb_image_write.h>
-
-#include <stdexcept>
-
-#include "file_bytes.h"
 
 PlotCanvas::PlotCanvas(int width, int height, PlotColour fill) : width(width), height(height) {
     rgb.resize(std::size_t(width) * std::size_t(height) * 3);
@@ -46,17 +41,4 @@ void PlotCanvas::text(int x, int y, const std::string& line, PlotColour colour) 
         fill(x + int(corner[0] * 2), y + int(corner[1] * 2), x + int(opposite[0] * 2),
              y + int(opposite[1] * 2), colour);
     }
-}
-
-void writePlotPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb) {
-    std::vector<std::uint8_t> png;
-    const auto append = [](void* context, void* data, int size) {
-        auto* bytes = static_cast<std::uint8_t*>(data);
-        static_cast<std::vector<std::uint8_t>*>(context)->insert(
-            static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
-    };
-    if (stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) == 0) {
-        throw std::runtime_error("cannot write " + path + ": the PNG encoder failed");
-    }
-    bytes::writeFile(path, png);
 }

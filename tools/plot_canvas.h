@@ -1,7 +1,7 @@
 // The small RGB canvas the author tools draw their plots on (track curves, the music's picture): filled
 // rectangles, single pixels and labels in stb_easy_font's built-in face at twice its size. Drawing outside
-// the canvas is clipped. The caller owns the canvas; writePlotPng writes it (or any picture of the same
-// layout) out as a PNG file.
+// the canvas is clipped. The caller owns the canvas; png::writeFile (png_file.h) writes it out as a PNG
+// file, three channels a pixel.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,3 @@ class PlotCanvas {
     int height;
     std::vector<std::uint8_t> rgb;  // rows top to bottom, no padding
 };
-
-// Writes rows of RGB pixels (top to bottom, no padding) as a PNG file at `path`, as the file writers of
-// file_bytes.h do: complete or not at all. Throws std::runtime_error "cannot write PATH..." on failure.
-void writePlotPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);

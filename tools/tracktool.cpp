@@ -15,7 +15,7 @@
 #include "device.h"
 #include "file_bytes.h"
 #include "little_endian.h"
-#include "plot_canvas.h"
+#include "png_file.h"
 #include "show_clock.h"
 #include "timeline_text.h"
 #include "track_plot.h"
@@ -123,7 +123,7 @@ void plot(const std::string& outPath, std::span<const std::string> paths) {
         plotted.push_back({trackName(paths[i]), &tracks[i]});
     }
     const PlotPicture picture = plotTracks(plotted);
-    writePlotPng(outPath, picture.width, picture.height, picture.rgb);
+    png::writeFile(outPath, picture.width, picture.height, 3, picture.rgb);
 }
 
 }  // namespace

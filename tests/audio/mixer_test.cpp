@@ -11,11 +11,11 @@
 
 #include "mixer.h"
 #include "ogg_writer.h"
-#include "scratch_directory.h"
+#include "temporary_folder.h"
 
 namespace {
 
-class MixerTest : public ScratchDirectoryTest {
+class MixerTest : public testsupport::ScratchDirectoryTest {
   protected:
     void SetUp() override {
         // The dummy driver consumes samples at real-time pace without a sound card.

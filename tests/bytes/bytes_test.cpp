@@ -11,7 +11,7 @@
 
 #include "file_bytes.h"
 #include "little_endian.h"
-#include "scratch_directory.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(LittleEndian32, PutsAppendsAndReadsTheLeastSignificantByteFirst) {
     EXPECT_EQ(bytes::readLittleEndian32(stored.data()), value);
 }
 
-using FileBytesTest = ScratchDirectoryTest;
+using FileBytesTest = testsupport::ScratchDirectoryTest;
 
 TEST_F(FileBytesTest, ReplacesALongerFileWithExactlyTheNewBytes) {
     bytes::writeFile("out.bin", std::vector<std::uint8_t>(100, 0xFF));

@@ -3,8 +3,6 @@
 // frames at any size is what the scene tests look at.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -14,6 +12,7 @@
 #include "gl_context.h"
 #include "rgba_image.h"
 #include "sceno.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -27,13 +26,12 @@ TEST(FrameCapture, RefusesASceneOfAnotherSizeAndWritesPngOnRequest) {
         capture::FrameCapture frameCapture(renderer, {20, 40});
         EXPECT_THROW(frameCapture.capture(scene), std::invalid_argument);
     }
-    const auto path =
-        std::filesystem::temp_directory_path() / ("quillfen-snapshot-" + std::to_string(getpid()) + ".png");
+    const testsupport::TemporaryFolder folder("snapshot");
+    const auto path = folder.path() / "snapshot.png";
     capture::SnapshotSettings settings;
     settings.pngPath = path.string();
     capture::snapshot(renderer, scene, settings);
     EXPECT_GT(std::filesystem::file_size(path), 0u);
-    std::filesystem::remove(path);
 
     settings.pngPath = "/nonexistent-folder/x.png";
     EXPECT_THROW(capture::snapshot(renderer, scene, settings), std::runtime_error);

@@ -34,7 +34,7 @@ PackImage declared(std::string const& name) {
 
 testsupport::Image encodedAndDecoded(PackImage const& entry) {
     const std::vector<std::uint8_t> file = makeShowImage(entry);
-    return scenetest::decodeDxt1(file.data() + pack::ddsHeaderSize, entry.width, entry.height);
+    return testsupport::decodeDxt1(file.data() + pack::ddsHeaderSize, entry.width, entry.height);
 }
 
 RgbImage paintedAs(PackImage const& entry) {

@@ -124,8 +124,7 @@ TEST(Score, NamesTheFileAndLineOfEveryMistake) {
 }
 
 std::string sourceText(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = bytes::readFile(std::string(QUILLFEN_SOURCE_DIR) + "/" + path);
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    return bytes::readText(std::string(QUILLFEN_SOURCE_DIR) + "/" + path);
 }
 
 class ShowScore : public testing::Test {

@@ -22,9 +22,9 @@
 #include "packfile.h"
 #include "recording_renderer.h"
 #include "scene_table.h"
-#include "scratch_directory.h"
 #include "show_assets.h"
 #include "show_layout.h"
+#include "temporary_folder.h"
 #include "textureformat.h"
 
 namespace {
@@ -42,7 +42,7 @@ std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path& folder)
     return files;
 }
 
-class ShowAssets : public ScratchDirectoryTest {};
+class ShowAssets : public testsupport::ScratchDirectoryTest {};
 
 // The show without synthesising its score: the fixture's beat, as an Ogg file, stands in for the music.
 ShowSettings quickShow(const fs::path& arrangement = arrangementFile) {
@@ -151,12 +151,10 @@ TEST_F(ShowAssets, ABuildLeavesFilesItDidNotWriteAndSaysSo) {
 }
 
 TEST(ShowChoreography, EverySectionKeysEveryTrackItsSceneReads) {
-    const std::vector<std::uint8_t> text = bytes::readFile(arrangementFile.string());
     const Arrangement arrangement =
-        parseArrangement(std::string(text.begin(), text.end()), "arrangement.txt");
+        parseArrangement(bytes::readText(arrangementFile.string()), "arrangement.txt");
     const Timeline show = compileArrangement(arrangement, [](const std::string& file) {
-        const auto content = bytes::readFile((arrangementFile.parent_path() / file).string());
-        return std::string(content.begin(), content.end());
+        return bytes::readText((arrangementFile.parent_path() / file).string());
     });
     for (const ArrangementSection& section : arrangement.sections) {
         const SceneRow* scene = findScene(sceneTable(), section.code);
@@ -261,9 +259,8 @@ float cameraDistance(const DrawnObject& object) {
 // from every object's bounding box, and in the Room inside the room (the largest object) and as far from
 // its walls.
 TEST(ShowCameras, StayClearOfEveryObjectAndInsideTheRoom) {
-    const std::vector<std::uint8_t> text = bytes::readFile(arrangementFile.string());
     const Arrangement arrangement =
-        parseArrangement(std::string(text.begin(), text.end()), "arrangement.txt");
+        parseArrangement(bytes::readText(arrangementFile.string()), "arrangement.txt");
     const fs::path previous = fs::current_path();
     fs::current_path(QUILLFEN_BINARY_DIR);
     {

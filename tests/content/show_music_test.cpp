@@ -20,8 +20,7 @@ namespace {
 constexpr double secondsPerBeat = 60.0 / 128.0;
 
 std::string sourceText(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = bytes::readFile(std::string(QUILLFEN_SOURCE_DIR) + "/" + path);
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    return bytes::readText(std::string(QUILLFEN_SOURCE_DIR) + "/" + path);
 }
 
 DecodedAudio shippedMusic() {

@@ -27,7 +27,7 @@ PackImage declaredImage(std::string const& name) {
 
 testsupport::Image decodedTexels(PackImage const& declared) {
     const std::vector<std::uint8_t> file = makeShowImage(declared);
-    return scenetest::decodeDxt1(file.data() + pack::ddsHeaderSize, declared.width, declared.height);
+    return testsupport::decodeDxt1(file.data() + pack::ddsHeaderSize, declared.width, declared.height);
 }
 
 // An ink texel has a channel at least this bright: far from black, so no shader mistakes it for empty.

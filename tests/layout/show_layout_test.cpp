@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "scratch_directory.h"
 #include "show_layout.h"
+#include "temporary_folder.h"
 
 namespace {
 
-class ShowLayoutTest : public ScratchDirectoryTest {};
+class ShowLayoutTest : public testsupport::ScratchDirectoryTest {};
 
 TEST_F(ShowLayoutTest, WithoutAManifestTheShowHasItsDefaultNames) {
     const ShowLayout layout = readShowLayout();

@@ -1,9 +1,5 @@
 #include "fixtures.h"
 
-#include <unistd.h>
-
-#include <atomic>
-
 namespace modeltest {
 
 MeshDescription cubeMesh(float half) {
@@ -36,18 +32,6 @@ MeshDescription triangleMesh() {
     mesh.uvs = {{0, 0}, {1, 0}, {0.25f, 0.75f}};
     mesh.indices = {0, 1, 2};
     return mesh;
-}
-
-TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    folder = std::filesystem::temp_directory_path() /
-             ("quillfen-models-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(folder);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace modeltest

@@ -1,9 +1,6 @@
-// Model fixtures for the loader tests: meshes described in code and written with the project's glb writer
-// into a private temporary folder that is removed again.
+// Model fixtures for the loader tests: meshes described in code, for the project's glb writer to write into
+// a folder of the test's own (testsupport::TemporaryFolder).
 #pragma once
-
-#include <filesystem>
-#include <string>
 
 #include "model_writer.h"
 
@@ -15,18 +12,5 @@ MeshDescription cubeMesh(float half = 0.5f);
 
 // One triangle in the z = 0 plane, facing +z, with uvs (0, 0), (1, 0) and (0.25, 0.75).
 MeshDescription triangleMesh();
-
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string path(const std::string& fileName) const { return (folder / fileName).string(); }
-
-  private:
-    std::filesystem::path folder;
-};
 
 }  // namespace modeltest

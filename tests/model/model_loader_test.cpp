@@ -11,6 +11,7 @@
 #include "model_loader.h"
 #include "model_writer.h"
 #include "recording_renderer.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ using modeltest::triangleMesh;
 using testsupport::RecordingRenderer;
 
 struct ModelLoaderTest : testing::Test {
-    modeltest::TempFolder folder;
+    testsupport::TemporaryFolder folder{"models"};
     RecordingRenderer renderer;
 
     std::string write(const std::string& name, const ModelDescription& model) {
-        const std::string path = folder.path(name);
+        const std::string path = folder.file(name);
         writeModel(path, model);
         return path;
     }
@@ -140,7 +141,7 @@ TEST_F(ModelLoaderTest, MeshHangingBelowTheRootIsPlacedByTheComposedTransforms) 
     scene->mRootNode->mNumMeshes = 0;
     scene->mRootNode->mMeshes = nullptr;
     scene->mRootNode->addChildren(1, &child);
-    const std::string path = folder.path("child.glb");
+    const std::string path = folder.file("child.glb");
     writeModelScene(*scene, path);
 
     sceno::DisplayObject object;
@@ -161,11 +162,11 @@ MeshDescription without(MeshDescription mesh, std::vector<glm::vec3> MeshDescrip
 }
 
 const FailureCase failures[] = {
-    {"missing file", [](ModelLoaderTest& t) { return t.folder.path("nothing-here.glb"); },
+    {"missing file", [](ModelLoaderTest& t) { return t.folder.file("nothing-here.glb"); },
      "failed to import model", false},
     {"not a model",
      [](ModelLoaderTest& t) {
-         const std::string path = t.folder.path("text.glb");
+         const std::string path = t.folder.file("text.glb");
          std::FILE* file = std::fopen(path.c_str(), "w");
          std::fputs("this is not glTF", file);
          std::fclose(file);
@@ -217,7 +218,7 @@ const FailureCase failures[] = {
          MeshDescription mesh = cubeMesh();
          mesh.uvs.clear();
          mesh.tangents.assign(mesh.positions.size(), glm::vec3(1, 0, 0));
-         const std::string path = t.folder.path("bare.assbin");
+         const std::string path = t.folder.file("bare.assbin");
          writeModelScene(*buildModelScene({{mesh}, glm::mat4(1.0f)}), path, "assbin");
          return path;
      },
@@ -275,7 +276,7 @@ TEST_F(ModelLoaderTest, BoundsAreThoseOfTheStoredPositions) {
     testing::internal::CaptureStdout();
     EXPECT_THROW(readModelBounds(write("two.glb", {{cubeMesh(), triangleMesh()}, glm::mat4(1.0f)})),
                  std::runtime_error);
-    EXPECT_THROW(readModelBounds(folder.path("missing.glb")), std::runtime_error);
+    EXPECT_THROW(readModelBounds(folder.file("missing.glb")), std::runtime_error);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -294,9 +295,9 @@ TEST(ModelWriter, RejectsInconsistentMeshesAndUnwritablePaths) {
         broken([](MeshDescription& m) { m.indices.push_back(0); }),
         broken([](MeshDescription& m) { m.indices[1] = 3; }),
     };
-    modeltest::TempFolder folder;
+    testsupport::TemporaryFolder folder{"models"};
     for (const auto& model : cases) {
-        EXPECT_THROW(writeModel(folder.path("broken.glb"), model), std::invalid_argument);
+        EXPECT_THROW(writeModel(folder.file("broken.glb"), model), std::invalid_argument);
     }
     try {
         writeModel("/nonexistent-folder/cube.glb", {{cubeMesh()}, glm::mat4(1.0f)});

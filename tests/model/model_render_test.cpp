@@ -9,6 +9,7 @@
 #include "model_loader.h"
 #include "sceno.h"
 #include "snapshot.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ int brightness(const testsupport::Pixel& p) {
 
 TEST(ModelRender, LoadedCubeIsDrawnLitWithOneShadePerFace) {
     auto& renderer = GLContext::get().renderer();
-    modeltest::TempFolder folder;
-    const std::string path = folder.path("cube.glb");
+    testsupport::TemporaryFolder folder{"models"};
+    const std::string path = folder.file("cube.glb");
     writeModel(path, {{modeltest::cubeMesh()}, glm::mat4(1.0f)});
 
     sceno::Scene scene;

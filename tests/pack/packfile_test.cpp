@@ -10,7 +10,7 @@
 
 #include "pack_writer.h"
 #include "packfile.h"
-#include "scratch_directory.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void setOffset(Bytes& pack, std::size_t index, std::uint32_t offset) {
     }
 }
 
-class PackfileTest : public ScratchDirectoryTest {
+class PackfileTest : public testsupport::ScratchDirectoryTest {
   protected:
     // Writes `bytes` as a pack file and returns its path.
     std::string packOf(const Bytes& bytes) {

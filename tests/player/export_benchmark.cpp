@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "export.h"
+#include "temporary_folder.h"
 
 int main(int argc, char** argv) {
     try {
         const long long frames = argc > 1 ? std::atoll(argv[1]) : 240;
         const double from = argc > 2 ? std::atof(argv[2]) : 0.0;
-        const std::string path =
-            (std::filesystem::temp_directory_path() / "quillfen-export-benchmark.mp4").string();
+        const testsupport::TemporaryFolder folder("export-benchmark");
+        const std::string path = folder.file("show.mp4");
         for (const auto& [width, height] : {std::pair{640, 360}, std::pair{1920, 1080}}) {
             ExportSettings settings;
             settings.path = path;
@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
                          width, height, rates.frames, rates.renderOnly, rates.captured,
                          100.0 * rates.captured / rates.renderOnly);
         }
-        std::filesystem::remove(path);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "export_benchmark: %s\n", error.what());
         return 2;

@@ -8,23 +8,23 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "file_bytes.h"
 #include "frame_capture.h"
 #include "gl_context.h"
 #include "packfile.h"
 #include "process.h"
 #include "scene_set.h"
 #include "scene_table.h"
+#include "show_clock.h"
 #include "show_folder.h"
 #include "syncdevice.h"
-#include "show_clock.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
 // No X server to be found, and the offscreen driver named as a machine without one would have it.
 const std::vector<std::string> noDisplay = {"DISPLAY=", "SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=4"};
 
+// The whole file as bytes, for comparing two files.
 std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return bytes::readText(path.string());
 }
 
 int lines(const std::string& text) {
@@ -191,6 +191,7 @@ TEST(Frames, AreTheFramesTheSnapshotHelperDraws) {
         << error;
     ASSERT_EQ(runPlayer(folder, {"--shot", "7", "shot.png", "--size", "320x180"}, &error), 0) << error;
 
+    const testsupport::TemporaryFolder snapshots("snapshot");
     const fs::path previous = fs::current_path();
     fs::current_path(QUILLFEN_FIXTURE_DIR);
     {
@@ -209,7 +210,7 @@ TEST(Frames, AreTheFramesTheSnapshotHelperDraws) {
             if (scene == nullptr) {
                 continue;
             }
-            const fs::path own = fs::temp_directory_path() / ("quillfen-snapshot-" + std::string(name));
+            const fs::path own = snapshots.path() / name;
             capture::SnapshotSettings settings;
             settings.time = second;
             settings.pngPath = own.string();

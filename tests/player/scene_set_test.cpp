@@ -14,7 +14,7 @@
 #include "pack_writer.h"
 #include "recording_renderer.h"
 #include "scene_set.h"
-#include "scratch_directory.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ BuiltScene buildFailing(SceneInputs const&) {
     throw std::runtime_error("no such model");
 }
 
-class SceneSetTest : public ScratchDirectoryTest {
+class SceneSetTest : public testsupport::ScratchDirectoryTest {
   protected:
     void SetUp() override {
         ScratchDirectoryTest::SetUp();

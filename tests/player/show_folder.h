@@ -1,21 +1,19 @@
-// A working folder of its own for one run of the player: an `assets` folder whose files link to the fixture
-// content of the build folder (fixture/assets), minus any the test leaves out. Removed on destruction.
+// A working folder of its own for one run of the player (a testsupport::TemporaryFolder): an `assets` folder
+// whose files link to the fixture content of the build folder (fixture/assets), minus any the test leaves
+// out. Removed on destruction.
 #pragma once
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "temporary_folder.h"
+
 class ShowFolder {
   public:
     explicit ShowFolder(const std::string& label, const std::set<std::string>& leftOut = {},
-                        bool withAssets = true) {
-        path = std::filesystem::temp_directory_path() /
-               ("quillfen-show-" + label + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
+                        bool withAssets = true)
+        : folder("show-" + label), path(folder.path()) {
         if (!withAssets) {
             return;
         }
@@ -28,12 +26,9 @@ class ShowFolder {
             }
         }
     }
-    ~ShowFolder() { std::filesystem::remove_all(path); }
-    ShowFolder(const ShowFolder&) = delete;
-    ShowFolder& operator=(const ShowFolder&) = delete;
-
     std::string string() const { return path.string(); }
 
   private:
+    testsupport::TemporaryFolder folder;
     std::filesystem::path path;
 };

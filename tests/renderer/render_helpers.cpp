@@ -135,17 +135,11 @@ std::uint8_t level(float v) {
 }
 
 testing::AssertionResult near(testsupport::Pixel actual, testsupport::Pixel expected, int tolerance) {
-    const bool close = std::abs(actual.r - expected.r) <= tolerance &&
-                       std::abs(actual.g - expected.g) <= tolerance &&
-                       std::abs(actual.b - expected.b) <= tolerance;
-    auto describe = [](testsupport::Pixel p) {
-        return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
-    };
-    if (close) {
+    if (testsupport::near(actual, expected, tolerance)) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure()
-           << "pixel " << describe(actual) << ", expected " << describe(expected) << " within " << tolerance;
+    return testing::AssertionFailure() << "pixel " << testsupport::describe(actual) << ", expected "
+                                       << testsupport::describe(expected) << " within " << tolerance;
 }
 
 GLint getInteger(GLenum name) {

@@ -128,9 +128,7 @@ TEST(SceneRender, LetterboxBlacksOutTheTopAndBottom45RowsAt640x360) {
         const bool bar = y < 45 || y >= 315;
         for (int x = 0; x < 640; x += 7) {
             const Pixel p = image.at(x, y);
-            const bool ok =
-                bar ? (p.r == 0 && p.g == 0 && p.b == 0)
-                    : (std::abs(p.r - 51) <= 1 && std::abs(p.g - 102) <= 1 && std::abs(p.b - 153) <= 1);
+            const bool ok = bar ? testsupport::isBlack(p) : testsupport::near(p, {51, 102, 153, 255}, 1);
             if (!ok) {
                 ADD_FAILURE() << "row " << y << " column " << x
                               << (bar ? " should be black" : " should be sky");

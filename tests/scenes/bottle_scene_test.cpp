@@ -141,7 +141,7 @@ TEST_F(BottleSceneTest, ScrollingTextOverTheBottlesOnTheWarmBackdropInsideTheLet
     // The text: the image's own colours where it has ink, dark red in the shadow behind each letter, the
     // scene elsewhere; the band scrolls sideways and waves.
     const auto under = shot(false, true);
-    const auto text = scenetest::decodeDxt1(pack->getFile("unlimited.dds", true), 2048, 2048);
+    const auto text = testsupport::decodeDxt1(pack->getFile("unlimited.dds", true), 2048, 2048);
     const scenetest::Overlay overlay{
         [time](glm::dvec2 position) {
             glm::dvec2 p = position;

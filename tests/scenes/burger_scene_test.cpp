@@ -212,7 +212,7 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheGrey
 
     // The text image as a mask: light grey ink, a dark brown shadow under each letter, the scene elsewhere.
     const auto under = shot({"scroller"});
-    const auto text = scenetest::decodeDxt1(pack->getFile("burgertext.dds", true), 3840, 2160);
+    const auto text = testsupport::decodeDxt1(pack->getFile("burgertext.dds", true), 3840, 2160);
     const scenetest::Overlay overlay{
         [time](glm::dvec2 position) {
             return glm::dvec2((position.x + 1.0) * 0.5,

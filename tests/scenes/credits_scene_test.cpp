@@ -25,8 +25,7 @@ bool uniformAround(const testsupport::Image& image, int u, int v, testsupport::P
             const int x = std::clamp(u + dx, 0, image.width - 1);
             const int y = std::clamp(v + dy, 0, image.height - 1);
             const auto other = image.at(x, y);
-            if (std::abs(other.r - colour.r) > 2 || std::abs(other.g - colour.g) > 2 ||
-                std::abs(other.b - colour.b) > 2) {
+            if (!testsupport::near(other, colour, 2)) {
                 return false;
             }
         }
@@ -37,7 +36,7 @@ bool uniformAround(const testsupport::Image& image, int u, int v, testsupport::P
 TEST_F(CreditsSceneTest, TitleFillsTheDrawableUprightWithItsOwnColours) {
     auto& renderer = GLContext::get().renderer();
     pack::Packfile pack("assets/assets.pack");
-    const auto title = scenetest::decodeDxt1(pack.getFile("title.dds", true), 3840, 2160);
+    const auto title = testsupport::decodeDxt1(pack.getFile("title.dds", true), 3840, 2160);
 
     // 16:9 shows the image at a twelfth of its size; 4:3 squeezes it, still filling the whole area.
     for (const auto& size : {std::pair{320, 180}, std::pair{240, 180}}) {

@@ -89,18 +89,9 @@ inline glm::dvec2 clipPosition(std::pair<int, int> size, int x, int y) {
     return {(x + 0.5) / size.first * 2.0 - 1.0, 1.0 - (y + 0.5) / size.second * 2.0};
 }
 
-inline bool near(testsupport::Pixel a, testsupport::Pixel b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-inline std::string describe(testsupport::Pixel p) {
-    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
-}
-
-inline bool isBlack(testsupport::Pixel p) {
-    return p.r == 0 && p.g == 0 && p.b == 0;
-}
+using testsupport::describe;
+using testsupport::isBlack;
+using testsupport::near;
 
 // What linear filtering of a repeating texture gives at texture coordinate p, when every texel within two of
 // it has one colour: returns false (and leaves `colour` alone) near an edge of the image's pattern.

@@ -115,7 +115,7 @@ TEST_F(PeopleSceneTest, BannerOverTheSeatedPairOnTheYellowBackdropInsideTheLette
     // The banner: the image's own colours, a teal shadow where a letter lies 0.004 back in both directions,
     // the scene elsewhere.
     const auto under = shot({"scroller"});
-    const auto banner = scenetest::decodeDxt1(pack->getFile("pants.dds", true), 3840, 2160);
+    const auto banner = testsupport::decodeDxt1(pack->getFile("pants.dds", true), 3840, 2160);
     const scenetest::Overlay overlay{
         [time](glm::dvec2 position) {
             glm::dvec2 p = position;

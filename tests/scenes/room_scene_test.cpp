@@ -18,8 +18,8 @@
 #include "recording_renderer.h"
 #include "room_scene.h"
 #include "scene_test_support.h"
-#include "snapshot.h"
 #include "show_clock.h"
+#include "snapshot.h"
 
 namespace {
 
@@ -29,14 +29,8 @@ using testsupport::Pixel;
 
 constexpr std::pair<int, int> roomSize{320, 180};
 
-bool near(Pixel a, Pixel b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-bool isBlack(Pixel p) {
-    return p.r == 0 && p.g == 0 && p.b == 0;
-}
+using testsupport::isBlack;
+using testsupport::near;
 
 struct CameraPose {
     const char* name;

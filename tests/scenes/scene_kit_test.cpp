@@ -1,17 +1,15 @@
 // The scene recipes that need no GL: texture loading from the pack, checked against the entry's size.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "file_bytes.h"
 #include "pack_writer.h"
 #include "recording_renderer.h"
 #include "scene_kit.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -19,10 +17,7 @@ namespace {
 class PackTextureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        path = (std::filesystem::temp_directory_path() /
-                ("quillfen-kit-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pack"))
-                   .string();
+        path = folder.file("kit.pack");
         const auto entry = [](const std::string& name, std::size_t payload) {
             return pack::PackEntry{name, std::vector<std::uint8_t>(128 + payload, 0x5a)};
         };
@@ -30,8 +25,7 @@ class PackTextureTest : public ::testing::Test {
         const pack::PackEntry entries[] = {entry("whole.dds", 8 * 8 / 2), entry("short.dds", 8 * 8 / 2 - 1)};
         pack::writePack(path, entries);
     }
-    void TearDown() override { std::remove(path.c_str()); }
-
+    testsupport::TemporaryFolder folder{"kit"};
     std::string path;
     testsupport::RecordingRenderer renderer;
 };
@@ -61,9 +55,8 @@ TEST_F(PackTextureTest, RefusesAShortEntryByNameBeforeAnyUpload) {
 // A short entry followed by another: the bytes after it belong to the next entry. The size our writer
 // stores ends the entry; a pack whose writer stored no size (0) can only be checked against its end.
 TEST(PackTexture, AShortEntryCannotTakeTheNextEntrysBytes) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("quillfen-kit-next-" + std::to_string(::getpid()) + ".pack"))
-                                 .string();
+    const testsupport::TemporaryFolder folder("kit-next");
+    const std::string path = folder.file("kit.pack");
     const struct {
         const char* what;
         bool keepSizes;

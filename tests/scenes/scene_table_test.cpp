@@ -2,7 +2,6 @@
 // models and pack entries, it builds (so it reads nothing undeclared), and it fetches exactly its declared
 // tracks, in order.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +12,7 @@
 #include "gl_context.h"
 #include "pack_writer.h"
 #include "scene_table.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -36,9 +36,8 @@ TEST(SceneTable, EverySceneReadsExactlyWhatItDeclares) {
     for (const SceneRow& row : sceneTable()) {
         SCOPED_TRACE(std::string(row.name));
         const SceneContent content = row.content();
-        const fs::path folder = fs::temp_directory_path() / ("quillfen-declared-" + std::string(row.name) +
-                                                             "-" + std::to_string(getpid()));
-        fs::remove_all(folder);
+        const testsupport::TemporaryFolder declared("declared-" + std::string(row.name));
+        const fs::path& folder = declared.path();
         fs::create_directories(folder / "assets");
         for (const std::string& model : content.models) {
             fs::create_symlink(fixtureAssets / model, folder / "assets" / model);
@@ -59,7 +58,6 @@ TEST(SceneTable, EverySceneReadsExactlyWhatItDeclares) {
             EXPECT_EQ(sync.getTrackNames(), content.tracks);
         }
         fs::current_path(previous);
-        fs::remove_all(folder);
     }
 }
 

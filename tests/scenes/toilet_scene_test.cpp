@@ -117,7 +117,7 @@ TEST_F(ToiletSceneTest, TextOverTheToiletOnTheGreyBackdropInsideTheLetterbox) {
 
     // The text: light where the image has ink, the dark edge just under each letter, the scene elsewhere.
     const auto under = shot({"scroller"});
-    const auto text = scenetest::decodeDxt1(pack->getFile("queue_main.dds", true), 3840, 2160);
+    const auto text = testsupport::decodeDxt1(pack->getFile("queue_main.dds", true), 3840, 2160);
     const scenetest::Overlay overlay{
         [time](glm::dvec2 position) {
             glm::dvec2 p = (glm::dvec2(position.x, -position.y) + 1.0) * 0.5;

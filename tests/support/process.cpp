@@ -9,33 +9,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "file_bytes.h"
 
 extern char** environ;
 
 namespace testsupport {
 
 namespace {
-
-std::string makeTempFile(const char* stem) {
-    std::string path = std::string("/tmp/quillfen-") + stem + "-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) {
-        throw std::runtime_error("cannot make a temporary file");
-    }
-    close(fd);
-    return path;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int decodeStatus(int raw) {
     if (WIFEXITED(raw)) {
@@ -48,7 +31,10 @@ int decodeStatus(int raw) {
 
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                  const std::string& workingDirectory)
-    : outPath(makeTempFile("out")), errPath(makeTempFile("err")) {
+    : output("process"), outPath(output.file("out")), errPath(output.file("err")) {
+    // There before the child runs, so that the output of a child that never started reads as empty.
+    bytes::writeFile(outPath, {});
+    bytes::writeFile(errPath, {});
     std::vector<std::string> envStrings;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         envStrings.emplace_back(*entry);
@@ -97,8 +83,6 @@ Process::~Process() {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
     }
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
 }
 
 bool Process::running() {
@@ -129,10 +113,10 @@ int Process::wait(int timeoutMs) {
 }
 
 std::string Process::standardOutput() const {
-    return readFile(outPath);
+    return bytes::readText(outPath);
 }
 std::string Process::standardError() const {
-    return readFile(errPath);
+    return bytes::readText(errPath);
 }
 
 std::string runCommand(const std::string& command) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.h"
+
 namespace testsupport {
 
 class Process {
@@ -30,6 +32,7 @@ class Process {
   private:
     pid_t child = -1;
     int status = -1;
+    TemporaryFolder output;  // holds the two files below
     std::string outPath;
     std::string errPath;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "device.h"
-#include "scratch_directory.h"
+#include "temporary_folder.h"
 #include "track_writer.h"
 
 // Keys are equal when they hold the same bits: -0.0 and 0.0 differ, as they would in the file.
@@ -106,7 +106,7 @@ TEST(SyncEncodeTrack, LaysOutTheCountThenNineBytesPerKeyLittleEndian) {
     EXPECT_EQ(sync_encode_track(keys), expected);
 }
 
-class SyncDeviceReading : public ScratchDirectoryTest {
+class SyncDeviceReading : public testsupport::ScratchDirectoryTest {
   protected:
     void SetUp() override {
         ScratchDirectoryTest::SetUp();

@@ -5,6 +5,18 @@
 
 namespace {
 
+TEST(TimeToRow, MultipliesSecondsBy2048Over60) {
+    const struct {
+        double seconds;
+        double row;
+    } cases[] = {
+        {0.0, 0.0}, {1.0, 34.13333333333333}, {60.0, 2048.0}, {0.5, 17.066666666666666}, {-1.5, -51.2}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(timeToRow(c.seconds), c.row) << c.seconds << " s";
+    }
+    EXPECT_EQ(timeToRow(1.0), 2048.0 / 60.0);
+}
+
 TEST(ShowClock, RowsBeatsAndBarsAgreeWithTheTempo) {
     EXPECT_EQ(showclock::rowsPerBar, 64);
     EXPECT_DOUBLE_EQ(showclock::rowsPerSecond, 34.13333333333333);

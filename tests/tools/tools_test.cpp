@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "process.h"
-#include "scratch_directory.h"
+#include "temporary_folder.h"
 #include "timeline_text.h"
 
 namespace {
@@ -38,18 +38,13 @@ ToolRun tracktool(const std::vector<std::string>& args) {
     return run(argv);
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using bytes::readText;
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-class ToolsTest : public ScratchDirectoryTest {};
+class ToolsTest : public testsupport::ScratchDirectoryTest {};
 
 // Every tool runs in the one shell (cli.h): --help on standard output with status 0, and arguments it
 // cannot use as one "<tool>: ..." line on standard error that names what is wrong, with status 2.

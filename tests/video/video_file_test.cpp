@@ -3,8 +3,6 @@
 // of a file that was not finished.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "process.h"
+#include "temporary_folder.h"
 #include "video_file.h"
 
 namespace {
@@ -24,10 +23,6 @@ namespace fs = std::filesystem;
 constexpr int width = 64;
 constexpr int height = 48;
 constexpr int fps = 25;
-
-fs::path scratch(const std::string& name) {
-    return fs::temp_directory_path() / ("quillfen-video-" + std::to_string(::getpid()) + "-" + name);
-}
 
 std::vector<float> tone(int sampleRate, double seconds) {
     std::vector<float> samples(static_cast<std::size_t>(sampleRate * seconds) * 2);
@@ -80,7 +75,8 @@ class VideoFileTest : public testing::TestWithParam<ContainerCase> {};
 // Ten frames, red then blue, with four seconds of sound: the file holds ten frames and 0.4 s of sound, and
 // the middle pixel of the first and the last frame decodes to the colour given.
 TEST_P(VideoFileTest, HoldsTheFramesTheirColoursAndTheSoundCutToThem) {
-    const fs::path file = scratch(std::string("colours") + GetParam().extension);
+    const testsupport::TemporaryFolder folder("video");
+    const fs::path file = folder.path() / (std::string("colours") + GetParam().extension);
     const std::vector<float> samples = tone(44100, 4.0);
     {
         video::VideoFile video(file.string(), small(), soundOf(samples));
@@ -113,7 +109,6 @@ TEST_P(VideoFileTest, HoldsTheFramesTheirColoursAndTheSoundCutToThem) {
             EXPECT_NEAR(value, expected[channel], 6) << "frame " << frame << " channel " << channel;
         }
     }
-    fs::remove(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, VideoFileTest,
@@ -121,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Containers, VideoFileTest,
                          [](const auto& info) { return std::string(info.param.soundCodec); });
 
 TEST(VideoFile, LeavesNothingBehindUnlessFinished) {
-    const fs::path file = scratch("unfinished.mp4");
+    const testsupport::TemporaryFolder folder("video");
+    const fs::path file = folder.path() / "unfinished.mp4";
     const std::vector<float> samples = tone(44100, 1.0);
     {
         video::VideoFile video(file.string(), small(), soundOf(samples));
@@ -130,8 +126,7 @@ TEST(VideoFile, LeavesNothingBehindUnlessFinished) {
     }
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(file.string() + ".partial"));
-    EXPECT_THROW(video::VideoFile(scratch("show.avi").string(), small(), soundOf(samples)),
-                 std::runtime_error);
+    EXPECT_THROW(video::VideoFile(folder.file("show.avi"), small(), soundOf(samples)), std::runtime_error);
     EXPECT_THROW(video::VideoFile("/nonexistent-folder/show.mp4", small(), soundOf(samples)),
                  std::runtime_error);
     EXPECT_FALSE(fs::exists("/nonexistent-folder/show.mp4.partial"));

@@ -85,9 +85,7 @@ void run(const Settings& settings) {
         }
         std::printf("%s\n", show.looks[std::size_t(i)].model.c_str());
     }
-    if (!capture::writePng(sheet, settings.output)) {
-        throw std::runtime_error("cannot write " + settings.output);
-    }
+    capture::writePng(sheet, settings.output);
 }
 
 }  // namespace

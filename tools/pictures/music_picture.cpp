@@ -14,6 +14,7 @@
 #include "file_bytes.h"
 #include "ogg_reader.h"
 #include "plot_canvas.h"
+#include "png_file.h"
 #include "show_clock.h"
 
 namespace {
@@ -139,7 +140,7 @@ void run(const std::string& arrangementPath, const std::string& musicPath, const
     const int end = columnOfSeconds(showclock::rowToTime(arrangement.endRow));
     canvas.fill(end, 0, end + 1, canvas.height, {140, 146, 160});
 
-    writePlotPng(outPath, canvas.width, canvas.height, canvas.rgb);
+    png::writeFile(outPath, canvas.width, canvas.height, 3, canvas.rgb);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace scenetest {
+namespace testsupport {
 
 namespace {
 
@@ -15,8 +15,8 @@ std::array<int, 3> expand565(unsigned value) {
 
 }  // namespace
 
-testsupport::Image decodeDxt1(const std::uint8_t* blocks, int width, int height) {
-    testsupport::Image image;
+Image decodeDxt1(const std::uint8_t* blocks, int width, int height) {
+    Image image;
     image.width = width;
     image.height = height;
     image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 255);
@@ -55,4 +55,4 @@ testsupport::Image decodeDxt1(const std::uint8_t* blocks, int width, int height)
     return image;
 }
 
-}  // namespace scenetest
+}  // namespace testsupport

@@ -5,26 +5,13 @@
 #include <vector>
 
 #include "exception.h"
-#include "scratch_directory.h"
 #include "syncdevice.h"
-#include "show_clock.h"
+#include "temporary_folder.h"
 #include "track_writer.h"
 
 namespace {
 
-TEST(TimeToRow, MultipliesSecondsBy2048Over60) {
-    const struct {
-        double seconds;
-        double row;
-    } cases[] = {
-        {0.0, 0.0}, {1.0, 34.13333333333333}, {60.0, 2048.0}, {0.5, 17.066666666666666}, {-1.5, -51.2}};
-    for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(timeToRow(c.seconds), c.row) << c.seconds << " s";
-    }
-    EXPECT_EQ(timeToRow(1.0), 2048.0 / 60.0);
-}
-
-class SyncDeviceTest : public ScratchDirectoryTest {};
+class SyncDeviceTest : public testsupport::ScratchDirectoryTest {};
 
 TEST_F(SyncDeviceTest, PrintsOneLineWhenCreatedAndOneWhenDestroyed) {
     testing::internal::CaptureStdout();
