@@ -65,11 +65,11 @@ std::string parseShowManifest(std::string const& text, std::string const& fileNa
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
         line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
+        std::istringstream fields(line);
         std::string key;
         std::string value;
         std::string extra;
-        if (!(words >> key)) {
+        if (!(fields >> key)) {
             continue;
         }
         const auto fail = [&](std::string const& message) {
@@ -78,7 +78,7 @@ std::string parseShowManifest(std::string const& text, std::string const& fileNa
         if (key != "music") {
             fail("unknown key '" + key + "' (music)");
         }
-        if (!(words >> value) || (words >> extra)) {
+        if (!(fields >> value) || (fields >> extra)) {
             fail("expected music FILE.ogg");
         }
         try {
