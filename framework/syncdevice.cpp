@@ -26,6 +26,12 @@ SyncTrack SyncDevice::getTrack(const std::string& name) const {
     return SyncTrack(track);
 }
 
+void SyncDevice::setKeys(const std::string& name, std::span<const sync_key> keys) {
+    if (sync_set_keys(device.get(), name.c_str(), keys.data(), static_cast<std::int32_t>(keys.size())) == 0) {
+        throw Exception("Rocket could not set track: " + name);
+    }
+}
+
 float SyncDevice::getValue(const SyncTrack& track, double row) const {
     if (track.get() == nullptr) {
         return 0.0f;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class SyncDevice {
     // The track's value at the fractional row, in single precision. A handle that refers to no track reads
     // 0, like a track without keys.
     float getValue(const SyncTrack& track, double row) const;
+    // Makes the track `name` hold `keys` from now on (sync_set_keys); handles given out before stay valid
+    // and read the new keys. Throws orvo::Exception "Rocket could not set track: NAME" when memory runs out.
+    void setKeys(const std::string& name, std::span<const sync_key> keys);
     // The names asked for with getTrack so far, each once, in the order first asked: what a scene reads,
     // for the tests that hold scenes to their declared content.
     std::vector<std::string> getTrackNames() const;

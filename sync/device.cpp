@@ -195,6 +195,36 @@ const sync_track* sync_get_track(sync_device* d, const char* name) {
     return track;
 }
 
+int sync_set_keys(sync_device* d, const char* name, const sync_key* keys, std::int32_t num_keys) {
+    if (sync_get_track(d, name) == nullptr) {
+        return 0;
+    }
+    sync_track* track = nullptr;
+    for (std::size_t i = 0; i < d->num_tracks && track == nullptr; ++i) {
+        if (std::strcmp(d->tracks[i]->name, name) == 0) {
+            track = d->tracks[i];
+        }
+    }
+    sync_key* copy = nullptr;
+    std::int32_t kept = 0;
+    if (num_keys > 0) {
+        copy = static_cast<sync_key*>(std::malloc(sizeof(sync_key) * static_cast<std::size_t>(num_keys)));
+        if (copy == nullptr) {
+            return 0;
+        }
+        // The same rule as for a file: rows strictly increase, so a lookup's binary search holds.
+        for (std::int32_t i = 0; i < num_keys; ++i) {
+            if (kept == 0 || keys[i].row > copy[kept - 1].row) {
+                copy[kept++] = keys[i];
+            }
+        }
+    }
+    std::free(track->keys);
+    track->keys = copy;
+    track->num_keys = kept;
+    return 1;
+}
+
 int sync_read_keys(std::FILE* file, sync_key** keys, std::int32_t* num_keys) {
     return readKeys(std::fread, file, keys, num_keys);
 }

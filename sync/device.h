@@ -43,6 +43,13 @@ void sync_destroy_device(sync_device* d);
 // the device is destroyed.
 const sync_track* sync_get_track(sync_device* d, const char* name);
 
+// Replaces the keys of the track named `name` (asked for first, as sync_get_track does, when it is not held
+// yet) with a copy of `keys`, keeping only keys whose row is greater than the row kept before, as a file is
+// read. The track's address stays the same, so pointers handed out before read the new keys from then on:
+// this is how an editor swaps a recompiled timeline in between two frames. Returns 1, or 0 when memory runs
+// out, with the old keys kept.
+int sync_set_keys(sync_device* d, const char* name, const sync_key* keys, std::int32_t num_keys);
+
 // The file of track `name` under `base`: base, "_", path_encode(name), ".track", cut to 4095 characters.
 // The result lives in a static buffer that the next call overwrites.
 const char* sync_track_path(const char* base, const char* name);

@@ -139,6 +139,26 @@ TEST_F(SyncDeviceReading, ReadsBackWhatTheWriterWrote) {
     EXPECT_EQ(keysOf(track), keys);
 }
 
+// An editor swaps recompiled keys in: the track keeps its address, so handles taken before read the new keys;
+// keys out of row order are dropped as a file's would be; no keys at all read 0.
+TEST_F(SyncDeviceReading, SetKeysReplacesATracksKeysInPlace) {
+    std::filesystem::create_directories("assets");
+    const std::vector<sync_key> built = {{0, 4.0f, KEY_STEP}};
+    sync_write_track("assets/sync_scene.track", built);
+    const sync_track* track = sync_get_track(device, "scene");
+    ASSERT_NE(track, nullptr);
+    const std::vector<sync_key> edited = {{0, 5.0f, KEY_STEP}, {64, 6.0f, KEY_LINEAR}, {32, 9.0f, KEY_STEP}};
+    ASSERT_EQ(sync_set_keys(device, "scene", edited.data(), 3), 1);
+    EXPECT_EQ(sync_get_track(device, "scene"), track);
+    EXPECT_EQ(keysOf(track), (std::vector<sync_key>{{0, 5.0f, KEY_STEP}, {64, 6.0f, KEY_LINEAR}}));
+    ASSERT_EQ(sync_set_keys(device, "scene", nullptr, 0), 1);
+    EXPECT_EQ(track->num_keys, 0);
+    EXPECT_DOUBLE_EQ(sync_get_val(track, 12.0), 0.0);
+    // A name not held yet is asked for first (its file, here missing), then given the keys.
+    ASSERT_EQ(sync_set_keys(device, "camera_pos_x", edited.data(), 1), 1);
+    EXPECT_DOUBLE_EQ(sync_get_val(sync_get_track(device, "camera_pos_x"), 100.0), 5.0);
+}
+
 TEST_F(SyncDeviceReading, AMissingFileGivesATrackWithoutKeysThatReadsZero) {
     const sync_track* track = sync_get_track(device, "scene");
     ASSERT_NE(track, nullptr);
