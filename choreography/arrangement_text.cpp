@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
+#include "file_bytes.h"
 #include "show_layout.h"
 
 namespace {
@@ -82,6 +84,14 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
         throw TimelineError(fileName, line, "no sections");
     }
     return arrangement;
+}
+
+CompiledArrangement compileArrangementFile(const std::string& path) {
+    Arrangement arrangement = parseArrangement(bytes::readText(path), path);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    Timeline timeline = compileArrangement(
+        arrangement, [&](const std::string& file) { return bytes::readText((folder / file).string()); });
+    return {std::move(arrangement), std::move(timeline)};
 }
 
 Timeline compileArrangement(const Arrangement& arrangement,

@@ -50,3 +50,12 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
 // caller resolves it against the arrangement's folder) and throws what it throws.
 Timeline compileArrangement(const Arrangement& arrangement,
                             const std::function<std::string(const std::string& file)>& readFile);
+
+// An arrangement file and the choreography files it names, read from its folder and compiled: what the
+// build writes into a show and what an editor swaps in after a save. Reads the files afresh on every call;
+// a file that cannot be read throws std::runtime_error "cannot read PATH: REASON".
+struct CompiledArrangement {
+    Arrangement arrangement;
+    Timeline timeline;
+};
+CompiledArrangement compileArrangementFile(const std::string& path);

@@ -241,11 +241,7 @@ std::vector<std::string> writeShowAssets(const fs::path& outDir, const ShowSetti
         settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
 
     // The choreography first: its errors are the author's, and nothing is written before it compiles.
-    const Arrangement arrangement =
-        parseArrangement(readText(settings.arrangement), settings.arrangement.string());
-    const fs::path folder = settings.arrangement.parent_path();
-    const Timeline timeline =
-        compileArrangement(arrangement, [&](const std::string& file) { return readText(folder / file); });
+    const auto [arrangement, timeline] = compileArrangementFile(settings.arrangement.string());
     if (settings.score.empty() == settings.music.empty()) {
         throw std::invalid_argument("the music needs either a score or a music file, not both");
     }
