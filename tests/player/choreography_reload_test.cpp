@@ -1,0 +1,83 @@
+// A saved edit of the choreography: noticed once the file is complete, compiled as the build compiles it and
+// swapped into the device under the scenes' handles; an edit that does not compile changes nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "choreography_reload.h"
+#include "file_watch.h"
+#include "temporary_folder.h"
+
+namespace {
+
+using testsupport::ScratchDirectoryTest;
+
+class ChoreographyReload : public ScratchDirectoryTest {
+  protected:
+    void SetUp() override {
+        ScratchDirectoryTest::SetUp();
+        std::filesystem::create_directories("source");
+        std::ofstream("source/arrangement.txt") << "intro 2 4 room.timeline\nend 1 5 -\n";
+        write("track camera_pos_x\n0:0:0 1 step\n1:0:0 2 step\n");
+    }
+    static void write(const char* timeline) { std::ofstream("source/room.timeline") << timeline; }
+};
+
+TEST_F(ChoreographyReload, AnEditIsSwappedInUnderTheHandlesAndABrokenOneChangesNothing) {
+    orvo::SyncDevice sync("assets/sync");
+    const orvo::SyncTrack camera = sync.getTrack("camera_pos_x");
+    const orvo::SyncTrack unkeyed = sync.getTrack("camera_pos_y");
+    const orvo::SyncTrack scene = sync.getTrack("scene");
+    const std::vector<std::string> tracks = {"scene", "camera_pos_x", "camera_pos_y"};
+
+    const Arrangement first = reloadChoreography("source/arrangement.txt", tracks, sync);
+    EXPECT_EQ(first.endRow, 3 * 64);
+    EXPECT_EQ(sync.getValue(camera, 70.0), 2.0f);
+    EXPECT_EQ(sync.getValue(scene, 130.0), 5.0f);
+    EXPECT_EQ(sync.getValue(scene, 192.0), -1.0f);
+    EXPECT_EQ(sync.getValue(unkeyed, 10.0), 0.0f);
+
+    write("track camera_pos_x\n0:0:0 7 step\n");
+    reloadChoreography("source/arrangement.txt", tracks, sync);
+    EXPECT_EQ(sync.getValue(camera, 70.0), 7.0f);
+
+    write("track camera_pos_x\n0:0:0 8 stpe\n");
+    try {
+        reloadChoreography("source/arrangement.txt", tracks, sync);
+        FAIL() << "accepted";
+    } catch (const TimelineError& error) {
+        // Named as the arrangement names it, as the build does.
+        EXPECT_EQ(std::string(error.what()).rfind("room.timeline:2: ", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(sync.getValue(camera, 70.0), 7.0f);
+}
+
+// An editor that writes beside the file and renames it over, or writes in place, is seen once, after the
+// files have been still for the quiet time; other files of the folder are not.
+TEST_F(ChoreographyReload, ASaveIsNoticedOnceWhenComplete) {
+    FileWatch watch;
+    watch.watch("source", {".timeline", ".txt"});
+    // Two frames: the first reads what happened, the second comes after the quiet time.
+    const auto settle = [&] {
+        const bool early = watch.poll(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        return early || watch.poll(std::chrono::milliseconds(20));
+    };
+    EXPECT_FALSE(watch.poll());
+    write("track camera_pos_x\n0:0:0 3 step\n");
+    EXPECT_FALSE(watch.poll(std::chrono::milliseconds(10000)));  // not yet still
+    EXPECT_TRUE(settle());
+    EXPECT_FALSE(settle());
+
+    std::ofstream("source/.room.timeline.swp") << "track camera_pos_x\n";
+    std::filesystem::rename("source/.room.timeline.swp", "source/room.timeline");
+    EXPECT_TRUE(settle());
+    std::ofstream("source/notes.md") << "not choreography\n";
+    EXPECT_FALSE(settle());
+}
+
+}  // namespace
