@@ -37,6 +37,29 @@ std::pair<int, int> parseSize(const std::string& text, bool video) {
     return {width, height};
 }
 
+// "--window WxH": a window on a desktop, at least 64x36 and at most the largest export size.
+std::pair<int, int> parseWindowSize(const std::string& text) {
+    const auto [width, height] = cli::parseSize("--window", text);
+    if (width < 64 || height < 36 || width > largestExportWidth || height > largestExportHeight) {
+        throw cli::UsageError("--window " + text + ": from 64x36 to " + std::to_string(largestExportWidth) +
+                              "x" + std::to_string(largestExportHeight));
+    }
+    return {width, height};
+}
+
+// "--from SECONDS" of the export modes: a decimal number, checked for range with the other settings.
+double parseSeconds(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const double seconds = std::stod(text, &used);
+        if (used == text.size()) {
+            return seconds;
+        }
+    } catch (const std::logic_error&) {
+    }
+    throw cli::UsageError("--from '" + text + "': a time in seconds from 0 on");
+}
+
 // "--frames N" of the benchmark: a whole number of frames, at least 1.
 int parseFrameCount(const std::string& text) {
     static const std::regex pattern("[0-9]{1,6}");
@@ -100,6 +123,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "Play",
         "With no option: the show fullscreen with its music. It ends by itself when the show "
         "is over (status 0); Escape or closing the window ends it early (status 1).");
+    CLI::Option_group* editGroup = app.add_option_group(
+        "Edit",
+        "--edit: the show in a window (1280x720 unless --window says otherwise) for making it: Space or p "
+        "pauses, Left/Right step a beat (with Shift a bar), Page Up/Down go to the previous or next section, "
+        "Home to the start, l loops the section, r reloads, Tab shows or hides the overlay; a saved "
+        "timeline or arrangement shows at once. Escape ends it (status 1).");
     CLI::Option_group* exportGroup = app.add_option_group(
         "Export",
         "--capture, --frames or --shot: the show drawn off screen instead (no window, no display needed), "
@@ -139,6 +168,23 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->type_name("DIR")
         ->check([](const std::string& folder) { return folder.empty() ? "an empty folder name" : ""; });
 
+    bool edit = false;
+    auto* editOption = editGroup->add_flag("--edit", edit, "Play the show for editing (above)");
+    std::string window;
+    auto* windowOption =
+        generalGroup
+            ->add_option("--window", window,
+                         "With the show or --edit: a resizable desktop window of WxH instead of the "
+                         "fullscreen one; the picture follows its size")
+            ->type_name("WxH");
+    std::string sourceFolder;
+    auto* sourceOption =
+        editGroup
+            ->add_option("--source", sourceFolder,
+                         "With --edit: the folder laid out like content/ (its choreography/ and music/) to "
+                         "watch and reload from (default: the content/ folder the player was built from)")
+            ->type_name("DIR");
+
     CommandLine result;
     ExportSettings& settings = result.exportSettings;
     std::string capturePath;
@@ -146,6 +192,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::vector<std::string> shot;
     std::string size;
     double to = 0.0;
+    std::string from;
     auto* captureOption =
         exportGroup
             ->add_option(
@@ -171,8 +218,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* fpsOption = exportGroup->add_option("--fps", settings.fps, "Frames a second, 1 to 240 (default 60)")
                           ->type_name("N");
     auto* fromOption =
-        exportGroup->add_option("--from", settings.from, "Time of the first frame in seconds (default 0)")
-            ->type_name("SECONDS");
+        exportGroup
+            ->add_option("--from", from,
+                         "Time of the first frame in seconds (default 0); with --edit, where the playhead "
+                         "starts: seconds, BAR:BEAT counted from 0 (48:0) or a section's name (drop_1)")
+            ->type_name("POSITION");
     auto* toOption =
         exportGroup
             ->add_option("--to", to, "Time the frames stop before, in seconds (default: the end of the show)")
@@ -181,6 +231,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     framesOption->excludes(shotOption)->excludes(checkOption);
     shotOption->excludes(checkOption)->excludes(benchOption);
     benchOption->excludes(checkOption);
+    editOption->excludes(captureOption)->excludes(framesOption)->excludes(shotOption)->excludes(checkOption)
+        ->excludes(benchOption);
     renderScaleOption->excludes(checkOption)->excludes(captureOption)->excludes(shotOption);
 
     // CLI11's refusals end in "(see quillfen --help)" already; the checks below add it to their own.
@@ -190,7 +242,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     try {
-        if (checkAssets) {
+        if (edit) {
+            result.mode = CommandLine::Mode::Edit;
+            result.window = std::pair<int, int>{1280, 720};
+            result.editFrom = from;
+            result.sourceFolder = sourceFolder;
+        } else if (checkAssets) {
             result.mode = CommandLine::Mode::CheckAssets;
         } else if (bench) {
             result.mode = CommandLine::Mode::Bench;
@@ -225,6 +282,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (toOption->count() > 0) {
             settings.to = to;
         }
+        if (sourceOption->count() > 0 && result.mode != CommandLine::Mode::Edit) {
+            throw cli::UsageError("--source goes with --edit");
+        }
+        if (windowOption->count() > 0) {
+            if (result.mode != CommandLine::Mode::Play && result.mode != CommandLine::Mode::Edit) {
+                throw cli::UsageError("--window goes with the show or --edit");
+            }
+            result.window = parseWindowSize(window);
+        }
+        const bool exporting = result.mode == CommandLine::Mode::Capture ||
+                               result.mode == CommandLine::Mode::Frames;
+        if (fromOption->count() > 0 && exporting) {
+            settings.from = parseSeconds(from);
+        }
         if (renderScaleOption->count() > 0 && result.mode == CommandLine::Mode::Frames) {
             throw cli::UsageError("--render-scale goes with the show or --bench");
         }
@@ -232,7 +303,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             throw cli::UsageError("--render-scale must be between 0.25 and 1");
         }
         result.renderScale = renderScale;
-        if (result.mode != CommandLine::Mode::Bench) {
+        if (result.mode == CommandLine::Mode::Edit) {
+            for (const CLI::Option* option : {fpsOption, toOption}) {
+                if (option->count() > 0) {
+                    throw cli::UsageError(option->get_name() + " goes with --capture or --frames");
+                }
+            }
+            if (!size.empty()) {
+                throw cli::UsageError("--size goes with --capture, --frames, --shot or --bench");
+            }
+        } else if (result.mode != CommandLine::Mode::Bench) {
             checkExport(result.mode, size, *fpsOption, *fromOption, *toOption, settings);
         } else {
             for (const CLI::Option* option : {fpsOption, fromOption, toOption}) {

@@ -6,6 +6,7 @@
 // file extensions (export.h checks the rest: a path that cannot be written, a --from past the show's end).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,7 @@ inline constexpr int largestExportHeight = 4320;
 struct CommandLine {
     enum class Mode {
         Play,         // no options: the fullscreen show
+        Edit,         // --edit: the show in a window, with the transport, the overlay and reloads (edit.h)
         CheckAssets,  // --check-assets: report what ./assets lacks, status 0 or 2
         Help,         // --help: print helpText on standard output, status 0
         Capture,      // --capture FILE: a video file of the show (exportSettings)
@@ -37,6 +39,15 @@ struct CommandLine {
     // the folder of the frames).
     std::pair<int, int> benchSize{1920, 1080};
     int benchFrames = 60;
+    // --window WxH, with the show or --edit: a resizable desktop window of that size instead of the
+    // fullscreen one; with --edit alone, 1280x720. Empty for the fullscreen show.
+    std::optional<std::pair<int, int>> window;
+    // --from POSITION with --edit, as written: seconds, BAR:BEAT or a section's name, read once the show's
+    // sections are known (transport.h). Empty: the start.
+    std::string editFrom;
+    // --source DIR with --edit: the folder laid out like content/ (choreography/, music/) whose files the
+    // edit mode watches; empty: the content/ folder of the checkout the player was built from.
+    std::string sourceFolder;
     // --show DIR, with either mode: the folder that holds the show's assets/ folder, which main makes the
     // working directory before anything else; empty: the working directory as started.
     std::string showFolder;

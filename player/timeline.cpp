@@ -14,10 +14,11 @@ Timeline::Timeline(orvo::Display& display, double renderScale)
       sync(layout.trackBase()),
       music(layout.music()),
       pack(layout.pack()),
-      resolution(sceno::scaledResolution(display.getResolution(), renderScale)),
-      scenes(sceneTable(), {*display.getContext(), pack, sync, resolution}) {
+      renderScale(renderScale),
+      resolution(sceno::scaledResolution(display.getResolution(), renderScale)) {
+    scenes.emplace(sceneTable(), SceneInputs{*display.getContext(), pack, sync, resolution});
     sceneTrack = sync.getTrack("scene");
-    scenes.drawEachOnce(*display.getContext(), sync, sceneTrack);
+    scenes->drawEachOnce(*display.getContext(), sync, sceneTrack);
     // Only now: loading must not eat into the timeline.
     music.mixer.playMusic();
 }
@@ -27,9 +28,21 @@ bool Timeline::frame(rendo::Renderer& renderer) {
     // end code.
     const bool playing = music.mixer.isPlaying();
     const double seconds = music.mixer.getMusicPosition();
-    const float code = sync.getValue(sceneTrack, timeToRow(seconds));
+    const float code = codeAt(seconds);
     if (!playing && code != endSceneCode) {
         throw std::runtime_error("the music ended before the timeline did");
     }
-    return scenes.frame(code, renderer, seconds, sync);
+    return scenes->frame(code, renderer, seconds, sync);
+}
+
+float Timeline::codeAt(double seconds) const {
+    return sync.getValue(sceneTrack, timeToRow(seconds));
+}
+
+void Timeline::resize(rendo::Renderer& renderer, std::pair<int, int> drawable) {
+    // Two sets of scenes at once would hold the pack's textures twice on the GPU.
+    scenes.reset();
+    resolution = sceno::scaledResolution(drawable, renderScale);
+    scenes.emplace(sceneTable(), SceneInputs{renderer, pack, sync, resolution});
+    scenes->drawEachOnce(renderer, sync, sceneTrack);
 }

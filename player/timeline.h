@@ -9,6 +9,7 @@
 // and the music starts. Every failure is an exception from the object concerned; nothing here catches.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,19 @@ class Timeline {
     // without the end code then throws std::runtime_error "the music ended before the timeline did".
     bool frame(rendo::Renderer& renderer);
 
+    // Builds the scenes again for a drawable of `drawable` pixels (times the render scale), after the
+    // window's size changed: the old scenes and their GL objects go first, the music plays on. The new
+    // scenes are drawn once, as at start-up. Failures are the scenes' own; the timeline is then unusable.
+    void resize(rendo::Renderer& renderer, std::pair<int, int> drawable);
+
+    // For the edit mode, which steers the music and swaps keys in.
+    Mixer& mixer() { return music.mixer; }
+    orvo::SyncDevice& syncDevice() { return sync; }
+    SceneSet& sceneSet() { return *scenes; }
+    const ShowLayout& showLayout() const { return layout; }
+    // The "scene" track's value at music time `seconds`.
+    float codeAt(double seconds) const;
+
   private:
     // The music player, with its audio device open and the music loaded but not yet playing.
     struct LoadedMusic {
@@ -41,7 +55,8 @@ class Timeline {
     orvo::SyncDevice sync;
     LoadedMusic music;
     pack::Packfile pack;
+    double renderScale;
     std::pair<int, int> resolution;
-    SceneSet scenes;
+    std::optional<SceneSet> scenes;
     orvo::SyncTrack sceneTrack;
 };
