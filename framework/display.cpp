@@ -55,7 +55,7 @@ void Display::configureWindow(bool doubleBuffer) {
 
 SDL_Window* Display::createWindow(std::pair<int, int> size) {
     const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN
-                                    : SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+                                    : SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
     SDL_Window* created = SDL_CreateWindow("quillfen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            size.first, size.second, flags);
     if (created == nullptr) {

@@ -23,17 +23,26 @@ void endOnHangUpAsOnTerminate() {
     ::sigaction(SIGHUP, &action, nullptr);
 }
 
-bool handleEvents() {
+FrameEvents pumpEvents() {
+    FrameEvents events;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            return false;
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_KEYUP && orvo::Keymap::mapKey(event.key.keysym.sym) == orvo::Keymap::Quit)) {
+            events.quit = true;
+            return events;
         }
-        if (event.type == SDL_KEYUP && orvo::Keymap::mapKey(event.key.keysym.sym) == orvo::Keymap::Quit) {
-            return false;
+        if (event.type == SDL_KEYDOWN) {
+            events.pressed.push_back(event.key.keysym);
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            events.resized = true;
         }
     }
-    return true;
+    return events;
+}
+
+bool handleEvents() {
+    return !pumpEvents().quit;
 }
 
 Uint32 frameDelay(Uint32 start, Uint32 now) {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "bench.h"
 #include "command_line.h"
 #include "display.h"
+#include "edit.h"
 #include "export.h"
 #include "frame_loop.h"
 #include "renderer.h"
@@ -60,22 +62,35 @@ void enterShowFolder(const std::string& folder) {
     }
 }
 
-int play(double renderScale) {
-    // Asked for before SDL exists; some video drivers only honour it once a window is there (checked below).
-    SDL_ShowCursor(SDL_DISABLE);
+// The show fullscreen, or in a desktop window of `window`'s size whose picture follows the window's size.
+int play(double renderScale, std::optional<std::pair<int, int>> window) {
+    const bool fullscreen = !window;
+    if (fullscreen) {
+        // Asked for before SDL exists; some video drivers only honour it once a window is there (checked
+        // below).
+        SDL_ShowCursor(SDL_DISABLE);
+    }
     endOnHangUpAsOnTerminate();
 
-    orvo::Display display(orvo::showWindowSize, true, true, true);
-    if (SDL_ShowCursor(SDL_QUERY) != SDL_DISABLE) {
+    orvo::Display display(window.value_or(orvo::showWindowSize), fullscreen, true, true);
+    if (fullscreen && SDL_ShowCursor(SDL_QUERY) != SDL_DISABLE) {
         SDL_ShowCursor(SDL_DISABLE);
     }
     rendo::Renderer& renderer = *display.getContext();
     Timeline timeline(display, renderScale);
+    ResizeFollow resize;
 
     for (;;) {
         const Uint32 start = SDL_GetTicks();
-        if (!handleEvents()) {
+        const FrameEvents events = fullscreen ? FrameEvents{!handleEvents(), {}, false} : pumpEvents();
+        if (events.quit) {
             return 1;
+        }
+        if (events.resized) {
+            resize.changed(start);
+        }
+        if (!fullscreen && resize.due(start)) {
+            timeline.resize(renderer, display.getResolution());
         }
         renderer.clear(clearLevel, clearLevel, clearLevel);
         if (!timeline.frame(renderer)) {
@@ -98,6 +113,10 @@ int main(int argc, char** argv) {
             if (!commandLine.exportSettings.path.empty()) {
                 commandLine.exportSettings.path = std::filesystem::absolute(commandLine.exportSettings.path);
             }
+            // So is the edit mode's source folder.
+            if (!commandLine.sourceFolder.empty()) {
+                commandLine.sourceFolder = std::filesystem::absolute(commandLine.sourceFolder);
+            }
             enterShowFolder(commandLine.showFolder);
         }
         switch (commandLine.mode) {
@@ -112,10 +131,13 @@ int main(int argc, char** argv) {
             case CommandLine::Mode::Frames:
             case CommandLine::Mode::Shot:
                 return runExport(commandLine.exportSettings);
+            case CommandLine::Mode::Edit:
+                return runEdit({commandLine.window.value_or(std::pair<int, int>{1280, 720}), commandLine.renderScale,
+                                commandLine.editFrom, commandLine.sourceFolder, !commandLine.showFolder.empty()});
             case CommandLine::Mode::Play:
                 break;
         }
-        return play(commandLine.renderScale);
+        return play(commandLine.renderScale, commandLine.window);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quillfen: %s\n", error.what());
         return 2;

@@ -1,0 +1,382 @@
+#include "edit.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "choreography_reload.h"
+#include "display.h"
+#include "file_bytes.h"
+#include "file_watch.h"
+#include "frame_loop.h"
+#include "glyph_atlas.h"
+#include "overlay_pass.h"
+#include "scene_target.h"
+#include "show_clock.h"
+#include "text_canvas.h"
+#include "timeline.h"
+#include "transport.h"
+
+namespace {
+
+constexpr float clearLevel = 0.01f;
+constexpr overlay::Colour textColour{235, 235, 235, 255};
+constexpr overlay::Colour dimColour{170, 170, 170, 255};
+constexpr overlay::Colour errorColour{255, 80, 70, 255};
+constexpr overlay::Colour panelColour{0, 0, 0, 160};
+constexpr overlay::Colour stripColour{70, 70, 80, 200};
+constexpr overlay::Colour stripAltColour{100, 100, 115, 200};
+constexpr overlay::Colour playheadColour{255, 210, 60, 255};
+
+// The arrangement of the sources, or none when there are none to watch.
+std::string arrangementFileOf(const EditSettings& settings) {
+    if (!settings.source.empty()) {
+        return settings.source + "/choreography/arrangement.txt";
+    }
+    if (settings.showGiven) {
+        return {};
+    }
+    return std::string(QUILLFEN_CONTENT_DIR) + "/choreography/arrangement.txt";
+}
+
+// Every track the scenes and the timeline read, each once.
+std::vector<std::string> showTracks() {
+    std::vector<std::string> names = showContent(sceneTable()).tracks;
+    if (std::find(names.begin(), names.end(), "scene") == names.end()) {
+        names.insert(names.begin(), "scene");
+    }
+    return names;
+}
+
+ShowSections sectionsFromSceneTrack(Timeline& timeline) {
+    SceneTrackReading reading;
+    reading.codeAt = [&](int row) { return timeline.codeAt(showclock::rowToTime(row)); };
+    reading.nameOf = [](float code) {
+        const SceneRow* row = findScene(sceneTable(), code);
+        return row != nullptr ? std::string(row->name) : std::string("code ") + std::to_string(int(code));
+    };
+    reading.endCode = endSceneCode;
+    reading.rowsSearched = sceneRowsSearched;
+    return ShowSections::fromSceneTrack(reading);
+}
+
+std::string formatSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
+    return text;
+}
+
+std::string formatValue(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", double(value));
+    return text;
+}
+
+// The median of the last frames' times, in milliseconds.
+class FrameTimes {
+  public:
+    void add(double ms) {
+        times.push_back(ms);
+        if (times.size() > 30) {
+            times.pop_front();
+        }
+    }
+    double median() const {
+        if (times.empty()) {
+            return 0.0;
+        }
+        std::vector<double> sorted(times.begin(), times.end());
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+
+  private:
+    std::deque<double> times;
+};
+
+class EditSession {
+  public:
+    EditSession(const EditSettings& settings)
+        : display(settings.window, false, true, true),
+          renderer(*display.getContext()),
+          timeline(display, settings.renderScale),
+          arrangementFile(arrangementFileOf(settings)),
+          tracks(showTracks()),
+          transport(initialSections()),
+          target(renderer, display.getResolution()),
+          canvas(atlas, display.getResolution().first, display.getResolution().second),
+          pass(renderer) {
+        if (!arrangementFile.empty()) {
+            const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
+            watch.watch(folder.string(), {".txt", ".timeline"});
+        }
+        if (!settings.from.empty()) {
+            seek(transport.seek(parsePosition(settings.from, transport.sections())));
+        }
+        // The sources' choreography is the one being edited; it may differ from the built one already.
+        reload();
+        say();
+    }
+
+    // One frame; false once the user quit.
+    bool frame() {
+        const Uint32 start = SDL_GetTicks();
+        const FrameEvents events = pumpEvents();
+        if (events.quit) {
+            return false;
+        }
+        for (const SDL_Keysym& key : events.pressed) {
+            if (press(key)) {
+                say();
+            }
+        }
+        if (events.resized) {
+            resize.changed(start);
+        }
+        if (resize.due(start)) {
+            const std::pair<int, int> size = display.getResolution();
+            timeline.resize(renderer, size);
+            target.resize(size);
+            canvas.resize(size.first, size.second);
+        }
+        if (!arrangementFile.empty() && watch.poll()) {
+            reload();
+        }
+
+        Mixer& mixer = timeline.mixer();
+        const double heard = mixer.getMusicPosition();
+        const double now = transport.advance(heard);
+        if (now != heard) {
+            mixer.seek(now);
+        }
+        followPause();
+        draw(now);
+        frameTimes.add(double(SDL_GetTicks() - start));
+        display.Swap();
+        SDL_Delay(frameDelay(start, SDL_GetTicks()));
+        return true;
+    }
+
+  private:
+    ShowSections initialSections() {
+        if (!arrangementFile.empty()) {
+            try {
+                return ShowSections(parseArrangement(bytes::readText(arrangementFile), arrangementFile));
+            } catch (const std::exception& error) {
+                report(error.what());
+            }
+        }
+        return sectionsFromSceneTrack(timeline);
+    }
+
+    void report(const std::string& message) {
+        std::fprintf(stderr, "quillfen: %s\n", message.c_str());
+        error = message;
+    }
+
+    void reload() {
+        if (arrangementFile.empty()) {
+            return;
+        }
+        try {
+            const Arrangement arrangement = reloadChoreography(arrangementFile, tracks, timeline.syncDevice());
+            const double at = transport.position();
+            const bool wasPaused = transport.isPaused();
+            const bool wasLooping = transport.isLooping();
+            transport = Transport(ShowSections(arrangement));
+            transport.seek(at);
+            if (wasPaused) {
+                transport.togglePause();
+            }
+            if (wasLooping) {
+                transport.toggleLoop();
+            }
+            error.clear();
+            std::printf("edit: reloaded %s\n", arrangementFile.c_str());
+            std::fflush(stdout);
+        } catch (const std::exception& failure) {
+            report(failure.what());
+        }
+    }
+
+    void seek(double seconds) { timeline.mixer().seek(seconds); }
+
+    // The music pauses and plays as the transport does.
+    void followPause() {
+        Mixer& mixer = timeline.mixer();
+        if (transport.isPaused() && !mixer.isPaused()) {
+            mixer.pause();
+        } else if (!transport.isPaused() && mixer.isPaused()) {
+            mixer.resume();
+        }
+    }
+
+    // Acts on one key; true when it moved or changed the playhead.
+    bool press(const SDL_Keysym& key) {
+        const bool shift = (key.mod & KMOD_SHIFT) != 0;
+        switch (key.sym) {
+            case SDLK_SPACE:
+            case SDLK_p:
+                transport.togglePause();
+                followPause();
+                return true;
+            case SDLK_LEFT:
+                seek(shift ? transport.barBack() : transport.beatBack());
+                return true;
+            case SDLK_RIGHT:
+                seek(shift ? transport.barForward() : transport.beatForward());
+                return true;
+            case SDLK_PAGEUP:
+                seek(transport.previousSection());
+                return true;
+            case SDLK_PAGEDOWN:
+                seek(transport.nextSection());
+                return true;
+            case SDLK_HOME:
+                seek(transport.home());
+                return true;
+            case SDLK_l:
+                transport.toggleLoop();
+                return true;
+            case SDLK_r:
+                reload();
+                return false;
+            case SDLK_TAB:
+                overlayShown = !overlayShown;
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    // The playhead after a key, one line on standard output, for an author's record and for scripts:
+    // "edit: SECTION BAR:BEAT:ROW SECONDS s paused|playing[ looping]".
+    void say() const {
+        const ShowPlace place = transport.place();
+        std::printf("edit: %s %lld:%d:%d %.3f s %s%s\n",
+                    place.sectionIndex >= 0 ? std::string(place.sectionName).c_str() : "(end)",
+                    static_cast<long long>(place.at.bar), place.at.beat, place.at.row, transport.position(),
+                    transport.isPaused() ? "paused" : "playing", transport.isLooping() ? " looping" : "");
+        std::fflush(stdout);
+    }
+
+    void draw(double seconds) {
+        renderer.clear(clearLevel, clearLevel, clearLevel);
+        const float code = timeline.codeAt(seconds);
+        if (!overlayShown) {
+            timeline.sceneSet().frame(code, renderer, seconds, timeline.syncDevice());
+            return;
+        }
+        sceno::Scene* scene = timeline.sceneSet().update(code, renderer, seconds, timeline.syncDevice());
+        if (scene != nullptr) {
+            renderer.render(scene->drawFrame(seconds), target.getFrameBuffer());
+        } else {
+            rendo::DrawCommand clear;
+            clear.clear = true;
+            renderer.render({clear}, target.getFrameBuffer());
+        }
+        drawOverlay(seconds, code);
+        pass.upload(canvas);
+        renderer.render({pass.composite(target.getPicture())});
+    }
+
+    void drawOverlay(double seconds, float code) {
+        canvas.clear();
+        const int line = canvas.getLineHeight();
+        const int margin = line / 2;
+        std::vector<std::pair<std::string, overlay::Colour>> lines;
+
+        const ShowPlace place = transport.place();
+        char position[64];
+        std::snprintf(position, sizeof position, "%lld:%d:%02d", static_cast<long long>(place.at.bar), place.at.beat,
+                      place.at.row);
+        const std::string section = place.sectionIndex >= 0 ? std::string(place.sectionName) : "the end";
+        lines.push_back({section + "  " + position + "  " + formatSeconds(seconds), textColour});
+        const SceneRow* row = findScene(sceneTable(), code);
+        std::string state = row != nullptr ? std::string(row->name) : std::string("no scene");
+        state += transport.isPaused() ? "  paused" : "  playing";
+        if (transport.isLooping()) {
+            state += "  looping";
+        }
+        char frameTime[48];
+        std::snprintf(frameTime, sizeof frameTime, "  frame %.1f ms", frameTimes.median());
+        lines.push_back({state + frameTime, textColour});
+        if (row != nullptr) {
+            const double at = timeToRow(seconds);
+            for (const std::string& name : row->content().tracks) {
+                const float value = timeline.syncDevice().getValue(timeline.syncDevice().getTrack(name), at);
+                lines.push_back({name + " " + formatValue(value), dimColour});
+            }
+        }
+        if (!error.empty()) {
+            lines.push_back({error, errorColour});
+        }
+
+        int widest = 0;
+        for (const auto& [text, colour] : lines) {
+            widest = std::max(widest, canvas.textWidth(text));
+        }
+        canvas.fillRect(margin, margin, widest + 2 * margin, int(lines.size()) * line + margin, panelColour);
+        int y = margin + margin / 2;
+        for (const auto& [text, colour] : lines) {
+            canvas.drawText(2 * margin, y, text, colour);
+            y += line;
+        }
+        drawStrip(seconds, line);
+    }
+
+    // The sections as a strip along the bottom, each as wide as it is long, with the playhead.
+    void drawStrip(double seconds, int line) {
+        const int height = line;
+        const int top = canvas.getHeight() - height - line / 2;
+        const int width = canvas.getWidth();
+        const ShowSections& sections = transport.sections();
+        const double end = std::max(1.0, double(sections.endRow()));
+        const auto xOf = [&](double row) { return int(std::lround(row / end * width)); };
+        int index = 0;
+        for (const ShowSection& section : sections.list()) {
+            const int x0 = xOf(section.firstRow);
+            const int x1 = xOf(section.endRow());
+            canvas.fillRect(x0, top, std::max(1, x1 - x0), height, index % 2 == 0 ? stripColour : stripAltColour);
+            if (canvas.textWidth(section.name) + 4 < x1 - x0) {
+                canvas.drawText(x0 + 2, top, section.name, dimColour);
+            }
+            ++index;
+        }
+        canvas.fillRect(std::clamp(xOf(timeToRow(seconds)), 0, width - 2), top - 2, 2, height + 4, playheadColour);
+    }
+
+    orvo::Display display;
+    rendo::Renderer& renderer;
+    Timeline timeline;
+    std::string arrangementFile;
+    std::vector<std::string> tracks;
+    std::string error;
+    Transport transport;
+    FileWatch watch;
+    ResizeFollow resize;
+    FrameTimes frameTimes;
+    bool overlayShown = true;
+    overlay::GlyphAtlas atlas;
+    overlay::SceneTarget target;
+    overlay::TextCanvas canvas;
+    overlay::OverlayPass pass;
+};
+
+}  // namespace
+
+int runEdit(const EditSettings& settings) {
+    endOnHangUpAsOnTerminate();
+    EditSession session(settings);
+    while (session.frame()) {
+    }
+    return 1;
+}

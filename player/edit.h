@@ -1,0 +1,32 @@
+// The edit mode: the show in a desktop window for the people who make it. The playhead moves by keys and
+// the music follows it sample-exactly (transport.h); an overlay says where the playhead is, what the scene's
+// tracks read and what went wrong; a saved arrangement or timeline of the show's sources is compiled again
+// and swapped in between two frames, at the same playhead (choreography_reload.h). Nothing of this reaches
+// an exported picture: the exports draw without it.
+//
+// Keys: Space or p pause and resume; Left / Right a beat back / forward, with Shift a bar; Page Up / Page
+// Down the previous / next section; Home the start; l loops the current section; r reloads now; Tab shows
+// and hides the overlay; Escape (on release) or closing the window ends the mode with status 1.
+//
+// The sources are the content/ folder the player was built from, or the --source folder laid out like it
+// (choreography/arrangement.txt and the timelines it names). A show played with --show and no --source has
+// no sources to watch: its sections come from its "scene" track and nothing reloads.
+//
+// Failures while starting are exceptions, as in the play mode. A reload that fails prints one line on
+// standard error ("FILE:LINE: message" for a compile error), shows it in red in the overlay until the next
+// good reload, and changes nothing else.
+#pragma once
+
+#include <string>
+#include <utility>
+
+struct EditSettings {
+    std::pair<int, int> window{1280, 720};  // the window's size at start
+    double renderScale = 1.0;
+    std::string from;    // --from POSITION as written (transport.h parsePosition); empty: the start
+    std::string source;  // --source DIR; empty: the built-in sources, when the show is the build's own
+    bool showGiven = false;  // started with --show DIR
+};
+
+// Runs the edit mode from the current folder (which holds assets/) and returns the exit status.
+int runEdit(const EditSettings& settings);
