@@ -71,6 +71,7 @@ class RendererImpl : public Renderer {
     Texture createTexture2d(TextureFormat format, int width, int height) override;
     Texture createTexture1d(int size) override;
     void uploadTexture2d(Texture& texture, int width, int height, const void* data) override;
+    void uploadTexture2dRGBA(Texture& texture, int width, int height, const void* data) override;
     void uploadTexture1d(Texture& texture, int size, const void* data) override;
     Texture createCubemap() override;
     void uploadCubemap(Texture& texture, int width, int height, const void** faces) override;

@@ -101,6 +101,14 @@ void RendererImpl::uploadTexture2d(Texture& texture, int width, int height, cons
     glBindTexture(texture.getType(), 0);
 }
 
+void RendererImpl::uploadTexture2dRGBA(Texture& texture, int width, int height, const void* data) {
+    bindForUpload(texture);
+    // Rows of four bytes a pixel are always a multiple of the default unpack alignment (4): no padding.
+    glTexImage2D(texture.getType(), 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    check("rendo: texture upload failed");
+    glBindTexture(texture.getType(), 0);
+}
+
 void RendererImpl::uploadTexture1d(Texture& texture, int size, const void* data) {
     bindForUpload(texture);
     glTexImage1D(texture.getType(), 0, GL_R32F, size, 0, GL_RED, GL_FLOAT, data);

@@ -82,6 +82,9 @@ class Renderer {
     virtual Texture createTexture1d(int size) = 0;
     // 8-bit RGB, rows padded to 4 bytes.
     virtual void uploadTexture2d(Texture& texture, int width, int height, const void* data) = 0;
+    // 8-bit RGBA with straight alpha, four bytes a pixel, rows of width * 4 bytes with no padding; the first
+    // row given is row 0 of the texture (t = 0). Re-specifies the texture as RGBA8 at width x height.
+    virtual void uploadTexture2dRGBA(Texture& texture, int width, int height, const void* data) = 0;
     // size floats.
     virtual void uploadTexture1d(Texture& texture, int size, const void* data) = 0;
     virtual Texture createCubemap() = 0;

@@ -12,6 +12,7 @@ unsigned toGLFormat(TextureFormat format) {
     static const std::unordered_map<TextureFormat, unsigned> formats = {
         {TextureFormat::RGB8, GL_RGB8},
         {TextureFormat::RGB16F, GL_RGB16F},
+        {TextureFormat::RGBA8, GL_RGBA8},
     };
     const auto found = formats.find(format);
     if (found == formats.end()) {

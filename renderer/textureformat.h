@@ -1,5 +1,6 @@
-// Colour formats of textures that the renderer allocates itself (render targets) and their GL internal
-// formats, and the size rule of the DXT1 data that the renderer uploads from the asset pack.
+// Colour formats of textures that the renderer allocates itself (render targets, and RGBA8 for pictures made
+// on the CPU with an alpha channel, such as the edit overlay) and their GL internal formats, and the size
+// rule of the DXT1 data that the renderer uploads from the asset pack.
 //
 // Pure functions with no GL context needed; the format table is built once, on first use.
 #pragma once
@@ -8,7 +9,7 @@
 
 namespace rendo {
 
-enum class TextureFormat { Invalid = 0, RGB8 = 1, RGB16F = 2 };
+enum class TextureFormat { Invalid = 0, RGB8 = 1, RGB16F = 2, RGBA8 = 3 };
 
 // The GL internal format of a texture format; throws std::runtime_error "unknown texture format" for Invalid
 // and for any value outside the enumeration.

@@ -9,14 +9,16 @@ namespace {
 // The GL enumerators, without pulling a GL header into a unit test.
 constexpr unsigned glRGB8 = 0x8051;
 constexpr unsigned glRGB16F = 0x881B;
+constexpr unsigned glRGBA8 = 0x8058;
 
 TEST(TextureFormat, MapsTheTargetFormatsToTheirGLInternalFormats) {
     EXPECT_EQ(rendo::toGLFormat(rendo::TextureFormat::RGB8), glRGB8);
     EXPECT_EQ(rendo::toGLFormat(rendo::TextureFormat::RGB16F), glRGB16F);
+    EXPECT_EQ(rendo::toGLFormat(rendo::TextureFormat::RGBA8), glRGBA8);
 }
 
 TEST(TextureFormat, RejectsInvalidAndUnknownValues) {
-    for (int value : {0, 3, -1, 255}) {
+    for (int value : {0, 4, -1, 255}) {
         SCOPED_TRACE(value);
         try {
             rendo::toGLFormat(static_cast<rendo::TextureFormat>(value));

@@ -192,6 +192,38 @@ TEST(Textures, Upload2dReadsPaddedRgbRows) {
     }
 }
 
+// The alpha channel survives the upload: a draw that writes the texel's alpha as red shows it. Two rows of
+// two texels, no padding; the first row given is the bottom one in the GL's coordinates.
+TEST(Textures, Upload2dRgbaKeepsItsAlphaAndItsRows) {
+    auto& renderer = GLContext::get().renderer();
+    const std::uint8_t rows[] = {
+        255, 0, 0,   0,   0, 255, 0, 64,   // row 0
+        0,   0, 255, 128, 9, 9,   9, 255,  // row 1
+    };
+    rendo::Texture texture = renderer.createTexture2d(rendo::TextureFormat::RGBA8, 2, 2);
+    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
+    renderer.uploadTexture2dRGBA(texture, 2, 2, rows);
+    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
+    EXPECT_EQ(rendertest::getInteger(GL_TEXTURE_BINDING_2D), 0);
+    drawTexture(renderer, texture, R"(#version 450 core
+uniform sampler2D tex;
+out vec4 colour;
+void main() {
+    vec4 texel = texelFetch(tex, ivec2(gl_FragCoord.xy) * textureSize(tex, 0) / 64, 0);
+    colour = vec4(texel.a, texel.g, texel.b, 1.0);
+}
+)");
+    const Pixel expected[2][2] = {{{0, 0, 0, 255}, {64, 255, 0, 255}},
+                                  {{128, 0, 255, 255}, {255, 9, 9, 255}}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            EXPECT_TRUE(
+                near(rendertest::readPixel(middleOf(column, 2), middleOf(row, 2)), expected[row][column], 0))
+                << column << "," << row;
+        }
+    }
+}
+
 TEST(Textures, Upload1dKeepsItsFloats) {
     auto& renderer = GLContext::get().renderer();
     const float values[] = {0.125f, 0.5f, 0.75f, 0.25f};
@@ -295,7 +327,7 @@ void main() { colour = texelFetch(tex, ivec2(gl_FragCoord.xy), 0) * 0.25; }
 TEST(TextureFailures, UnknownFormatThrowsBeforeAnyGLCall) {
     auto& renderer = GLContext::get().renderer();
     glActiveTexture(GL_TEXTURE3);
-    for (int value : {0, 3}) {
+    for (int value : {0, 4}) {
         SCOPED_TRACE(value);
         try {
             renderer.createTexture2d(static_cast<rendo::TextureFormat>(value), 4, 4);
@@ -337,6 +369,10 @@ TEST(TextureFailures, MessagesNameTheFailedStep) {
         // An invalid handle or the wrong kind of texture.
         {"upload2d of none", false, [&] { renderer.uploadTexture2d(none, 1, 1, rgb); },
          "rendo: texture is not valid", true},
+        {"upload2d rgba of none", false, [&] { renderer.uploadTexture2dRGBA(none, 1, 1, rgb); },
+         "rendo: texture is not valid", true},
+        {"upload2d rgba into a 1d texture", false,
+         [&] { renderer.uploadTexture2dRGBA(texture1d, 1, 1, rgb); }, "rendo: texture upload failed", true},
         {"upload1d of none", false, [&] { renderer.uploadTexture1d(none, 1, &one); },
          "rendo: texture is not valid", true},
         {"cube upload of none", false, [&] { renderer.uploadCubemap(none, 4, 4, faces.data()); },

@@ -162,7 +162,8 @@ rendo::Texture RecordingRenderer::loadTextureDXT(int width, int height, const vo
 }
 
 rendo::Texture RecordingRenderer::createTexture2d(rendo::TextureFormat format, int width, int height) {
-    if (format != rendo::TextureFormat::RGB8 && format != rendo::TextureFormat::RGB16F) {
+    if (format != rendo::TextureFormat::RGB8 && format != rendo::TextureFormat::RGB16F &&
+        format != rendo::TextureFormat::RGBA8) {
         throw std::runtime_error("unknown texture format");
     }
     const int id = nextId++;
@@ -177,6 +178,7 @@ rendo::Texture RecordingRenderer::createTexture1d(int size) {
 }
 
 void RecordingRenderer::uploadTexture2d(rendo::Texture&, int, int, const void*) {}
+void RecordingRenderer::uploadTexture2dRGBA(rendo::Texture&, int, int, const void*) {}
 void RecordingRenderer::uploadTexture1d(rendo::Texture&, int, const void*) {}
 
 rendo::Texture RecordingRenderer::createCubemap() {

@@ -97,6 +97,7 @@ class RecordingRenderer : public rendo::Renderer {
     rendo::Texture createTexture2d(rendo::TextureFormat format, int width, int height) override;
     rendo::Texture createTexture1d(int size) override;
     void uploadTexture2d(rendo::Texture& texture, int width, int height, const void* data) override;
+    void uploadTexture2dRGBA(rendo::Texture& texture, int width, int height, const void* data) override;
     void uploadTexture1d(rendo::Texture& texture, int size, const void* data) override;
     rendo::Texture createCubemap() override;
     void uploadCubemap(rendo::Texture& texture, int width, int height, const void** faces) override;
