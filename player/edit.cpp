@@ -285,7 +285,10 @@ class EditSession {
         }
         drawOverlay(seconds, code);
         pass.upload(canvas);
-        renderer.render({pass.composite(target.getPicture())});
+        // The window's depth is cleared with its colour, so nothing left there hides the full-screen draw.
+        rendo::DrawCommand clearWindow;
+        clearWindow.clear = true;
+        renderer.render({clearWindow, pass.composite(target.getPicture())});
     }
 
     void drawOverlay(double seconds, float code) {
