@@ -25,8 +25,9 @@ inline constexpr std::pair<int, int> showWindowSize{1920, 1080};
 class Display {
   public:
     // windowSize is the window's size in screen pixels. fullscreen makes the window cover the desktop
-    // whatever the size asked for; a window that is not fullscreen can be resized by its user; doubleBuffer sets the GL double-buffer attribute; depthTest is handed to
-    // the renderer, which then enables depth testing before every draw.
+    // whatever the size asked for; a window that is not fullscreen can be resized by its user; doubleBuffer
+    // sets the GL double-buffer attribute; depthTest is handed to the renderer, which then enables depth
+    // testing before every draw.
     Display(std::pair<int, int> windowSize, bool fullscreen, bool doubleBuffer, bool depthTest);
     ~Display();
     Display(const Display&) = delete;

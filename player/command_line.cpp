@@ -231,7 +231,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     framesOption->excludes(shotOption)->excludes(checkOption);
     shotOption->excludes(checkOption)->excludes(benchOption);
     benchOption->excludes(checkOption);
-    editOption->excludes(captureOption)->excludes(framesOption)->excludes(shotOption)->excludes(checkOption)
+    editOption->excludes(captureOption)
+        ->excludes(framesOption)
+        ->excludes(shotOption)
+        ->excludes(checkOption)
         ->excludes(benchOption);
     renderScaleOption->excludes(checkOption)->excludes(captureOption)->excludes(shotOption);
 
@@ -291,8 +294,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             }
             result.window = parseWindowSize(window);
         }
-        const bool exporting = result.mode == CommandLine::Mode::Capture ||
-                               result.mode == CommandLine::Mode::Frames;
+        const bool exporting =
+            result.mode == CommandLine::Mode::Capture || result.mode == CommandLine::Mode::Frames;
         if (fromOption->count() > 0 && exporting) {
             settings.from = parseSeconds(from);
         }

@@ -56,7 +56,7 @@ std::vector<std::string> showTracks() {
     return names;
 }
 
-ShowSections sectionsFromSceneTrack(Timeline& timeline) {
+ShowSections sectionsFromSceneTrack(ShowTimeline& timeline) {
     SceneTrackReading reading;
     reading.codeAt = [&](int row) { return timeline.codeAt(showclock::rowToTime(row)); };
     reading.nameOf = [](float code) {
@@ -187,7 +187,8 @@ class EditSession {
             return;
         }
         try {
-            const Arrangement arrangement = reloadChoreography(arrangementFile, tracks, timeline.syncDevice());
+            const Arrangement arrangement =
+                reloadChoreography(arrangementFile, tracks, timeline.syncDevice());
             const double at = transport.position();
             const bool wasPaused = transport.isPaused();
             const bool wasLooping = transport.isLooping();
@@ -214,6 +215,9 @@ class EditSession {
         Mixer& mixer = timeline.mixer();
         if (transport.isPaused() && !mixer.isPaused()) {
             mixer.pause();
+            // The music went on for part of a frame since the playhead was last read: the picture holds
+            // where the sound stopped.
+            transport.seek(mixer.getMusicPosition());
         } else if (!transport.isPaused() && mixer.isPaused()) {
             mixer.resume();
         }
@@ -299,8 +303,8 @@ class EditSession {
 
         const ShowPlace place = transport.place();
         char position[64];
-        std::snprintf(position, sizeof position, "%lld:%d:%02d", static_cast<long long>(place.at.bar), place.at.beat,
-                      place.at.row);
+        std::snprintf(position, sizeof position, "%lld:%d:%02d", static_cast<long long>(place.at.bar),
+                      place.at.beat, place.at.row);
         const std::string section = place.sectionIndex >= 0 ? std::string(place.sectionName) : "the end";
         lines.push_back({section + "  " + position + "  " + formatSeconds(seconds), textColour});
         const SceneRow* row = findScene(sceneTable(), code);
@@ -348,18 +352,20 @@ class EditSession {
         for (const ShowSection& section : sections.list()) {
             const int x0 = xOf(section.firstRow);
             const int x1 = xOf(section.endRow());
-            canvas.fillRect(x0, top, std::max(1, x1 - x0), height, index % 2 == 0 ? stripColour : stripAltColour);
+            canvas.fillRect(x0, top, std::max(1, x1 - x0), height,
+                            index % 2 == 0 ? stripColour : stripAltColour);
             if (canvas.textWidth(section.name) + 4 < x1 - x0) {
                 canvas.drawText(x0 + 2, top, section.name, dimColour);
             }
             ++index;
         }
-        canvas.fillRect(std::clamp(xOf(timeToRow(seconds)), 0, width - 2), top - 2, 2, height + 4, playheadColour);
+        canvas.fillRect(std::clamp(xOf(timeToRow(seconds)), 0, width - 2), top - 2, 2, height + 4,
+                        playheadColour);
     }
 
     orvo::Display display;
     rendo::Renderer& renderer;
-    Timeline timeline;
+    ShowTimeline timeline;
     std::string arrangementFile;
     std::vector<std::string> tracks;
     std::string error;

@@ -23,8 +23,8 @@
 struct EditSettings {
     std::pair<int, int> window{1280, 720};  // the window's size at start
     double renderScale = 1.0;
-    std::string from;    // --from POSITION as written (transport.h parsePosition); empty: the start
-    std::string source;  // --source DIR; empty: the built-in sources, when the show is the build's own
+    std::string from;        // --from POSITION as written (transport.h parsePosition); empty: the start
+    std::string source;      // --source DIR; empty: the built-in sources, when the show is the build's own
     bool showGiven = false;  // started with --show DIR
 };
 

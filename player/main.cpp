@@ -77,7 +77,7 @@ int play(double renderScale, std::optional<std::pair<int, int>> window) {
         SDL_ShowCursor(SDL_DISABLE);
     }
     rendo::Renderer& renderer = *display.getContext();
-    Timeline timeline(display, renderScale);
+    ShowTimeline timeline(display, renderScale);
     ResizeFollow resize;
 
     for (;;) {
@@ -132,8 +132,9 @@ int main(int argc, char** argv) {
             case CommandLine::Mode::Shot:
                 return runExport(commandLine.exportSettings);
             case CommandLine::Mode::Edit:
-                return runEdit({commandLine.window.value_or(std::pair<int, int>{1280, 720}), commandLine.renderScale,
-                                commandLine.editFrom, commandLine.sourceFolder, !commandLine.showFolder.empty()});
+                return runEdit({commandLine.window.value_or(std::pair<int, int>{1280, 720}),
+                                commandLine.renderScale, commandLine.editFrom, commandLine.sourceFolder,
+                                !commandLine.showFolder.empty()});
             case CommandLine::Mode::Play:
                 break;
         }

@@ -4,12 +4,12 @@
 
 #include "show_clock.h"
 
-Timeline::LoadedMusic::LoadedMusic(const std::string& path) {
+ShowTimeline::LoadedMusic::LoadedMusic(const std::string& path) {
     mixer.openAudio();
     mixer.loadMusic(path.c_str());
 }
 
-Timeline::Timeline(orvo::Display& display, double renderScale)
+ShowTimeline::ShowTimeline(orvo::Display& display, double renderScale)
     : layout(readShowLayout()),
       sync(layout.trackBase()),
       music(layout.music()),
@@ -23,7 +23,7 @@ Timeline::Timeline(orvo::Display& display, double renderScale)
     music.mixer.playMusic();
 }
 
-bool Timeline::frame(rendo::Renderer& renderer) {
+bool ShowTimeline::frame(rendo::Renderer& renderer) {
     // Asked before the position is read, so that a stopped music's last position is still looked at for the
     // end code.
     const bool playing = music.mixer.isPlaying();
@@ -35,11 +35,11 @@ bool Timeline::frame(rendo::Renderer& renderer) {
     return scenes->frame(code, renderer, seconds, sync);
 }
 
-float Timeline::codeAt(double seconds) const {
+float ShowTimeline::codeAt(double seconds) const {
     return sync.getValue(sceneTrack, timeToRow(seconds));
 }
 
-void Timeline::resize(rendo::Renderer& renderer, std::pair<int, int> drawable) {
+void ShowTimeline::resize(rendo::Renderer& renderer, std::pair<int, int> drawable) {
     // Two sets of scenes at once would hold the pack's textures twice on the GPU.
     scenes.reset();
     resolution = sceno::scaledResolution(drawable, renderScale);

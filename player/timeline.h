@@ -1,12 +1,13 @@
 // The show: every object that follows the music, built before the music starts, and the frame step that picks
 // the scene the "scene" track names.
 //
-// main makes one Timeline right after the display and keeps it for the whole run; it is destroyed before the
-// display. Construction order, which is also the reverse of destruction: the show's layout (show_layout.h),
-// sync device on its track base, music player with the show's music loaded (silent), the asset pack, then
-// every scene of the scene table (scene_table.h) in its order, at the drawable size times the render scale;
-// then the "scene" track is fetched, every scene is drawn once without being shown (SceneSet::drawEachOnce)
-// and the music starts. Every failure is an exception from the object concerned; nothing here catches.
+// main makes one ShowTimeline right after the display and keeps it for the whole run; it is destroyed before
+// the display. Construction order, which is also the reverse of destruction: the show's layout
+// (show_layout.h), sync device on its track base, music player with the show's music loaded (silent), the
+// asset pack, then every scene of the scene table (scene_table.h) in its order, at the drawable size times
+// the render scale; then the "scene" track is fetched, every scene is drawn once without being shown
+// (SceneSet::drawEachOnce) and the music starts. Every failure is an exception from the object concerned;
+// nothing here catches.
 #pragma once
 
 #include <optional>
@@ -20,10 +21,10 @@
 #include "show_layout.h"
 #include "syncdevice.h"
 
-class Timeline {
+class ShowTimeline {
   public:
     // renderScale (0.25 to 1) scales the size the scenes render at; their last pass fills the window.
-    explicit Timeline(orvo::Display& display, double renderScale = 1.0);
+    explicit ShowTimeline(orvo::Display& display, double renderScale = 1.0);
 
     // One frame after the clear: reads the music position once, turns it into a row, reads the "scene" track
     // there and updates and draws the scene of that code. Returns false for the end code, before anything is

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "mixer.h"
 #include "ogg_writer.h"
@@ -152,6 +155,160 @@ TEST_F(MixerTest, LoadingAgainReplacesTheMusic) {
     mixer.playMusic();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_GT(mixer.getMusicPosition(), 0.2) << "the longer music plays past the end of the shorter one";
+}
+
+// One sample of the written music and of the mixer's output. A seek lands on the nearest sample, so the
+// position reads back within half of one (plus the rounding of seconds in a double).
+constexpr double oneSample = 1.0 / 44100.0;
+constexpr double halfASample = 0.5 * oneSample + 1e-12;
+
+void sleepFor(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Waits until the music has played to its end.
+void playToTheEnd(const Mixer& mixer) {
+    for (int wait = 0; wait < 100 && mixer.isPlaying(); ++wait) {
+        sleepFor(50);
+    }
+    ASSERT_FALSE(mixer.isPlaying()) << "still playing after 5 s";
+}
+
+TEST_F(MixerTest, ASeekLandsOnTheSampleNearestItsTarget) {
+    writeOggVorbis("music.ogg", 4.0);
+    Mixer mixer;
+    mixer.openAudio();
+    mixer.loadMusic("music.ogg");
+    EXPECT_NEAR(mixer.getMusicLength(), 4.0, oneSample);
+    mixer.playMusic();
+    mixer.pause();
+    // Forwards, backwards, to the start and to the last sample, then 64 times off any sample or block.
+    std::vector<double> targets = {1.0, 0.5, 3.0, 2.0, 0.0, 4.0 - oneSample, 0.0001};
+    for (int step = 1; step <= 64; ++step) {
+        targets.push_back(std::fmod(step * 0.6180339887, 3.99));
+    }
+    double worst = 0.0;
+    for (double target : targets) {
+        mixer.seek(target);
+        worst = std::max(worst, std::abs(mixer.getMusicPosition() - target));
+        EXPECT_NEAR(mixer.getMusicPosition(), target, halfASample) << target;
+    }
+    RecordProperty("worst_seek_error_in_samples", std::to_string(worst / oneSample));
+    // Playing, the audio thread may mix one more chunk (1024 frames, 23 ms) before the position is read.
+    mixer.resume();
+    for (double target : {2.5, 1.0}) {
+        mixer.seek(target);
+        const double position = mixer.getMusicPosition();
+        EXPECT_GE(position, target - oneSample) << target;
+        EXPECT_LT(position, target + 0.1) << target;
+    }
+}
+
+TEST_F(MixerTest, PauseHoldsThePositionAndResumeMovesItOn) {
+    writeOggVorbis("music.ogg", 4.0);
+    Mixer mixer;
+    mixer.openAudio();
+    mixer.loadMusic("music.ogg");
+    mixer.playMusic();
+    EXPECT_FALSE(mixer.isPaused());
+    sleepFor(300);
+    mixer.pause();
+    EXPECT_TRUE(mixer.isPaused());
+    EXPECT_TRUE(mixer.isPlaying()) << "paused music is still the music playing";
+    const double held = mixer.getMusicPosition();
+    EXPECT_GT(held, 0.1);
+    sleepFor(200);
+    EXPECT_EQ(mixer.getMusicPosition(), held) << "200 ms of wall time while paused";
+
+    mixer.resume();
+    EXPECT_FALSE(mixer.isPaused());
+    sleepFor(300);
+    EXPECT_GT(mixer.getMusicPosition(), held + 0.1);
+}
+
+TEST_F(MixerTest, ASeekWhilePausedStaysPausedAtItsTarget) {
+    writeOggVorbis("music.ogg", 4.0);
+    Mixer mixer;
+    mixer.openAudio();
+    mixer.loadMusic("music.ogg");
+    mixer.playMusic();
+    sleepFor(100);
+    mixer.pause();
+    mixer.seek(2.0);
+    sleepFor(200);
+    EXPECT_TRUE(mixer.isPaused());
+    EXPECT_NEAR(mixer.getMusicPosition(), 2.0, oneSample);
+
+    mixer.resume();
+    sleepFor(300);
+    EXPECT_GT(mixer.getMusicPosition(), 2.1);
+}
+
+TEST_F(MixerTest, ASeekOutsideTheMusicClampsToItsStartOrItsLength) {
+    writeOggVorbis("music.ogg", 1.5);
+    Mixer mixer;
+    mixer.openAudio();
+    mixer.loadMusic("music.ogg");
+    const double length = mixer.getMusicLength();
+    mixer.playMusic();
+    mixer.pause();
+    // The decoder refuses the length itself: the end is the last sample, one short of it.
+    const double last = length - oneSample;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double asked;
+        double expected;
+    } cases[] = {{length, last},   {length + 1.0, last}, {1e9, last},
+                 {infinity, last}, {-1.0, 0.0},          {std::numeric_limits<double>::quiet_NaN(), 0.0}};
+    for (const auto& c : cases) {
+        mixer.seek(c.asked);
+        EXPECT_NEAR(mixer.getMusicPosition(), c.expected, halfASample) << c.asked;
+        EXPECT_TRUE(mixer.isPaused()) << c.asked;
+    }
+    mixer.seek(length);
+    mixer.resume();
+    playToTheEnd(mixer);
+    EXPECT_NEAR(mixer.getMusicPosition(), length, oneSample) << "resumed at its last sample, the music ends";
+}
+
+TEST_F(MixerTest, ASeekAfterTheEndOrBeforeThePlayStartsTheMusicThere) {
+    writeOggVorbis("short.ogg", 0.5);
+    const struct {
+        bool played;  // played to the end first, or never played
+        bool paused;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        Mixer mixer;
+        mixer.openAudio();
+        mixer.loadMusic("short.ogg");
+        if (c.played) {
+            mixer.playMusic();
+            playToTheEnd(mixer);
+        }
+        if (c.paused) {
+            mixer.pause();
+        }
+        mixer.seek(0.1);
+        EXPECT_TRUE(mixer.isPlaying()) << c.played << c.paused;
+        EXPECT_EQ(mixer.isPaused(), c.paused) << c.played << c.paused;
+        sleepFor(200);
+        if (c.paused) {
+            EXPECT_NEAR(mixer.getMusicPosition(), 0.1, oneSample) << c.played << c.paused;
+            mixer.resume();
+            sleepFor(200);
+        }
+        EXPECT_GT(mixer.getMusicPosition(), 0.2) << c.played << c.paused;
+        playToTheEnd(mixer);
+        EXPECT_NEAR(mixer.getMusicPosition(), 0.5, 0.05) << "and plays to the end again";
+    }
+}
+
+TEST_F(MixerTest, WithoutMusicASeekDoesNothing) {
+    Mixer mixer;
+    mixer.openAudio();
+    EXPECT_EQ(mixer.getMusicLength(), -1.0);
+    mixer.seek(1.0);
+    EXPECT_FALSE(mixer.isPlaying());
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+// The edit mode and the windowed show under a private Xvfb desktop with openbox, driven by xdotool and looked
+// at with xwd: the window's size, the transport by its keys, a timeline saved on disk showing in the same
+// process, a broken save refused by file and line, and Escape.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "process.h"
+#include "show_folder.h"
+#include "temporary_folder.h"
+#include "x_session.h"
+
+namespace {
+
+using testsupport::Image;
+using testsupport::Process;
+using testsupport::TemporaryFolder;
+using testsupport::XSession;
+
+const std::string player = std::string(QUILLFEN_BINARY_DIR) + "/quillfen";
+
+void pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The room's camera, keyed from the start of its section: `target` is where it looks along x.
+std::string roomTimeline(const std::string& target) {
+    return "track camera_pos_x\n0:0:0 0 step\ntrack camera_pos_y\n0:0:0 1.2 step\ntrack camera_pos_z\n"
+           "0:0:0 4 step\ntrack camera_tgt_x\n0:0:0 " +
+           target + " step\ntrack camera_tgt_y\n0:0:0 0.5 step\ntrack camera_tgt_z\n0:0:0 0 step\n";
+}
+
+class EditMode : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(source.path() / "choreography");
+        std::ofstream(source.file("choreography/arrangement.txt")) << "intro 4 4 room.timeline\nend 2 5 -\n";
+        writeTimeline(roomTimeline("0"));
+    }
+
+    void writeTimeline(const std::string& text) {
+        // As an editor that saves beside the file and renames it over.
+        const std::string saved = source.file("choreography/.room.timeline.new");
+        std::ofstream(saved) << text;
+        std::filesystem::rename(saved, source.file("choreography/room.timeline"));
+    }
+
+    void start(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), player);
+        process = std::make_unique<Process>(arguments, session.environment({"SDL_AUDIODRIVER=dummy"}),
+                                            folder.string());
+        window = session.findWindow("quillfen", 60000);
+        ASSERT_NE(window, 0ul) << session.describeWindows("quillfen") << process->standardError();
+    }
+
+    // Waits until standard output holds `count` lines that match `pattern`; returns the last.
+    std::string waitForLine(const std::string& pattern, std::size_t count = 1, int timeoutMs = 60000) {
+        const std::regex line(pattern);
+        for (int waited = 0; waited < timeoutMs; waited += 50) {
+            const std::string out = process->standardOutput();
+            std::size_t found = 0;
+            std::string last;
+            for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
+                 ++it) {
+                ++found;
+                last = it->str();
+            }
+            if (found >= count) {
+                return last;
+            }
+            if (!process->running()) {
+                break;
+            }
+            pause(50);
+        }
+        ADD_FAILURE() << "no line like " << pattern << "\nstdout: " << process->standardOutput()
+                      << "\nstderr: " << process->standardError();
+        return {};
+    }
+
+    void key(const std::string& name) { session.run("xdotool windowfocus --sync " + id() + " key " + name); }
+    Image capture() { return session.captureWindow(window); }
+    std::string id() const { return std::to_string(window); }
+
+    ShowFolder folder{"edit"};
+    TemporaryFolder source{"edit-source"};
+    XSession session{800, 600};
+    std::unique_ptr<Process> process;
+    unsigned long window = 0;
+};
+
+TEST_F(EditMode, TheWindowedShowTakesTheSizeAskedFor) {
+    start({"--window", "640x360"});
+    const std::string geometry = session.run("xdotool getwindowgeometry " + id());
+    EXPECT_NE(geometry.find("Geometry: 640x360"), std::string::npos) << geometry;
+    session.run("xdotool windowfocus --sync " + id() + " key Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
+TEST_F(EditMode, KeysMoveThePlayheadAndASavedTimelineShowsAtOnce) {
+    start({"--edit", "--window", "640x360", "--from", "1:0", "--source", source.path().string()});
+    waitForLine("edit: intro 1:0:0 1\\.875 s playing");
+    const std::string geometry = session.run("xdotool getwindowgeometry " + id());
+    EXPECT_NE(geometry.find("Geometry: 640x360"), std::string::npos) << geometry;
+
+    // Paused, the picture and the music stand still (the overlay, which shows the frame time, hidden).
+    key("space");
+    const std::string paused = waitForLine("edit: intro [0-9:]+ [0-9.]+ s paused");
+    key("Tab");
+    pause(300);
+    const Image first = capture();
+    pause(1000);
+    const Image second = capture();
+    EXPECT_TRUE(first.rgba == second.rgba) << "the paused picture moved";
+    key("l");
+    key("l");
+    const std::string seconds = std::regex_replace(
+        std::regex_replace(paused, std::regex(".* ([0-9.]+) s paused"), "$1"), std::regex("\\."), "\\.");
+    waitForLine("edit: intro [0-9:]+ " + seconds + " s paused looping\n");
+    waitForLine("edit: intro [0-9:]+ " + seconds + " s paused\n", 2);
+
+    // Right lands on the next beat.
+    std::smatch place;
+    ASSERT_TRUE(std::regex_search(paused, place, std::regex("intro ([0-9]+):([0-9]):([0-9]+)")));
+    const int beats = std::stoi(place[1]) * 4 + std::stoi(place[2]) + 1;
+    key("Right");
+    waitForLine("edit: intro " + std::to_string(beats / 4) + ":" + std::to_string(beats % 4) + ":0 ");
+
+    // A save shows within a second, in the same process.
+    const Image before = capture();
+    writeTimeline(roomTimeline("3"));
+    waitForLine("edit: reloaded ", 2, 1000);
+    pause(200);
+    const Image edited = capture();
+    EXPECT_FALSE(before.rgba == edited.rgba) << "the saved timeline did not change the picture";
+
+    // A broken save is named by file and line and changes nothing.
+    writeTimeline("track camera_tgt_x\n0:0:0 1 stpe\n");
+    for (int waited = 0;
+         waited < 2000 && process->standardError().find("room.timeline:2:") == std::string::npos;
+         waited += 50) {
+        pause(50);
+    }
+    EXPECT_NE(process->standardError().find("quillfen: room.timeline:2: "), std::string::npos)
+        << process->standardError();
+    pause(200);
+    EXPECT_TRUE(capture().rgba == edited.rgba) << "a broken save changed the picture";
+
+    key("Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
+TEST_F(EditMode, ABadPositionIsOneLineAndStatusTwo) {
+    Process run({player, "--edit", "--from", "nowhere", "--source", source.path().string()},
+                session.environment({"SDL_AUDIODRIVER=dummy"}), folder.string());
+    EXPECT_EQ(run.wait(60000), 2);
+    EXPECT_NE(
+        run.standardError().find("quillfen: bad position 'nowhere' (seconds, BAR:BEAT or a section's name)"),
+        std::string::npos)
+        << run.standardError();
+}
+
+}  // namespace
