@@ -18,14 +18,13 @@
 #include "arrangement_text.h"
 #include "file_bytes.h"
 #include "model_writer.h"
-#include "ogg_writer.h"
 #include "pack_writer.h"
-#include "render_music.h"
 #include "scene_table.h"
 #include "score_text.h"
 #include "show_images.h"
 #include "show_layout.h"
 #include "show_models.h"
+#include "show_music.h"
 #include "timeline_text.h"
 
 namespace {
@@ -186,21 +185,11 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
             bytes::writeFile(musicPath.string(), bytes::readFile(settings.music.string()));
             return;
         }
-        // The ceiling leaves room for the peaks the Vorbis encoder adds (about 0.3 dB), so the file itself
-        // stays at or below -1 dBTP.
-        const std::vector<float> music = masterTo(renderMusic(*notes, seconds), -14.0, -1.6);
-        const synth::Loudness measured = synth::measureLoudness(music);
+        const synth::Loudness measured = writeShowMusic(*notes, seconds, musicPath.string());
         char summary[128];
         std::snprintf(summary, sizeof summary, "%.1f LUFS, true peak %.1f dBTP", measured.integratedLufs,
                       measured.truePeakDb);
         musicSummary = summary;
-        OggSettings ogg;
-        ogg.quality = 0.6f;
-        ogg.signal = [&music](double at, int channel) {
-            const auto frame = static_cast<std::size_t>(std::llround(at * 44100.0));
-            return frame * 2 + 1 < music.size() ? music[frame * 2 + std::size_t(channel)] : 0.0f;
-        };
-        writeOggVorbis(musicPath.string(), seconds, ogg);
     });
     if (!arrangement.music.empty()) {
         const std::string manifest = showManifestText(arrangement.music);

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "show_music.h"
+
 struct ShowSettings {
     // The arrangement file; the choreography files it names are read from its folder.
     std::filesystem::path arrangement;
@@ -29,9 +31,8 @@ struct ShowSettings {
     // stand-in beat); exactly one of the two. The tail below applies to a score only.
     std::filesystem::path score;
     std::filesystem::path music;
-    // Music left playing after the end code: a second, so the player's last frames come before the music
-    // stops, without a silence the viewer waits through.
-    double musicTailSeconds = 1.0;
+    // Music left playing after the end code (show_music.h).
+    double musicTailSeconds = showMusicTailSeconds;
     // Worker threads; 0 takes the machine's cores.
     unsigned threads = 0;
     // Progress lines, or null for none.

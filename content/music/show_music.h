@@ -1,0 +1,20 @@
+// The show's music as the build makes it and the edit mode remakes it after a saved score: the notes
+// rendered (render_music.h), mastered to -14 LUFS under a -1.6 dBTP ceiling (the Vorbis encoder adds about
+// 0.3 dB of peaks, so the file stays at or below -1 dBTP) and encoded as Ogg Vorbis at quality 6.
+//
+// One call does the whole job, deterministically (the same notes, the same bytes), and writes the file
+// whole or not at all (audio/ogg_writer.h). Failures throw: std::invalid_argument for notes the synthesiser
+// cannot play, std::runtime_error for a file that cannot be written.
+#pragma once
+
+#include <string>
+
+#include "mastering.h"
+#include "note_events.h"
+
+// Music left playing after the end code: a second, so the player's last frames come before the music stops,
+// without a silence the viewer waits through.
+inline constexpr double showMusicTailSeconds = 1.0;
+
+// Writes `seconds` of the notes' music to `path` and returns the mix's loudness as measured before encoding.
+synth::Loudness writeShowMusic(const NoteList& notes, double seconds, const std::string& path);
