@@ -17,6 +17,8 @@
 #include "file_bytes.h"
 #include "file_watch.h"
 #include "frame_loop.h"
+#include "music_reload.h"
+#include "show_music.h"
 #include "glyph_atlas.h"
 #include "overlay_pass.h"
 #include "scene_target.h"
@@ -45,6 +47,25 @@ std::string arrangementFileOf(const EditSettings& settings) {
         return {};
     }
     return std::string(QUILLFEN_CONTENT_DIR) + "/choreography/arrangement.txt";
+}
+
+// The score of the music `musicFile` among the sources: its name with ".score" in music/, or none.
+std::string scoreFileOf(const std::string& arrangementFile, const std::string& musicFile) {
+    if (arrangementFile.empty()) {
+        return {};
+    }
+    const std::filesystem::path sources = std::filesystem::path(arrangementFile).parent_path().parent_path();
+    const std::filesystem::path score = sources / "music" / std::filesystem::path(musicFile).replace_extension(".score");
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(score, ignored) ? score.string() : std::string();
+}
+
+// Whether the music made on `a` fits `b`: the same sections of the same lengths.
+bool sameSections(const Arrangement& a, const Arrangement& b) {
+    return std::equal(a.sections.begin(), a.sections.end(), b.sections.begin(), b.sections.end(),
+                      [](const ArrangementSection& x, const ArrangementSection& y) {
+                          return x.name == y.name && x.bars == y.bars;
+                      });
 }
 
 // Every track the scenes and the timeline read, each once.
@@ -109,6 +130,7 @@ class EditSession {
           renderer(*display.getContext()),
           timeline(display, settings.renderScale),
           arrangementFile(arrangementFileOf(settings)),
+          scoreFile(scoreFileOf(arrangementFile, timeline.showLayout().musicFile)),
           tracks(showTracks()),
           transport(initialSections()),
           target(renderer, display.getResolution()),
@@ -117,6 +139,9 @@ class EditSession {
         if (!arrangementFile.empty()) {
             const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
             watch.watch(folder.string(), {".txt", ".timeline"});
+        }
+        if (!scoreFile.empty()) {
+            scoreWatch.watch(std::filesystem::path(scoreFile).parent_path().string(), {".score"});
         }
         if (!settings.from.empty()) {
             seek(transport.seek(parsePosition(settings.from, transport.sections())));
@@ -150,6 +175,10 @@ class EditSession {
         if (!arrangementFile.empty() && watch.poll()) {
             reload();
         }
+        if (!scoreFile.empty() && scoreWatch.poll()) {
+            remakeMusic();
+        }
+        swapMusicIn();
 
         Mixer& mixer = timeline.mixer();
         const double heard = mixer.getMusicPosition();
@@ -187,8 +216,7 @@ class EditSession {
             return;
         }
         try {
-            const Arrangement arrangement =
-                reloadChoreography(arrangementFile, tracks, timeline.syncDevice());
+            Arrangement arrangement = reloadChoreography(arrangementFile, tracks, timeline.syncDevice());
             const double at = transport.position();
             const bool wasPaused = transport.isPaused();
             const bool wasLooping = transport.isLooping();
@@ -203,12 +231,50 @@ class EditSession {
             error.clear();
             std::printf("edit: reloaded %s\n", arrangementFile.c_str());
             std::fflush(stdout);
+            const bool musicFits = musicArrangement && sameSections(*musicArrangement, arrangement);
+            current = std::move(arrangement);
+            if (!musicArrangement) {
+                // The music playing is the build's, made on the arrangement as it was then.
+                musicArrangement = current;
+            } else if (!musicFits) {
+                remakeMusic();
+            }
         } catch (const std::exception& failure) {
             report(failure.what());
         }
     }
 
     void seek(double seconds) { timeline.mixer().seek(seconds); }
+
+    // Starts making the music again from the score, on the arrangement that compiled last.
+    void remakeMusic() {
+        if (scoreFile.empty() || !current) {
+            return;
+        }
+        music.start(scoreFile, *current, showclock::rowToTime(current->endRow) + showMusicTailSeconds);
+        musicRequested = *current;
+    }
+
+    // A finished remake: the new music plays from the playhead, paused if the show is; a score that did
+    // not compile is reported and the old music plays on.
+    void swapMusicIn() {
+        const std::optional<MusicReload::Result> made = music.poll();
+        if (!made) {
+            return;
+        }
+        if (!made->error.empty()) {
+            report(made->error);
+            return;
+        }
+        Mixer& mixer = timeline.mixer();
+        mixer.loadMusic(made->musicFile.c_str());
+        mixer.seek(transport.position());
+        followPause();
+        musicArrangement = musicRequested;
+        error.clear();
+        std::printf("edit: music remade in %.1f s\n", made->renderSeconds);
+        std::fflush(stdout);
+    }
 
     // The music pauses and plays as the transport does.
     void followPause() {
@@ -252,6 +318,7 @@ class EditSession {
                 return true;
             case SDLK_r:
                 reload();
+                remakeMusic();
                 return false;
             case SDLK_TAB:
                 overlayShown = !overlayShown;
@@ -323,6 +390,9 @@ class EditSession {
                 lines.push_back({name + " " + formatValue(value), dimColour});
             }
         }
+        if (music.busy()) {
+            lines.push_back({"rendering music", textColour});
+        }
         if (!error.empty()) {
             lines.push_back({error, errorColour});
         }
@@ -367,7 +437,13 @@ class EditSession {
     rendo::Renderer& renderer;
     ShowTimeline timeline;
     std::string arrangementFile;
+    std::string scoreFile;
     std::vector<std::string> tracks;
+    std::optional<Arrangement> current;           // as it compiled last
+    std::optional<Arrangement> musicArrangement;  // the one the music playing was made on
+    std::optional<Arrangement> musicRequested;    // the one the music being made is made on
+    MusicReload music;
+    FileWatch scoreWatch;
     std::string error;
     Transport transport;
     FileWatch watch;

@@ -155,6 +155,36 @@ TEST_F(EditMode, KeysMoveThePlayheadAndASavedTimelineShowsAtOnce) {
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
 }
 
+// A saved score is made into music away from the drawing and swapped in at the playhead; a score that does
+// not compile is named by file and line, and the music made before plays on.
+TEST_F(EditMode, ASavedScoreIsRemadeAndSwappedInAtThePlayhead) {
+    std::filesystem::create_directories(source.path() / "music");
+    const std::string score = source.file("music/house99.score");
+    std::ofstream(score) << "pattern k kick 1\n  x... x... x... x...\nsection intro\n  k\n";
+    start({"--edit", "--window", "320x180", "--from", "2:0", "--source", source.path().string()});
+    waitForLine("edit: intro 2:0:0 ");
+    key("space");
+    const std::string paused = waitForLine("edit: intro [0-9:]+ [0-9.]+ s paused");
+
+    std::ofstream(score) << "pattern k kick 1\n  x.x. x.x. x.x. x.x.\nsection intro\n  k\nsection end\n  k\n";
+    waitForLine("edit: music remade in [0-9.]+ s", 1, 60000);
+    key("l");
+    // The playhead did not move: the new music stands where the old one did.
+    const std::string seconds = std::regex_replace(paused, std::regex(".* ([0-9.]+) s paused"), "$1");
+    EXPECT_NE(waitForLine("edit: intro [0-9:]+ [0-9.]+ s paused looping").find(" " + seconds + " s "),
+              std::string::npos);
+
+    std::ofstream(score) << "pattern k kick 1\n  x... oops\n";
+    for (int waited = 0; waited < 20000 && process->standardError().find("house99.score:2:") == std::string::npos;
+         waited += 50) {
+        pause(50);
+    }
+    EXPECT_NE(process->standardError().find("house99.score:2: "), std::string::npos) << process->standardError();
+    EXPECT_TRUE(process->running());
+    key("Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
 TEST_F(EditMode, ABadPositionIsOneLineAndStatusTwo) {
     Process run({player, "--edit", "--from", "nowhere", "--source", source.path().string()},
                 session.environment({"SDL_AUDIODRIVER=dummy"}), folder.string());
