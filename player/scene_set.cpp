@@ -36,6 +36,17 @@ SceneSet::~SceneSet() {
     }
 }
 
+void SceneSet::deleteGpuObjects(rendo::Renderer& renderer) {
+    for (auto scene = scenes.rbegin(); scene != scenes.rend(); ++scene) {
+        scene->deleteGpuObjects(renderer);
+    }
+    // A driver that keeps textures in system memory (llvmpipe) frees them once no draw still uses them, so
+    // after the wait. Their blocks then go back to the heap, not to the system: once a first large block has
+    // been freed, glibc serves the next ones from the heap too, and keeps what the heap frees until trimmed.
+    renderer.finish();
+    malloc_trim(0);
+}
+
 bool SceneSet::frame(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync,
                      rendo::FrameBuffer windowTarget) {
     if (code == endSceneCode) {

@@ -5,6 +5,11 @@
 // the memory its loading no longer needs (the pack's pages it read, the heap it freed); destruction destroys
 // them in the reverse order. A failure while building propagates after the scenes built so far are
 // destroyed. The pack of the inputs must outlive the set.
+//
+// GL objects: the set's scenes own theirs, and destroying the set deletes none of them, which suits the end
+// of the show (the GL context takes them all). A set replaced while the show runs (a new size, new models or
+// pictures) gives them back first: deleteGpuObjects(renderer), then destroy the set, then build the next
+// one, so that rebuilding any number of times holds no more GL objects or memory than one set.
 #pragma once
 
 #include <span>
@@ -35,6 +40,11 @@ class SceneSet {
     // follow are the same as without this.
     void drawEachOnce(rendo::Renderer& renderer, orvo::SyncDevice const& sync,
                       orvo::SyncTrack const& sceneTrack, rendo::FrameBuffer windowTarget = {});
+
+    // Deletes, through renderer, every GL object of every scene (BuiltScene::deleteGpuObjects), in the
+    // reverse order of building, then waits for the GL and returns the memory they held to the system.
+    // Afterwards the set is only to be destroyed: its scenes no longer draw.
+    void deleteGpuObjects(rendo::Renderer& renderer);
 
     // The scene built from row `index` of the table.
     BuiltScene& scene(std::size_t index) { return scenes.at(index); }

@@ -1,6 +1,9 @@
 // Vertex arrays and their buffers of RendererImpl.
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "renderer-impl.h"
 
 namespace rendo {
@@ -27,7 +30,7 @@ void attributeBuffer(GLuint buffer, GLuint location, GLint components, const flo
 VertexArray RendererImpl::genVertexArray(std::size_t indexCount) {
     GLuint name = 0;
     glGenVertexArrays(1, &name);
-    vertexArrays.push_back(name);
+    vertexArrays[name];
     return VertexArray(static_cast<int>(name), indexCount);
 }
 
@@ -39,7 +42,8 @@ VertexArray RendererImpl::createIndexedBuffer(const float* positions, std::size_
                                               std::size_t bitangentCount) {
     VertexArray vertexArray = genVertexArray(indexCount);
 
-    auto newBuffer = [this] {
+    std::vector<unsigned>& buffers = vertexArrays[static_cast<GLuint>(vertexArray.get())];
+    auto newBuffer = [&buffers] {
         GLuint name = 0;
         glGenBuffers(1, &name);
         buffers.push_back(name);
@@ -75,14 +79,29 @@ VertexArray RendererImpl::createIndexedBuffer(const float* positions, std::size_
 }
 
 void RendererImpl::deleteVertexArray(VertexArray& vertexArray) {
-    const auto name = static_cast<GLuint>(vertexArray.get());
-    glDeleteVertexArrays(1, &name);
+    const auto found = vertexArray.isValid() ? vertexArrays.find(static_cast<GLuint>(vertexArray.get()))
+                                             : vertexArrays.end();
+    if (found != vertexArrays.end()) {
+        // The array first: its element buffer binding goes with it, and the buffers are then used by nothing.
+        glDeleteVertexArrays(1, &found->first);
+        glDeleteBuffers(static_cast<GLsizei>(found->second.size()), found->second.data());
+        vertexArrays.erase(found);
+    }
     vertexArray = VertexArray();
 }
 
 void RendererImpl::deleteBuffer(VertexBuffer& buffer) {
+    // A buffer is recorded under the vertex array it was made for; freed here, it no longer goes with it.
     const GLuint name = buffer.get();
-    glDeleteBuffers(1, &name);
+    for (auto& entry : vertexArrays) {
+        auto& buffers = entry.second;
+        const auto found = std::find(buffers.begin(), buffers.end(), name);
+        if (name != 0 && found != buffers.end()) {
+            glDeleteBuffers(1, &name);
+            buffers.erase(found);
+            break;
+        }
+    }
     buffer = VertexBuffer();
 }
 

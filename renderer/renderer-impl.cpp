@@ -26,8 +26,13 @@ RendererImpl::RendererImpl(SDL_Window* window, bool depthTest) : window(window),
 }
 
 RendererImpl::~RendererImpl() {
-    glDeleteVertexArrays(static_cast<GLsizei>(vertexArrays.size()), vertexArrays.data());
-    glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+    for (const auto& [vertexArray, buffers] : vertexArrays) {
+        glDeleteVertexArrays(1, &vertexArray);
+        glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+    }
+    for (unsigned buffer : pixelBuffers) {
+        glDeleteBuffers(1, &buffer);
+    }
     for (unsigned shader : shaders) {
         glDeleteShader(shader);
     }
@@ -35,6 +40,21 @@ RendererImpl::~RendererImpl() {
         glDeleteProgram(program);
     }
     SDL_GL_DeleteContext(context);
+}
+
+LiveObjects RendererImpl::getLiveObjects() const {
+    LiveObjects live;
+    live.shaders = shaders.size();
+    live.programs = programs.size();
+    live.vertexArrays = vertexArrays.size();
+    for (const auto& entry : vertexArrays) {
+        live.buffers += entry.second.size();
+    }
+    live.textures = textures.size();
+    live.renderBuffers = renderBuffers.size();
+    live.frameBuffers = frameBuffers.size();
+    live.pixelBuffers = pixelBuffers.size();
+    return live;
 }
 
 void RendererImpl::initGlew() {

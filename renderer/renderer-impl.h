@@ -7,28 +7,51 @@
 // must outlive the renderer. The context stays current on the creating thread, and every call must come from
 // that thread.
 //
-// Ownership: every shader, program, vertex array and buffer made here is recorded and freed on destruction;
-// the delete operations free one object early but leave the record in place (deleting a dead name again at
-// the end is harmless to the GL). Pixel buffers are recorded with the other buffers. Textures, render buffers
-// and frame buffers are not tracked: they go away with the context.
+// Ownership: every object made here is recorded while it lives, so that getLiveObjects can count them; a
+// delete operation frees the object and drops its record, and a vertex array's record holds the buffers made
+// for it, which deleteVertexArray frees with it. On destruction the shaders, programs, vertex arrays and
+// buffers (pixel buffers too) still recorded are freed; textures, render buffers and frame buffers go away
+// with the context.
 //
 // Error policy: shader and program build failures and texture/target failures throw (rendo::Exception, or
 // std::runtime_error from CheckGLError and toGLFormat). getUniform, the vertex-array operations, the delete
 // operations, render, getPixels and readPixels check no GL error: what they cause reaches the debug output.
-// Deliberate no-ops: an invalid uniform is skipped without any GL call, an invalid texture leaves its unit
-// alone, a command without a vertex array only binds its target (and sets its viewport), and a frame buffer
-// without a colour texture leaves the viewport as it was.
+// Deliberate no-ops: a delete of an invalid handle, or of a name with no record (a copy of a handle deleted
+// before), makes no GL call; an invalid uniform is skipped without any GL call, an invalid texture leaves its
+// unit alone, a command without a vertex array only binds its target (and sets its viewport), and a frame
+// buffer without a colour texture leaves the viewport as it was.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "renderer.h"
 
 namespace rendo {
+
+// How many objects of each kind the renderer made and has not deleted yet. The buffers are those of the
+// vertex arrays (createIndexedBuffer's); pixel buffers are counted on their own.
+struct LiveObjects {
+    std::size_t shaders = 0;
+    std::size_t programs = 0;
+    std::size_t vertexArrays = 0;
+    std::size_t buffers = 0;
+    std::size_t textures = 0;
+    std::size_t renderBuffers = 0;
+    std::size_t frameBuffers = 0;
+    std::size_t pixelBuffers = 0;
+
+    std::size_t total() const {
+        return shaders + programs + vertexArrays + buffers + textures + renderBuffers + frameBuffers +
+               pixelBuffers;
+    }
+    bool operator==(LiveObjects const&) const = default;
+};
 
 class RendererImpl : public Renderer {
   public:
@@ -91,6 +114,9 @@ class RendererImpl : public Renderer {
                     PixelBuffer buffer) override;
     void getPixels(PixelBuffer buffer, std::size_t size, void* data) override;
 
+    // The objects recorded now: a count from the records, asking the GL nothing.
+    LiveObjects getLiveObjects() const;
+
     // Executes one command. It binds the command's target and sets the viewport to the whole of it (a frame
     // buffer: the size of its colour texture; the window: its drawable size), clear commands included. After
     // a draw the GL is left with program 0, vertex array 0, depth mask true and the command's texture units
@@ -117,10 +143,14 @@ class RendererImpl : public Renderer {
     SDL_Window* window;
     bool depthTest;
     SDL_GLContext context = nullptr;
-    std::vector<unsigned> vertexArrays;
-    std::vector<unsigned> buffers;
-    std::vector<unsigned> shaders;
-    std::vector<unsigned> programs;
+    // Each vertex array with the buffers made for it.
+    std::unordered_map<unsigned, std::vector<unsigned>> vertexArrays;
+    std::unordered_set<unsigned> shaders;
+    std::unordered_set<unsigned> programs;
+    std::unordered_set<unsigned> textures;
+    std::unordered_set<unsigned> renderBuffers;
+    std::unordered_set<unsigned> frameBuffers;
+    std::unordered_set<unsigned> pixelBuffers;
 };
 
 }  // namespace rendo

@@ -17,13 +17,15 @@ PixelBuffer RendererImpl::createPixelBuffer(std::size_t size) {
         glDeleteBuffers(1, &name);
         throw Exception("rendo: cannot create a pixel buffer");
     }
-    buffers.push_back(name);
+    pixelBuffers.insert(name);
     return PixelBuffer(name);
 }
 
 void RendererImpl::deletePixelBuffer(PixelBuffer& buffer) {
     const GLuint name = buffer.get();
-    glDeleteBuffers(1, &name);
+    if (buffer.isValid() && pixelBuffers.erase(name) == 1) {
+        glDeleteBuffers(1, &name);
+    }
     buffer = PixelBuffer();
 }
 

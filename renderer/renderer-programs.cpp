@@ -46,7 +46,7 @@ void throwUnlessBuilt(GLuint name, GLenum statusKind, GetStatus getStatus, GetLo
 
 Shader RendererImpl::createShader(Shader::Type type, const char* source) {
     const GLuint name = glCreateShader(toGLShaderType(type));
-    shaders.push_back(name);
+    shaders.insert(name);
     glShaderSource(name, 1, &source, nullptr);
     glCompileShader(name);
     throwUnlessBuilt(name, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
@@ -57,7 +57,7 @@ Shader RendererImpl::createShader(Shader::Type type, const char* source) {
 ShaderProgram RendererImpl::createProgram(const Shader& vertex, const Shader& fragment,
                                           const Shader* geometry) {
     const GLuint name = glCreateProgram();
-    programs.push_back(name);
+    programs.insert(name);
     glAttachShader(name, static_cast<GLuint>(vertex.get()));
     glAttachShader(name, static_cast<GLuint>(fragment.get()));
     if (geometry != nullptr) {
@@ -75,12 +75,17 @@ Uniform RendererImpl::getUniform(const ShaderProgram& program, const std::string
 }
 
 void RendererImpl::deleteShader(Shader& shader) {
-    glDeleteShader(static_cast<GLuint>(shader.get()));
+    if (shader.isValid() && shaders.erase(static_cast<GLuint>(shader.get())) == 1) {
+        glDeleteShader(static_cast<GLuint>(shader.get()));
+    }
     shader = Shader();
 }
 
 void RendererImpl::deleteProgram(ShaderProgram& program) {
-    glDeleteProgram(static_cast<GLuint>(program.get()));
+    // Its shaders, when already deleted, are freed by the GL with it.
+    if (program.isValid() && programs.erase(static_cast<GLuint>(program.get())) == 1) {
+        glDeleteProgram(static_cast<GLuint>(program.get()));
+    }
     program = ShaderProgram();
 }
 

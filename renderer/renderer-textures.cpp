@@ -60,6 +60,7 @@ GLsizei dxt1Size(int width, int height) {
 Texture RendererImpl::loadTextureDXT(int width, int height, const void* data) {
     GLuint name = 0;
     glGenTextures(1, &name);
+    textures.insert(name);
     glBindTexture(GL_TEXTURE_2D, name);
     setFilterAndWrap(GL_TEXTURE_2D, GL_REPEAT);
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, width, height, 0,
@@ -71,6 +72,7 @@ Texture RendererImpl::loadTextureDXT(int width, int height, const void* data) {
 Texture RendererImpl::createTexture2d(TextureFormat format, int width, int height) {
     const auto internalFormat = static_cast<GLint>(toGLFormat(format));
     const GLuint name = newClampedTexture(GL_TEXTURE_2D);
+    textures.insert(name);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     check("rendo: texture allocation failed");
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -79,6 +81,7 @@ Texture RendererImpl::createTexture2d(TextureFormat format, int width, int heigh
 
 Texture RendererImpl::createTexture1d(int size) {
     const GLuint name = newClampedTexture(GL_TEXTURE_1D);
+    textures.insert(name);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_R32F, size, 0, GL_RED, GL_FLOAT, nullptr);
     check("rendo: texture allocation failed");
     glBindTexture(GL_TEXTURE_1D, 0);
@@ -87,6 +90,7 @@ Texture RendererImpl::createTexture1d(int size) {
 
 Texture RendererImpl::createCubemap() {
     const GLuint name = newClampedTexture(GL_TEXTURE_CUBE_MAP);
+    textures.insert(name);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     return Texture(static_cast<int>(name), GL_TEXTURE_CUBE_MAP);
 }
@@ -133,6 +137,7 @@ void RendererImpl::uploadCubemap(Texture& texture, int width, int height, const 
 RenderBuffer RendererImpl::createRenderBuffer2d(int width, int height) {
     GLuint name = 0;
     glGenRenderbuffers(1, &name);
+    renderBuffers.insert(name);
     glBindRenderbuffer(GL_RENDERBUFFER, name);
     check("rendo: failed to bind renderbuffer");
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -144,6 +149,7 @@ RenderBuffer RendererImpl::createRenderBuffer2d(int width, int height) {
 FrameBuffer RendererImpl::createFrameBuffer() {
     GLuint name = 0;
     glGenFramebuffers(1, &name);
+    frameBuffers.insert(name);
     return FrameBuffer(static_cast<int>(name));
 }
 
@@ -173,19 +179,25 @@ void RendererImpl::getPixels(FrameBuffer frameBuffer, int x, int y, int width, i
 
 void RendererImpl::deleteTexture(Texture& texture) {
     const auto name = static_cast<GLuint>(texture.get());
-    glDeleteTextures(1, &name);
+    if (texture.isValid() && textures.erase(name) == 1) {
+        glDeleteTextures(1, &name);
+    }
     texture = Texture();
 }
 
 void RendererImpl::deleteRenderBuffer(RenderBuffer& renderBuffer) {
     const auto name = static_cast<GLuint>(renderBuffer.get());
-    glDeleteRenderbuffers(1, &name);
+    if (renderBuffer.isValid() && renderBuffers.erase(name) == 1) {
+        glDeleteRenderbuffers(1, &name);
+    }
     renderBuffer = RenderBuffer();
 }
 
 void RendererImpl::deleteFrameBuffer(FrameBuffer& frameBuffer) {
     const auto name = static_cast<GLuint>(frameBuffer.get());
-    glDeleteFramebuffers(1, &name);
+    if (frameBuffer.isValid() && frameBuffers.erase(name) == 1) {
+        glDeleteFramebuffers(1, &name);
+    }
     frameBuffer = FrameBuffer();
 }
 

@@ -7,8 +7,10 @@
 //
 // Handles are returned by value and free nothing (see resource.h). The delete operations free one GL object
 // and reset the handle they are given to its default; other copies of that handle keep naming the dead
-// object. Shaders, programs, vertex arrays, buffers and pixel buffers are also freed when the renderer is
-// destroyed.
+// object, and the GL may give that name to a later object, so a second delete through such a copy can free
+// that one: one owner deletes, once. Deleting an invalid handle does nothing. Objects never deleted live
+// until the renderer goes: shaders, programs, vertex arrays, buffers and pixel buffers are freed when it is
+// destroyed, textures, render buffers and frame buffers with the GL context.
 #pragma once
 
 #include <cstddef>
@@ -54,8 +56,11 @@ class Renderer {
     virtual ShaderProgram createProgram(const Shader& vertex, const Shader& fragment,
                                         const Shader* geometry) = 0;
 
+    // A shader still attached to a program lives on in the GL until that program is deleted, so the shaders
+    // of a linked program can be deleted right away and go with it.
     virtual void deleteShader(Shader&) = 0;
     virtual void deleteProgram(ShaderProgram&) = 0;
+    // Frees the vertex array together with the buffers that createIndexedBuffer made for it.
     virtual void deleteVertexArray(VertexArray&) = 0;
     virtual void deleteBuffer(VertexBuffer&) = 0;
     virtual void deleteTexture(Texture&) = 0;

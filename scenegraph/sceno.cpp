@@ -36,16 +36,57 @@ Decomposed decompose(glm::mat4 const& matrix) {
     return parts;
 }
 
+// The stages of one program, deleted once it is linked (or has failed to): the GL keeps a shader attached
+// to a program until the program is deleted, so the program is the one object left to delete.
+struct StageShaders {
+    rendo::Renderer& renderer;
+    rendo::Shader vertex, fragment, geometry;
+
+    explicit StageShaders(rendo::Renderer& renderer) : renderer(renderer) {}
+    StageShaders(const StageShaders&) = delete;
+    StageShaders& operator=(const StageShaders&) = delete;
+    ~StageShaders() {
+        for (rendo::Shader* shader : {&vertex, &fragment, &geometry}) {
+            if (shader->isValid()) {
+                renderer.deleteShader(*shader);
+            }
+        }
+    }
+};
+
 rendo::ShaderProgram buildProgram(rendo::Renderer& renderer, char const* vertexSource,
                                   char const* fragmentSource, char const* geometrySource) {
-    const rendo::Shader vertex = renderer.createShader(rendo::Shader::Vertex, vertexSource);
-    const rendo::Shader fragment = renderer.createShader(rendo::Shader::Fragment, fragmentSource);
+    StageShaders stages(renderer);
+    stages.vertex = renderer.createShader(rendo::Shader::Vertex, vertexSource);
+    stages.fragment = renderer.createShader(rendo::Shader::Fragment, fragmentSource);
     if (geometrySource != nullptr) {
-        const rendo::Shader geometry = renderer.createShader(rendo::Shader::Geometry, geometrySource);
-        return renderer.createProgram(vertex, fragment, &geometry);
+        stages.geometry = renderer.createShader(rendo::Shader::Geometry, geometrySource);
+        return renderer.createProgram(stages.vertex, stages.fragment, &stages.geometry);
     }
-    return renderer.createProgram(vertex, fragment, nullptr);
+    return renderer.createProgram(stages.vertex, stages.fragment, nullptr);
 }
+
+// Each distinct valid handle once: copies of one handle (a texture that two objects show) reach the
+// renderer's delete operation once.
+template <typename Handle>
+class DistinctHandles {
+  public:
+    void add(Handle const& handle) {
+        const auto same = [&](Handle const& held) { return held.get() == handle.get(); };
+        if (handle.isValid() && std::none_of(handles.begin(), handles.end(), same)) {
+            handles.push_back(handle);
+        }
+    }
+    void deleteEach(rendo::Renderer& renderer, void (rendo::Renderer::*deleteOne)(Handle&)) {
+        for (Handle& handle : handles) {
+            (renderer.*deleteOne)(handle);
+        }
+        handles.clear();
+    }
+
+  private:
+    std::vector<Handle> handles;
+};
 
 // The cube of the skybox, half size 2, every triangle counter-clockwise seen from inside.
 constexpr float skyboxPositions[] = {2,  2, 2, 2,  2, -2, 2,  -2, 2, 2,  -2, -2,
@@ -322,13 +363,12 @@ void Scene::resetPostPasses() {
 }
 
 void Scene::resetPostPasses(rendo::Renderer& renderer) {
-    // Extra inputs are the caller's textures, not the chain's: they stay. Programs stay too: they are small,
-    // and the renderer deletes every program it made once more when it is destroyed, which for a name freed
-    // early is an error the GL reports.
+    // Extra inputs are the caller's textures, not the chain's: they stay.
     for (PostProcessing::Pass& pass : postPasses) {
         renderer.deleteFrameBuffer(pass.frameBuffer);
         renderer.deleteRenderBuffer(pass.renderBuffer);
         renderer.deleteTexture(pass.texture);
+        renderer.deleteProgram(pass.program);
     }
     postPasses.clear();
 }
@@ -360,6 +400,59 @@ std::vector<rendo::DrawCommand> Scene::drawPostprocess() {
         commands.push_back(std::move(command));
     }
     return commands;
+}
+
+// ---- giving the GL objects back
+
+void Scene::deleteGpuObjects(rendo::Renderer& renderer) {
+    DistinctHandles<rendo::ShaderProgram> programs;
+    DistinctHandles<rendo::VertexArray> vertexArrays;
+    DistinctHandles<rendo::Texture> textures;
+    DistinctHandles<rendo::RenderBuffer> renderBuffers;
+    DistinctHandles<rendo::FrameBuffer> frameBuffers;
+    // Everything is gathered before anything is deleted, so that a handle held in two places (an object
+    // showing a pass's texture, say) is deleted once.
+    for (const auto& entry : objects) {
+        const DisplayObject& object = entry.second;
+        vertexArrays.add(object.vertexArray);
+        textures.add(object.colorTexture);
+        textures.add(object.normalTexture);
+        textures.add(object.emissivityTexture);
+        if (object.material) {
+            programs.add(object.material->program);
+        }
+    }
+    if (defaultMaterial) {
+        programs.add(defaultMaterial->program);
+    }
+    if (background) {
+        programs.add(background->program);
+    }
+    programs.add(skyboxProgram);
+    vertexArrays.add(screenTriangle);
+    vertexArrays.add(skyboxVertexArray);
+    // Extra inputs are the caller's textures, as for resetPostPasses.
+    for (const PostProcessing::Pass& pass : postPasses) {
+        programs.add(pass.program);
+        textures.add(pass.texture);
+        renderBuffers.add(pass.renderBuffer);
+        frameBuffers.add(pass.frameBuffer);
+    }
+
+    // Frame buffers before what is attached to them, so no deleted attachment is ever left on a live one.
+    frameBuffers.deleteEach(renderer, &rendo::Renderer::deleteFrameBuffer);
+    renderBuffers.deleteEach(renderer, &rendo::Renderer::deleteRenderBuffer);
+    textures.deleteEach(renderer, &rendo::Renderer::deleteTexture);
+    vertexArrays.deleteEach(renderer, &rendo::Renderer::deleteVertexArray);
+    programs.deleteEach(renderer, &rendo::Renderer::deleteProgram);
+
+    objects.clear();
+    postPasses.clear();
+    background.reset();
+    defaultMaterial.reset();
+    screenTriangle = rendo::VertexArray();
+    skyboxVertexArray = rendo::VertexArray();
+    skyboxProgram = rendo::ShaderProgram();
 }
 
 // ---- skybox and background
@@ -399,15 +492,16 @@ void Scene::setBackground(rendo::Renderer& renderer, char const* fragmentSource)
 
 void Scene::setBackground(rendo::Renderer& renderer, char const* fragmentSource,
                           NamedUniformValues const& values) {
-    const rendo::Shader vertex = renderer.createShader(rendo::Shader::Vertex, post_vert_src);
-    const rendo::Shader fragment = renderer.createShader(rendo::Shader::Fragment, fragmentSource);
     // Built aside and swapped in only once linked, so a failed build keeps the previous background.
     auto replacement = std::make_unique<Background>();
-    replacement->program = renderer.createProgram(vertex, fragment, nullptr);
+    replacement->program = buildProgram(renderer, post_vert_src, fragmentSource, nullptr);
     replacement->resolutionUniform = renderer.getUniform(replacement->program, "resolution");
     replacement->timeUniform = renderer.getUniform(replacement->program, "time");
     for (const auto& [name, value] : values) {
         replacement->values.emplace_back(renderer.getUniform(replacement->program, name), value);
+    }
+    if (background) {
+        renderer.deleteProgram(background->program);
     }
     background = std::move(replacement);
 }

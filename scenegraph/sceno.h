@@ -8,13 +8,20 @@
 //
 // Call order: Scene(); init(renderer, resolution) once; optionally resetPostPasses + addPostPass,
 // setBackground and/or setSkyboxColor; addObject, getGraph().addNode, addLight while the owning scene is
-// built; then every frame lookAt and node setters, followed by draw(renderer, time).
+// built; then every frame lookAt and node setters, followed by draw(renderer, time). To give the GL objects
+// back before the scene goes (a scene rebuilt while the program runs): deleteGpuObjects(renderer), then
+// only destruction.
 //
 // Ownership: the scene owns its nodes, objects (with their materials), lights, passes, background record and
-// default material, and destroys them with itself. No destructor here deletes a GL object: the renderer frees
-// programs, shaders and vertex arrays when it is destroyed, and textures, render buffers and frame buffers go
-// with the GL context. Passes are never resized; they are freed only by resetPostPasses(renderer), which a
-// scene that replaces its chain calls so that the render targets of the chain it drops do not hold memory.
+// default material, and destroys them with itself. No destructor here deletes a GL object: a scene destroyed
+// without deleteGpuObjects leaves its objects to the renderer, which frees programs, shaders and vertex
+// arrays when it is destroyed, while textures, render buffers and frame buffers go with the GL context. The
+// GL objects a scene owns are those its operations made (the default material's, the skybox's, the
+// background's, the passes' programs and targets, the full-screen triangle) and those of the objects added
+// to it: their vertex arrays (with their buffers), their three textures and their materials' programs, even
+// when the caller made them. A program's shaders are deleted as soon as it is linked, so that the program
+// alone holds them. Passes are never resized; a scene that replaces its chain calls resetPostPasses(renderer)
+// so that the chain it drops does not hold memory. The extra inputs of passes stay the caller's.
 //
 // Errors: shader and program build failures throw rendo::Exception out of the operations that build them. A
 // visible item naming an object that was never added throws std::out_of_range from draw before anything of
@@ -100,7 +107,7 @@ struct Light {
 
 // How an object is shaded: one linked program and the uniform values of each draw that uses it. The scene
 // calls getUniformCommands, then getUniformArrayCommands, once per visible item per frame. Destroying a
-// material does not delete its program.
+// material does not delete its program; the scene that holds it does, in Scene::deleteGpuObjects.
 class Material {
   public:
     // Compiles and links the sources; geometrySource may be null. Build errors throw rendo::Exception.
@@ -261,9 +268,9 @@ class Scene {
     void addPostPass(rendo::Renderer& renderer, char const* fragmentSource, PostProcessing::Inputs inputs);
     // Empties the chain (its GL objects stay allocated). Add at least one pass before the next draw.
     void resetPostPasses();
-    // Empties the chain and deletes, through renderer, each pass's frame buffer, depth buffer and colour
-    // texture (not its program, nor its extra inputs, which belong to the caller). Copies of those handles,
-    // such as the passes returned earlier by getPostPasses, then name dead objects.
+    // Empties the chain and deletes, through renderer, each pass's frame buffer, depth buffer, colour
+    // texture and program (not its extra inputs, which belong to the caller). Copies of those handles, such
+    // as the passes returned earlier by getPostPasses, then name dead objects.
     void resetPostPasses(rendo::Renderer& renderer);
     // One full-screen command per pass: pass i reads its own texture and writes pass i + 1's frame buffer;
     // the last one writes the window.
@@ -276,7 +283,8 @@ class Scene {
     // The skybox command: the cube around the camera, turned by the view's rotation only, in the flat sky
     // colour; it binds no texture.
     rendo::DrawCommand drawSkybox();
-    // Installs a background shader (replacing any previous one); from then on the skybox is no longer drawn.
+    // Installs a background shader (replacing any previous one, whose program it deletes); from then on the
+    // skybox is no longer drawn.
     void setBackground(rendo::Renderer& renderer, char const* fragmentSource);
     // The same, with uniform values of the shader's own (its colours, say) that every background command
     // carries after "resolution" and "time", in the order given.
@@ -284,6 +292,12 @@ class Scene {
                        NamedUniformValues const& values);
     // The background command; needs a background.
     rendo::DrawCommand drawBackground(double time);
+
+    // Deletes, through renderer, every GL object the scene owns (see Ownership above), each once although
+    // several objects may hold one handle, and drops the objects, materials, background and passes that held
+    // them; nodes and lights stay. Afterwards the scene holds no GL object, and a draw throws
+    // std::logic_error: it is left to be destroyed. Copies of its handles elsewhere name dead objects.
+    void deleteGpuObjects(rendo::Renderer& renderer);
 
     std::pair<int, int> getResolution() const { return resolution; }
     std::vector<PostProcessing::Pass> const& getPostPasses() const { return postPasses; }

@@ -7,6 +7,11 @@
 //
 // Scenes are owned through their own type (scene_table.h keeps the concrete type's deleter beside the
 // pointer), never destroyed through an OstrelScene pointer, so the base has no virtual destructor.
+//
+// A scene keeps its GL objects in its `scene` (sceno::Scene), which deletes them in deleteGpuObjects; a GL
+// object it holds anywhere else is its own to delete in deleteExtraGpuObjects. Before a scene that is
+// rebuilt while the program runs is destroyed, BuiltScene::deleteGpuObjects calls that hook and then the
+// scene graph's deleteGpuObjects; at the end of the show neither runs, and the GL context takes everything.
 #pragma once
 
 #include "renderer.h"
@@ -18,4 +23,8 @@ class OstrelScene {
     // Animates the scene for the music time in seconds: reads its tracks at timeToRow(time) and moves the
     // camera and its nodes. Every value comes from the time and the tracks alone, never from earlier frames.
     virtual void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) = 0;
+
+    // Deletes, through renderer, the GL objects the scene made that its sceno::Scene does not hold. None by
+    // default: the show's scenes keep every one of theirs in it.
+    virtual void deleteExtraGpuObjects(rendo::Renderer&) {}
 };

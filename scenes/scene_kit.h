@@ -87,8 +87,8 @@ struct NodePlacement {
 // Adds each placement as a child of `parent`, in order.
 void addNodes(sceno::Node& parent, std::vector<NodePlacement> const& placements);
 
-// The letterbox pass followed by gamma encoding, in place of the default chain, whose render targets are
-// freed.
+// The letterbox pass followed by gamma encoding, in place of the default chain, whose render targets and
+// programs are freed.
 void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer);
 
 // The shared radial backdrop (background_frag of shared_shaders.h): `inner` at the middle of the screen,

@@ -33,7 +33,8 @@ struct SceneInputs {
 };
 
 // One built scene, owned through its concrete type: destroying a BuiltScene runs that type's destructor,
-// although the scene is reached through the OstrelScene base. Move-only.
+// although the scene is reached through the OstrelScene base. Destroying it deletes no GL object; a scene
+// rebuilt while the program runs is given deleteGpuObjects first. Move-only.
 class BuiltScene {
   public:
     template <typename SceneType>
@@ -56,6 +57,12 @@ class BuiltScene {
     // The first half of show, for a caller that draws the scene graph itself.
     void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) {
         object->update(renderer, time, sync);
+    }
+    // Gives back every GL object the scene made: its own hook (OstrelScene::deleteExtraGpuObjects), then its
+    // scene graph's objects (sceno::Scene::deleteGpuObjects). Afterwards the scene is only to be destroyed.
+    void deleteGpuObjects(rendo::Renderer& renderer) {
+        object->deleteExtraGpuObjects(renderer);
+        graph->deleteGpuObjects(renderer);
     }
     sceno::Scene& scene() { return *graph; }
 

@@ -112,6 +112,9 @@ class LoggingScene final : public OstrelScene {
     void update(rendo::Renderer&, double time, orvo::SyncDevice const&) override {
         events.push_back("update " + std::to_string(id) + " at " + std::to_string(time));
     }
+    void deleteExtraGpuObjects(rendo::Renderer&) override {
+        events.push_back("delete " + std::to_string(id));
+    }
     static SceneContent content() { return {}; }
 
     sceno::Scene scene;
@@ -148,6 +151,22 @@ constexpr SceneRow loggingRows[] = {
 };
 
 TEST_F(SceneSetTest, BuildsInTableOrderAndDestroysInReverse) {
+    { SceneSet scenes(loggingRows, inputs()); }
+    EXPECT_EQ(events, (std::vector<std::string>{"build 1", "build 2", "destroy 2", "destroy 1"}));
+}
+
+TEST_F(SceneSetTest, GivesBackTheGpuObjectsOfEverySceneInReverseOnlyWhenAsked) {
+    {
+        SceneSet scenes(loggingRows, inputs());
+        scenes.deleteGpuObjects(renderer);
+        for (std::size_t i = 0; i < std::size(loggingRows); ++i) {
+            EXPECT_TRUE(scenes.scene(i).scene().getPostPasses().empty()) << "the scene graph's objects too";
+        }
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"build 1", "build 2", "delete 2", "delete 1", "destroy 2",
+                                                "destroy 1"}));
+    // The end of the show: the set goes without giving anything back.
+    events.clear();
     { SceneSet scenes(loggingRows, inputs()); }
     EXPECT_EQ(events, (std::vector<std::string>{"build 1", "build 2", "destroy 2", "destroy 1"}));
 }

@@ -1,5 +1,5 @@
-// Indexed geometry: which attribute locations a vertex array feeds from which buffers, and the index count
-// that a draw uses.
+// Indexed geometry: which attribute locations a vertex array feeds from which buffers, the index count that
+// a draw uses, and that deleting a vertex array gives back its buffers too.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -152,6 +152,43 @@ void main() { colour = vec4(attributes[int(gl_FragCoord.x) / 16], 1.0); }
         EXPECT_TRUE(rendertest::near(rendertest::readPixel(column * 16 + 8, 2), expected[column]));
         EXPECT_TRUE(rendertest::near(rendertest::readPixel(column * 16 + 8, 61), expected[column]));
     }
+}
+
+TEST(Geometry, DeletingAVertexArrayFreesItsBuffersWithItOnce) {
+    auto& renderer = GLContext::get().renderer();
+    const rendo::LiveObjects before = renderer.getLiveObjects();
+    rendo::VertexArray vertexArray =
+        upload(renderer, {"everything", uvs.data(), normals.data(), tangents.data(), bitangents.data()});
+    rendo::LiveObjects made = before;
+    made.vertexArrays += 1;
+    made.buffers += 6;  // position, index, uv (always), normal, tangent, bitangent
+    EXPECT_EQ(renderer.getLiveObjects(), made);
+
+    glBindVertexArray(vertexArray.get());
+    std::vector<GLuint> buffers = {
+        static_cast<GLuint>(rendertest::getInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING))};
+    for (GLuint location = 0; location < 5; ++location) {
+        buffers.push_back(
+            static_cast<GLuint>(attributeState(location, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING)));
+    }
+    glBindVertexArray(0);
+
+    const rendo::VertexArray staleCopy = vertexArray;
+    renderer.deleteVertexArray(vertexArray);
+    EXPECT_FALSE(vertexArray.isValid()) << "the handle given is reset";
+    EXPECT_EQ(glIsVertexArray(static_cast<GLuint>(staleCopy.get())), GL_FALSE);
+    for (const GLuint buffer : buffers) {
+        EXPECT_EQ(glIsBuffer(buffer), GL_FALSE) << "buffer " << buffer;
+    }
+    EXPECT_EQ(renderer.getLiveObjects(), before);
+
+    // A copy of the deleted handle, and an invalid one, delete nothing more.
+    rendo::VertexArray again = staleCopy;
+    renderer.deleteVertexArray(again);
+    rendo::VertexArray none;
+    renderer.deleteVertexArray(none);
+    EXPECT_EQ(renderer.getLiveObjects(), before);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// One whole frame of a scene rendered for real (llvmpipe) and read back.
+// One whole frame of a scene rendered for real (llvmpipe) and read back, and a scene giving back every GL
+// object it holds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "gl_context.h"
@@ -234,5 +237,42 @@ TEST_P(SceneCutOut, TransparentObjectDropsExactlyBlackTexels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transparency, SceneCutOut, testing::Bool());
+
+TEST(SceneRelease, DeletingTheGpuObjectsGivesBackEverythingTheSceneMadeOrWasGivenOnce) {
+    auto& renderer = GLContext::get().renderer();
+    const rendo::LiveObjects before = renderer.getLiveObjects();
+    {
+        sceno::Scene scene;
+        scene.init(renderer, {32, 32});
+        // Every way a scene comes to hold GL objects: a replaced chain, a replaced background, objects with
+        // a texture two of them share, and an object with a material of its own.
+        scene.resetPostPasses(renderer);
+        scene.addPostPass(renderer, sceno::shader_letterbox, {});
+        scene.addPostPass(renderer, sceno::shader_gamma_encode, {});
+        scene.setBackground(renderer, constantBackground);
+        scene.setBackground(renderer, resolutionAndTimeBackground);
+        const rendo::Texture shared = renderer.createTexture2d(rendo::TextureFormat::RGB8, 2, 2);
+        sceno::DisplayObject first = squareObject(renderer);
+        first.colorTexture = shared;
+        sceno::DisplayObject second = squareObject(renderer);
+        second.colorTexture = shared;
+        second.normalTexture = renderer.createTexture2d(rendo::TextureFormat::RGB8, 2, 2);
+        second.material = std::make_unique<sceno::DefaultMaterial>(renderer, 1.0f);
+        scene.addObject("square", std::move(first));
+        scene.addObject("second", std::move(second));
+        placeSquare(scene);
+        testsupport::snapshot(renderer, scene);
+        EXPECT_GT(renderer.getLiveObjects().total(), before.total());
+
+        scene.deleteGpuObjects(renderer);
+        const rendo::LiveObjects after = renderer.getLiveObjects();
+        EXPECT_EQ(after, before) << "live objects " << after.total() << " after, " << before.total()
+                                 << " before";
+        EXPECT_THROW(scene.drawFrame(0.0), std::logic_error);
+        // Nothing is left to delete a second time.
+        scene.deleteGpuObjects(renderer);
+    }
+    EXPECT_EQ(renderer.getLiveObjects(), before) << "destroying the scene deletes nothing more";
+}
 
 }  // namespace
