@@ -40,7 +40,9 @@ float ShowTimeline::codeAt(double seconds) const {
 }
 
 void ShowTimeline::resize(rendo::Renderer& renderer, std::pair<int, int> drawable) {
-    // Two sets of scenes at once would hold the pack's textures twice on the GPU.
+    // Two sets of scenes at once would hold the pack's textures twice on the GPU; the old set's GL objects
+    // go first, or every resize would keep them until the context goes.
+    scenes->deleteGpuObjects(renderer);
     scenes.reset();
     resolution = sceno::scaledResolution(drawable, renderScale);
     scenes.emplace(sceneTable(), SceneInputs{renderer, pack, sync, resolution});
