@@ -17,12 +17,12 @@
 #include "file_bytes.h"
 #include "file_watch.h"
 #include "frame_loop.h"
-#include "music_reload.h"
-#include "show_music.h"
 #include "glyph_atlas.h"
+#include "music_reload.h"
 #include "overlay_pass.h"
 #include "scene_target.h"
 #include "show_clock.h"
+#include "show_music.h"
 #include "text_canvas.h"
 #include "timeline.h"
 #include "transport.h"
@@ -55,7 +55,8 @@ std::string scoreFileOf(const std::string& arrangementFile, const std::string& m
         return {};
     }
     const std::filesystem::path sources = std::filesystem::path(arrangementFile).parent_path().parent_path();
-    const std::filesystem::path score = sources / "music" / std::filesystem::path(musicFile).replace_extension(".score");
+    const std::filesystem::path score =
+        sources / "music" / std::filesystem::path(musicFile).replace_extension(".score");
     std::error_code ignored;
     return std::filesystem::is_regular_file(score, ignored) ? score.string() : std::string();
 }
@@ -143,6 +144,7 @@ class EditSession {
         if (!scoreFile.empty()) {
             scoreWatch.watch(std::filesystem::path(scoreFile).parent_path().string(), {".score"});
         }
+        watchAssets();
         if (!settings.from.empty()) {
             seek(transport.seek(parsePosition(settings.from, transport.sections())));
         }
@@ -179,6 +181,9 @@ class EditSession {
             remakeMusic();
         }
         swapMusicIn();
+        if (assetsWatch->poll(std::chrono::milliseconds(200))) {
+            rebuildFromAssets();
+        }
 
         Mixer& mixer = timeline.mixer();
         const double heard = mixer.getMusicPosition();
@@ -245,6 +250,31 @@ class EditSession {
     }
 
     void seek(double seconds) { timeline.mixer().seek(seconds); }
+
+    // The build replaces the assets folder as a whole (a rename in the show's folder) or, beside an author's
+    // own files, file by file (renames inside it): both are watched. A watch on a folder that was replaced
+    // follows the old one, so it is made afresh after each rebuild.
+    void watchAssets() {
+        assetsWatch = std::make_unique<FileWatch>();
+        const std::filesystem::path assets = timeline.showLayout().assets;
+        const std::string showFolder = assets.has_parent_path() ? assets.parent_path().string() : ".";
+        assetsWatch->watch(showFolder, {assets.filename().string()});
+        assetsWatch->watch(assets.string(), {".glb", ".pack"});
+    }
+
+    void rebuildFromAssets() {
+        const Uint32 begun = SDL_GetTicks();
+        try {
+            timeline.reloadAssets(renderer);
+            std::printf("edit: scenes rebuilt from the assets in %.1f s\n",
+                        double(SDL_GetTicks() - begun) / 1000.0);
+            std::fflush(stdout);
+            error.clear();
+        } catch (const std::exception& failure) {
+            report(failure.what());
+        }
+        watchAssets();
+    }
 
     // Starts making the music again from the score, on the arrangement that compiled last.
     void remakeMusic() {
@@ -319,6 +349,7 @@ class EditSession {
             case SDLK_r:
                 reload();
                 remakeMusic();
+                rebuildFromAssets();
                 return false;
             case SDLK_TAB:
                 overlayShown = !overlayShown;
@@ -444,6 +475,7 @@ class EditSession {
     std::optional<Arrangement> musicRequested;    // the one the music being made is made on
     MusicReload music;
     FileWatch scoreWatch;
+    std::unique_ptr<FileWatch> assetsWatch;
     std::string error;
     Transport transport;
     FileWatch watch;

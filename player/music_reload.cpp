@@ -58,7 +58,8 @@ void MusicReload::launch(Request request) {
         } catch (const std::exception& error) {
             result.error = error.what();
         }
-        result.renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        result.renderSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
         const std::lock_guard<std::mutex> hold(lock);
         finished = std::move(result);
         running = false;

@@ -21,8 +21,8 @@
 class MusicReload {
   public:
     struct Result {
-        std::string musicFile;  // set on success
-        std::string error;      // set on failure: "FILE:LINE: message" or the reason
+        std::string musicFile;       // set on success
+        std::string error;           // set on failure: "FILE:LINE: message" or the reason
         double renderSeconds = 0.0;  // from the start of the run to its file complete
     };
 

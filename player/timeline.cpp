@@ -13,10 +13,11 @@ ShowTimeline::ShowTimeline(orvo::Display& display, double renderScale)
     : layout(readShowLayout()),
       sync(layout.trackBase()),
       music(layout.music()),
-      pack(layout.pack()),
+      pack(std::make_unique<pack::Packfile>(layout.pack())),
       renderScale(renderScale),
       resolution(sceno::scaledResolution(display.getResolution(), renderScale)) {
-    scenes.emplace(sceneTable(), SceneInputs{*display.getContext(), pack, sync, resolution});
+    scenes =
+        std::make_unique<SceneSet>(sceneTable(), SceneInputs{*display.getContext(), *pack, sync, resolution});
     sceneTrack = sync.getTrack("scene");
     scenes->drawEachOnce(*display.getContext(), sync, sceneTrack);
     // Only now: loading must not eat into the timeline.
@@ -45,6 +46,16 @@ void ShowTimeline::resize(rendo::Renderer& renderer, std::pair<int, int> drawabl
     scenes->deleteGpuObjects(renderer);
     scenes.reset();
     resolution = sceno::scaledResolution(drawable, renderScale);
-    scenes.emplace(sceneTable(), SceneInputs{renderer, pack, sync, resolution});
+    scenes = std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *pack, sync, resolution});
+    scenes->drawEachOnce(renderer, sync, sceneTrack);
+}
+
+void ShowTimeline::reloadAssets(rendo::Renderer& renderer) {
+    auto freshPack = std::make_unique<pack::Packfile>(layout.pack());
+    auto fresh =
+        std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *freshPack, sync, resolution});
+    scenes->deleteGpuObjects(renderer);
+    scenes = std::move(fresh);
+    pack = std::move(freshPack);
     scenes->drawEachOnce(renderer, sync, sceneTrack);
 }

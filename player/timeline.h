@@ -10,7 +10,7 @@
 // nothing here catches.
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -37,6 +37,11 @@ class ShowTimeline {
     // scenes are drawn once, as at start-up. Failures are the scenes' own; the timeline is then unusable.
     void resize(rendo::Renderer& renderer, std::pair<int, int> drawable);
 
+    // Builds the scenes again from the show's models and pack as they are on disk now (the author ran the
+    // build), at the same size: the new set is built first, so a model or pack that cannot be read throws
+    // its error and leaves the old scenes showing; once built, the old set's GL objects go.
+    void reloadAssets(rendo::Renderer& renderer);
+
     // For the edit mode, which steers the music and swaps keys in.
     Mixer& mixer() { return music.mixer; }
     orvo::SyncDevice& syncDevice() { return sync; }
@@ -55,9 +60,9 @@ class ShowTimeline {
     ShowLayout layout;
     orvo::SyncDevice sync;
     LoadedMusic music;
-    pack::Packfile pack;
+    std::unique_ptr<pack::Packfile> pack;
     double renderScale;
     std::pair<int, int> resolution;
-    std::optional<SceneSet> scenes;
+    std::unique_ptr<SceneSet> scenes;
     orvo::SyncTrack sceneTrack;
 };

@@ -175,12 +175,46 @@ TEST_F(EditMode, ASavedScoreIsRemadeAndSwappedInAtThePlayhead) {
               std::string::npos);
 
     std::ofstream(score) << "pattern k kick 1\n  x... oops\n";
-    for (int waited = 0; waited < 20000 && process->standardError().find("house99.score:2:") == std::string::npos;
+    for (int waited = 0;
+         waited < 20000 && process->standardError().find("house99.score:2:") == std::string::npos;
          waited += 50) {
         pause(50);
     }
-    EXPECT_NE(process->standardError().find("house99.score:2: "), std::string::npos) << process->standardError();
+    EXPECT_NE(process->standardError().find("house99.score:2: "), std::string::npos)
+        << process->standardError();
     EXPECT_TRUE(process->running());
+    key("Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
+// The author rebuilt the models: the scenes are built again from the assets at the same playhead; a pack that
+// cannot be read is named and the scenes built before stay.
+TEST_F(EditMode, RebuiltAssetsShowAndADamagedPackChangesNothing) {
+    start({"--edit", "--window", "320x180", "--from", "1:0", "--source", source.path().string()});
+    waitForLine("edit: intro 1:0:0 ");
+    key("space");
+    waitForLine("paused");
+    key("Tab");
+    pause(300);
+    const Image before = capture();
+
+    const std::filesystem::path assets = std::filesystem::path(folder.string()) / "assets";
+    std::filesystem::copy_file(assets / "sofa.glb", assets / ".room.glb.new");
+    std::filesystem::rename(assets / ".room.glb.new", assets / "room.glb");
+    waitForLine("edit: scenes rebuilt from the assets in [0-9.]+ s");
+    pause(200);
+    const Image rebuilt = capture();
+    EXPECT_FALSE(before.rgba == rebuilt.rgba) << "the new model does not show";
+
+    std::ofstream(assets / ".pack.new") << "not a pack";
+    std::filesystem::rename(assets / ".pack.new", assets / "assets.pack");
+    for (int waited = 0; waited < 5000 && process->standardError().find("assets.pack") == std::string::npos;
+         waited += 50) {
+        pause(50);
+    }
+    EXPECT_NE(process->standardError().find("assets.pack"), std::string::npos) << process->standardError();
+    pause(200);
+    EXPECT_TRUE(capture().rgba == rebuilt.rgba) << "a damaged pack changed the picture";
     key("Escape");
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
 }
