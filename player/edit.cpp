@@ -174,10 +174,12 @@ class EditSession {
             target.resize(size);
             canvas.resize(size.first, size.second);
         }
-        if (!arrangementFile.empty() && watch.poll()) {
+        // A closed or renamed file is complete: the sources are taken in the frame that sees the save. The
+        // build writes many files, so the assets wait for it to be done.
+        if (!arrangementFile.empty() && watch.poll(std::chrono::milliseconds(0))) {
             reload();
         }
-        if (!scoreFile.empty() && scoreWatch.poll()) {
+        if (!scoreFile.empty() && scoreWatch.poll(std::chrono::milliseconds(0))) {
             remakeMusic();
         }
         swapMusicIn();

@@ -1,0 +1,132 @@
+// The edit mode's reload latencies and memory on the real show, printed as figures (run by hand from the
+// build folder, which holds assets/): quillfen --edit on a private Xvfb desktop, with a copy of content/ as
+// its sources, and for each kind of save the time from the file being complete to the player's line that the
+// new version is in (the next frame draws it): a timeline, the score (the music made again and swapped in),
+// the models (the scenes built again). Then RELOADS timeline saves in a row, with the player's peak resident
+// memory after the first and after the last.
+//
+//   tests/player/edit_benchmark [RELOADS]        (default 100)
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "process.h"
+#include "temporary_folder.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++found;
+    }
+    return found;
+}
+
+// Milliseconds until the player's output holds `n` lines containing `what`; -1 after a minute.
+double waitFor(testsupport::Process& player, const std::string& what, std::size_t n, Clock::time_point from) {
+    while (Clock::now() - from < std::chrono::minutes(1)) {
+        if (count(player.standardOutput(), what) >= n) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1.0;
+}
+
+// A figure of the player's memory from /proc, in MiB: "VmHWM" its peak, "VmRSS" what it holds now.
+double memoryMiB(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// As an editor saves: written beside, renamed over.
+void save(const fs::path& file, const std::string& text) {
+    const fs::path beside = file.parent_path() / ("." + file.filename().string() + ".new");
+    std::ofstream(beside) << text;
+    fs::rename(beside, file);
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int reloads = argc > 1 ? std::stoi(argv[1]) : 100;
+    testsupport::TemporaryFolder sources("edit-benchmark");
+    fs::copy(fs::path(QUILLFEN_SOURCE_DIR) / "content" / "choreography", sources.path() / "choreography");
+    fs::create_directories(sources.path() / "music");
+    fs::copy_file(fs::path(QUILLFEN_SOURCE_DIR) / "content" / "music" / "house99.score",
+                  sources.path() / "music" / "house99.score");
+    testsupport::XSession session(1280, 720);
+    testsupport::Process player({fs::absolute("quillfen").string(), "--edit", "--window", "1280x720",
+                                 "--source", sources.path().string(), "--from", "drop_1"},
+                                session.environment({"SDL_AUDIODRIVER=dummy"}));
+    if (waitFor(player, "edit: drop_1", 1, Clock::now()) < 0) {
+        std::fprintf(stderr, "edit_benchmark: the player did not start: %s\n",
+                     player.standardError().c_str());
+        return 1;
+    }
+
+    const fs::path timeline = sources.path() / "choreography" / "bottle.timeline";
+    const std::string original = readAll(timeline);
+    std::size_t reloaded = count(player.standardOutput(), "edit: reloaded");
+    Clock::time_point at = Clock::now();
+    save(timeline, original + "\n# saved\n");
+    std::printf("edit reload=timeline ms=%.1f\n", waitFor(player, "edit: reloaded", ++reloaded, at));
+
+    const fs::path score = sources.path() / "music" / "house99.score";
+    at = Clock::now();
+    save(score, readAll(score) + "\n# saved\n");
+    std::printf("edit reload=score ms=%.1f\n", waitFor(player, "edit: music remade", 1, at));
+
+    const fs::path model = fs::current_path() / "assets" / "beer.glb";
+    at = Clock::now();
+    // Renamed onto itself through a copy: the build's way of replacing a file, without changing the show.
+    fs::copy_file(model, model.parent_path() / ".beer.glb.new", fs::copy_options::overwrite_existing);
+    fs::rename(model.parent_path() / ".beer.glb.new", model);
+    std::printf("edit reload=assets ms=%.1f\n", waitFor(player, "edit: scenes rebuilt", 1, at));
+
+    // The music made again and two sets of scenes side by side while one is built set the peak; the timeline
+    // reloads that follow must not raise it, nor what the player holds.
+    double firstPeak = 0.0;
+    double firstHeld = 0.0;
+    for (int i = 0; i < reloads; ++i) {
+        save(timeline, original + "\n# saved " + std::to_string(i) + "\n");
+        waitFor(player, "edit: reloaded", ++reloaded, Clock::now());
+        if (i == 0) {
+            firstPeak = memoryMiB(player.pid(), "VmHWM");
+            firstHeld = memoryMiB(player.pid(), "VmRSS");
+        }
+    }
+    std::printf(
+        "edit reloads=%d peak_mb_after_first=%.1f peak_mb_after_last=%.1f rss_mb_after_first=%.1f "
+        "rss_mb_after_last=%.1f\n",
+        reloads, firstPeak, memoryMiB(player.pid(), "VmHWM"), firstHeld, memoryMiB(player.pid(), "VmRSS"));
+    save(timeline, original);
+    ::kill(player.pid(), SIGTERM);
+    player.wait(10000);
+    return 0;
+}
