@@ -102,6 +102,27 @@ TEST_F(EditMode, TheWindowedShowTakesTheSizeAskedFor) {
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
 }
 
+// Resized to 4:3, the picture is built again for the new size: the letterbox's bars are those of a 480x360
+// picture (78 rows each), not the 640x360 picture's (45 rows) stretched.
+TEST_F(EditMode, ThePictureFollowsTheWindowsSize) {
+    start({"--window", "640x360"});
+    pause(1500);
+    session.run("xdotool windowsize --sync " + id() + " 480 360");
+    Image frame;
+    for (int waited = 0; waited < 20000; waited += 200) {
+        pause(200);
+        frame = capture();
+        if (frame.width == 480 && frame.height == 360 && testsupport::isBlack(frame.at(240, 70))) {
+            break;
+        }
+    }
+    ASSERT_EQ(frame.width, 480);
+    EXPECT_TRUE(testsupport::isBlack(frame.at(240, 70))) << testsupport::describe(frame.at(240, 70));
+    EXPECT_FALSE(testsupport::isBlack(frame.at(240, 90))) << "the picture lies between the bars";
+    session.run("xdotool windowfocus --sync " + id() + " key Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
 TEST_F(EditMode, KeysMoveThePlayheadAndASavedTimelineShowsAtOnce) {
     start({"--edit", "--window", "640x360", "--from", "1:0", "--source", source.path().string()});
     waitForLine("edit: intro 1:0:0 1\\.875 s playing");
