@@ -83,6 +83,15 @@ class EditMode : public ::testing::Test {
         return {};
     }
 
+    // Waits up to timeoutMs for standard error to hold `text`, then holds the test to it.
+    void expectError(const std::string& text, int timeoutMs) {
+        for (int waited = 0; waited < timeoutMs && process->standardError().find(text) == std::string::npos;
+             waited += 50) {
+            pause(50);
+        }
+        EXPECT_NE(process->standardError().find(text), std::string::npos) << process->standardError();
+    }
+
     void key(const std::string& name) { session.run("xdotool windowfocus --sync " + id() + " key " + name); }
     Image capture() { return session.captureWindow(window); }
     std::string id() const { return std::to_string(window); }
@@ -162,13 +171,7 @@ TEST_F(EditMode, KeysMoveThePlayheadAndASavedTimelineShowsAtOnce) {
 
     // A broken save is named by file and line and changes nothing.
     writeTimeline("track camera_tgt_x\n0:0:0 1 stpe\n");
-    for (int waited = 0;
-         waited < 2000 && process->standardError().find("room.timeline:2:") == std::string::npos;
-         waited += 50) {
-        pause(50);
-    }
-    EXPECT_NE(process->standardError().find("quillfen: room.timeline:2: "), std::string::npos)
-        << process->standardError();
+    expectError("quillfen: room.timeline:2: ", 2000);
     pause(200);
     EXPECT_TRUE(capture().rgba == edited.rgba) << "a broken save changed the picture";
 
@@ -196,13 +199,7 @@ TEST_F(EditMode, ASavedScoreIsRemadeAndSwappedInAtThePlayhead) {
               std::string::npos);
 
     std::ofstream(score) << "pattern k kick 1\n  x... oops\n";
-    for (int waited = 0;
-         waited < 20000 && process->standardError().find("house99.score:2:") == std::string::npos;
-         waited += 50) {
-        pause(50);
-    }
-    EXPECT_NE(process->standardError().find("house99.score:2: "), std::string::npos)
-        << process->standardError();
+    expectError("house99.score:2: ", 20000);
     EXPECT_TRUE(process->running());
     key("Escape");
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
@@ -229,11 +226,7 @@ TEST_F(EditMode, RebuiltAssetsShowAndADamagedPackChangesNothing) {
 
     std::ofstream(assets / ".pack.new") << "not a pack";
     std::filesystem::rename(assets / ".pack.new", assets / "assets.pack");
-    for (int waited = 0; waited < 5000 && process->standardError().find("assets.pack") == std::string::npos;
-         waited += 50) {
-        pause(50);
-    }
-    EXPECT_NE(process->standardError().find("assets.pack"), std::string::npos) << process->standardError();
+    expectError("assets.pack", 5000);
     pause(200);
     EXPECT_TRUE(capture().rgba == rebuilt.rgba) << "a damaged pack changed the picture";
     key("Escape");
