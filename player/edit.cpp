@@ -126,7 +126,7 @@ class FrameTimes {
 
 class EditSession {
   public:
-    EditSession(const EditSettings& settings)
+    explicit EditSession(const EditSettings& settings)
         : display(settings.window, false, true, true),
           renderer(*display.getContext()),
           timeline(display, settings.renderScale),
