@@ -22,6 +22,11 @@ SceneSet::SceneSet(std::span<const SceneRow> table, SceneInputs const& inputs) :
             releaseLoadingMemory(inputs.pack);
         }
     } catch (...) {
+        // A set that failed to build is never shown: what its scenes made goes now, so that an editor that
+        // tries again after a bad file does not keep it until the context goes.
+        for (auto scene = scenes.rbegin(); scene != scenes.rend(); ++scene) {
+            scene->deleteGpuObjects(inputs.renderer);
+        }
         while (!scenes.empty()) {
             scenes.pop_back();
         }

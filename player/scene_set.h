@@ -3,8 +3,9 @@
 //
 // Construction builds the rows' scenes in table order (all loading happens here) and, after each, lets go of
 // the memory its loading no longer needs (the pack's pages it read, the heap it freed); destruction destroys
-// them in the reverse order. A failure while building propagates after the scenes built so far are
-// destroyed. The pack of the inputs must outlive the set.
+// them in the reverse order. A failure while building propagates after the scenes built so far have
+// given back their GL objects (deleteGpuObjects) and are destroyed. The pack of the inputs must outlive the
+// set.
 //
 // GL objects: the set's scenes own theirs, and destroying the set deletes none of them, which suits the end
 // of the show (the GL context takes them all). A set replaced while the show runs (a new size, new models or

@@ -171,11 +171,14 @@ TEST_F(SceneSetTest, GivesBackTheGpuObjectsOfEverySceneInReverseOnlyWhenAsked) {
     EXPECT_EQ(events, (std::vector<std::string>{"build 1", "build 2", "destroy 2", "destroy 1"}));
 }
 
+// A set that fails to build gives back what its scenes made, so a build tried again after a bad file does
+// not stack GL objects; then it destroys them, in reverse.
 TEST_F(SceneSetTest, AFailedBuildDestroysTheScenesBuiltSoFar) {
     const SceneRow rows[] = {
         loggingRows[0], loggingRows[1], {5.0f, "broken", LoggingScene<3>::content, buildFailing}};
     EXPECT_THROW(SceneSet(rows, inputs()), std::runtime_error);
-    EXPECT_EQ(events, (std::vector<std::string>{"build 1", "build 2", "destroy 2", "destroy 1"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"build 1", "build 2", "delete 2", "delete 1", "destroy 2",
+                                                "destroy 1"}));
 }
 
 TEST_F(SceneSetTest, ACodeUpdatesAndDrawsItsSceneOnlyAndTheEndCodeDrawsNothing) {
