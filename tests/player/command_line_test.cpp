@@ -2,6 +2,7 @@
 // one message.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,23 @@ TEST(CommandLine, ShowNamesTheFolderOfEveryMode) {
     EXPECT_NE(parse({"--help"}).helpText.find("--show"), std::string::npos);
 }
 
+TEST(CommandLine, TheWindowAndTheEditModeTakeTheirValues) {
+    const CommandLine edit = parse({"--edit"});
+    EXPECT_EQ(edit.mode, CommandLine::Mode::Edit);
+    EXPECT_EQ(edit.window, std::make_optional(std::make_pair(1280, 720)));
+    EXPECT_EQ(edit.editFrom, "");
+    const CommandLine tuned = parse(
+        {"--edit", "--window", "640x360", "--from", "drop_1", "--source", "mine", "--render-scale", "0.5"});
+    EXPECT_EQ(tuned.window, std::make_optional(std::make_pair(640, 360)));
+    EXPECT_EQ(tuned.editFrom, "drop_1");
+    EXPECT_EQ(tuned.sourceFolder, "mine");
+    EXPECT_EQ(tuned.renderScale, 0.5);
+    const CommandLine windowed = parse({"--window", "800x450"});
+    EXPECT_EQ(windowed.mode, CommandLine::Mode::Play);
+    EXPECT_EQ(windowed.window, std::make_optional(std::make_pair(800, 450)));
+    EXPECT_EQ(parse({}).window, std::nullopt);
+}
+
 TEST(CommandLine, AnythingElseIsOneUsageError) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"},
@@ -145,6 +163,15 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         {"--bench", "--frames", "0"},
         {"--bench", "--frames", "ten"},
         {"--bench", "--fps", "30"},
+        {"--edit", "--capture", "show.mp4"},
+        {"--edit", "--bench"},
+        {"--edit", "--fps", "30"},
+        {"--edit", "--size", "640x360"},
+        {"--window", "640x360", "--capture", "show.mp4"},
+        {"--window", "10x10"},
+        {"--window", "wide"},
+        {"--source", "mine"},
+        {"--from", "drop_1"},
         {"--bench", "--capture", "show.mp4"},
         {"--render-scale", "0.2"},
         {"--bench", "--render-scale", "1.5"},
