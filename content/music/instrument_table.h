@@ -43,8 +43,10 @@ struct Instrument {
 };
 
 // The show's instruments and mix, with about 6 dB of headroom under the ceiling for masterTo: kick and bass
-// loudest and dry, the bass ducked deepest, hats to the sides, chords and lead sent to the delay, the pad and
-// clap to the reverb. A channel is {level, pan, delaySend, reverbSend, duck}.
+// loudest and dry, the bass ducked deepest; the hats and the shaker bright (their low-pass high up) and loud
+// enough to be heard within about 12 dB of the low end in the drops, to the sides; chords to the left and the
+// lead to the right, both sent to the ping-pong delay, and the pad and clap to the reverb, so the middle is
+// wide while the low end stays mono. A channel is {level, pan, delaySend, reverbSend, duck}.
 // clang-format off
 inline constexpr std::array instruments{
     Instrument{.name = "kick", .drum = true, .centred = true, .ducksTheMix = true,
@@ -52,19 +54,19 @@ inline constexpr std::array instruments{
     Instrument{.name = "clap", .drum = true,
                .sound = ClapSettings{}, .channel = {0.6f, 0.0f, 0.0f, 0.22f, 0.0f}},
     Instrument{.name = "closedhat", .drum = true,
-               .sound = HatSettings{}, .channel = {0.6f, 0.25f, 0.0f, 0.05f, 0.1f}},
+               .sound = HatSettings{0.06, 0.3, 5500.0, 14000.0}, .channel = {2.0f, 0.25f, 0.0f, 0.05f, 0.1f}},
     Instrument{.name = "openhat", .drum = true,
-               .sound = HatSettings{0.32, 0.25, 5000.0, 8500.0}, .channel = {0.45f, -0.2f, 0.0f, 0.08f, 0.2f}},
+               .sound = HatSettings{0.32, 0.25, 5000.0, 13000.0}, .channel = {1.0f, -0.2f, 0.0f, 0.08f, 0.2f}},
     Instrument{.name = "shaker", .drum = true,
-               .sound = ShakerSettings{}, .channel = {0.2f, 0.4f, 0.0f, 0.1f, 0.1f}},
+               .sound = ShakerSettings{}, .channel = {0.6f, 0.4f, 0.0f, 0.1f, 0.1f}},
     Instrument{.name = "bass", .centred = true,
                .sound = BassSettings{}, .channel = {0.52f, 0.0f, 0.0f, 0.0f, 0.85f}},
     Instrument{.name = "chords",
-               .sound = ChordSettings{}, .channel = {0.65f, 0.0f, 0.2f, 0.18f, 0.6f}},
+               .sound = ChordSettings{}, .channel = {0.65f, -0.4f, 0.35f, 0.25f, 0.6f}},
     Instrument{.name = "pad",
-               .sound = PadSettings{}, .channel = {0.18f, 0.0f, 0.0f, 0.35f, 0.5f}},
+               .sound = PadSettings{}, .channel = {0.18f, 0.0f, 0.0f, 0.5f, 0.5f}},
     Instrument{.name = "lead",
-               .sound = LeadSettings{}, .channel = {0.27f, 0.1f, 0.3f, 0.2f, 0.3f}},
+               .sound = LeadSettings{}, .channel = {0.27f, 0.35f, 0.3f, 0.2f, 0.3f}},
 };
 // clang-format on
 

@@ -1,8 +1,11 @@
 // The show's music as it ships, decoded from build/assets/house99.ogg: its loudness, true peak, DC offset
-// and length, measured after the Vorbis encoding.
+// and length, and the balance of its bands and its stereo width per section, measured after the Vorbis
+// encoding.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -129,6 +132,105 @@ TEST(ShowMusic, EveryKickStartsWithinAMillisecondOfItsBeat) {
     }
     std::printf("house99: %zu kicks, each on a multiple of 60/128 s, the farthest %.3f ms from its beat\n",
                 kicks.size(), worst * 1000.0);
+}
+
+// Power of one section's audio in frequency bands, of the mid (L + R) / 2 and of the side (L - R) / 2.
+struct BandPower {
+    double midHigh = 0.0;  // 6 to 16 kHz
+    double midLow = 0.0;   // below 100 Hz
+    double midBody = 0.0;  // 200 Hz to 5 kHz, where chords and pad sit
+    double sideBody = 0.0;
+    double midBass = 0.0;  // below 120 Hz
+    double sideBass = 0.0;
+};
+
+void fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI / double(length));
+        for (std::size_t i = 0; i < n; i += length) {
+            std::complex<double> w = 1.0;
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + length / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + length / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+BandPower bandPower(const std::vector<float>& stereo, double from, double to) {
+    constexpr std::size_t size = 4096;
+    BandPower power;
+    std::vector<std::complex<double>> mid(size);
+    std::vector<std::complex<double>> side(size);
+    const auto first = std::size_t(from * 44100.0);
+    const auto last = std::min(std::size_t(to * 44100.0), stereo.size() / 2);
+    for (std::size_t start = first; start + size <= last; start += size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(size));
+            const double left = stereo[2 * (start + i)];
+            const double right = stereo[2 * (start + i) + 1];
+            mid[i] = window * (left + right) * 0.5;
+            side[i] = window * (left - right) * 0.5;
+        }
+        fft(mid);
+        fft(side);
+        for (std::size_t bin = 1; bin < size / 2; ++bin) {
+            const double hz = double(bin) * 44100.0 / double(size);
+            const double m = std::norm(mid[bin]);
+            const double s = std::norm(side[bin]);
+            power.midHigh += hz >= 6000.0 && hz < 16000.0 ? m : 0.0;
+            power.midLow += hz < 100.0 ? m : 0.0;
+            power.midBody += hz >= 200.0 && hz < 5000.0 ? m : 0.0;
+            power.sideBody += hz >= 200.0 && hz < 5000.0 ? s : 0.0;
+            power.midBass += hz < 120.0 ? m : 0.0;
+            power.sideBass += hz < 120.0 ? s : 0.0;
+        }
+    }
+    return power;
+}
+
+double decibels(double ratio) {
+    return 10.0 * std::log10(std::max(ratio, 1e-30));
+}
+
+// The balance of the mix in the sections that carry the full groove: the hats and shakers (6 to 16 kHz)
+// heard against the kick and bass (below 100 Hz), the chords and pad spread (the side of 200 Hz to 5 kHz
+// against its mid), and the low end kept mono. Printed for every section; held in the drops.
+TEST(ShowMusic, TheDropsHaveAudibleHatsAWideMiddleAndAMonoLowEnd) {
+    const DecodedAudio audio = shippedMusic();
+    const Arrangement arrangement =
+        parseArrangement(sourceText("content/choreography/arrangement.txt"), "arrangement.txt");
+    for (const ArrangementSection& section : arrangement.sections) {
+        const double from = section.firstRow * secondsPerBeat / 16.0;
+        const double to = (section.firstRow + section.bars * 64) * secondsPerBeat / 16.0;
+        const BandPower power = bandPower(audio.interleaved, from, to);
+        const double highs = decibels(power.midHigh / power.midLow);
+        const double width = decibels(power.sideBody / power.midBody);
+        const double bass = decibels(power.sideBass / power.midBass);
+        std::printf(
+            "house99 %-17s highs %6.1f dB against the lows, side %6.1f dB under mid (200 Hz-5 kHz), "
+            "low end side %6.1f dB\n",
+            section.name.c_str(), highs, width, bass);
+        if (section.name.find("drop") != std::string::npos) {
+            EXPECT_GE(highs, -12.0) << section.name << ": hats and shakers buried";
+            EXPECT_GE(width, -10.0) << section.name << ": chords and pad too narrow";
+            EXPECT_LE(bass, -30.0) << section.name << ": the low end is not mono";
+        }
+    }
 }
 
 }  // namespace
