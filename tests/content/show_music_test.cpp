@@ -17,6 +17,7 @@
 #include "ogg_reader.h"
 #include "render_music.h"
 #include "score_text.h"
+#include "spectrum.h"
 
 namespace {
 
@@ -144,38 +145,11 @@ struct BandPower {
     double sideBass = 0.0;
 };
 
-void fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(a[i], a[j]);
-        }
-    }
-    for (std::size_t length = 2; length <= n; length <<= 1) {
-        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI / double(length));
-        for (std::size_t i = 0; i < n; i += length) {
-            std::complex<double> w = 1.0;
-            for (std::size_t k = 0; k < length / 2; ++k) {
-                const std::complex<double> u = a[i + k];
-                const std::complex<double> v = a[i + k + length / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + length / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-}
-
 BandPower bandPower(const std::vector<float>& stereo, double from, double to) {
     constexpr std::size_t size = 4096;
     BandPower power;
-    std::vector<std::complex<double>> mid(size);
-    std::vector<std::complex<double>> side(size);
+    std::vector<std::complex<float>> mid(size);
+    std::vector<std::complex<float>> side(size);
     const auto first = std::size_t(from * 44100.0);
     const auto last = std::min(std::size_t(to * 44100.0), stereo.size() / 2);
     for (std::size_t start = first; start + size <= last; start += size) {
@@ -183,11 +157,11 @@ BandPower bandPower(const std::vector<float>& stereo, double from, double to) {
             const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(size));
             const double left = stereo[2 * (start + i)];
             const double right = stereo[2 * (start + i) + 1];
-            mid[i] = window * (left + right) * 0.5;
-            side[i] = window * (left - right) * 0.5;
+            mid[i] = float(window * (left + right) * 0.5);
+            side[i] = float(window * (left - right) * 0.5);
         }
-        fft(mid);
-        fft(side);
+        synth::fft(mid);
+        synth::fft(side);
         for (std::size_t bin = 1; bin < size / 2; ++bin) {
             const double hz = double(bin) * 44100.0 / double(size);
             const double m = std::norm(mid[bin]);

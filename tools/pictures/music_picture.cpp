@@ -16,6 +16,7 @@
 #include "plot_canvas.h"
 #include "png_file.h"
 #include "show_clock.h"
+#include "spectrum.h"
 
 namespace {
 
@@ -34,34 +35,6 @@ std::vector<float> readMono(const std::string& path) {
         mono[i / std::size_t(audio.channels)] += audio.interleaved[i] / float(audio.channels);
     }
     return mono;
-}
-
-// In-place radix-2 FFT of a power-of-two length.
-void fft(std::vector<std::complex<float>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(a[i], a[j]);
-        }
-    }
-    for (std::size_t length = 2; length <= n; length <<= 1) {
-        const std::complex<float> step = std::polar(1.0f, -6.2831853f / float(length));
-        for (std::size_t start = 0; start < n; start += length) {
-            std::complex<float> w(1.0f, 0.0f);
-            for (std::size_t k = 0; k < length / 2; ++k) {
-                const std::complex<float> even = a[start + k];
-                const std::complex<float> odd = a[start + k + length / 2] * w;
-                a[start + k] = even + odd;
-                a[start + k + length / 2] = even - odd;
-                w *= step;
-            }
-        }
-    }
 }
 
 PlotColour heat(float level) {
@@ -112,7 +85,7 @@ void run(const std::string& arrangementPath, const std::string& musicPath, const
             const long at = centre - long(window / 2) + long(i);
             bins[i] = at >= 0 && at < long(music.size()) ? music[std::size_t(at)] * hann[i] : 0.0f;
         }
-        fft(bins);
+        synth::fft(bins);
         for (int y = 0; y < spectrumHeight; ++y) {
             // Top row 16 kHz, bottom row 30 Hz.
             const double hz =
