@@ -1,6 +1,6 @@
 // The printed pictures among the materials: the beer bottle's cap, glass and label (our own lager,
-// Fenlight), the television's test card, and the burger box lid (our own burger bar, Big Drop). Lettering is
-// set in the show's display face; the coral accent ties them to the rest of the show.
+// Fenlight), the television's test card and its back, and the burger box lid (our own burger bar, Big Drop).
+// Lettering is set in the show's display face; the coral accent ties them to the rest of the show.
 #include <cmath>
 
 #include "materials_kit.h"
@@ -45,6 +45,66 @@ paint::TextStyle fitted(paint::Lettering& lettering, std::string_view text, pain
         style.outline *= maxWidth / width;
     }
     return style;
+}
+
+// The set's back, as it glows faintly: cool dark plastic, brighter towards the plate's border where the
+// screen's light comes back off the wall, and everything drawn at least five texels wide, the size one pixel
+// covers when the set is seen from the far end of the room.
+const Colour casingPlastic = paint::bytes(38, 40, 48);
+
+Colour televisionBack(paint::Pixel const& p, float plateAspect) {
+    const glm::vec2 q = p.local;
+    // Distances in units of the plate's height, so shapes stay round on the 26:15 plate.
+    const glm::vec2 at{q.x * plateAspect, q.y};
+    const float border = std::min({at.x, plateAspect - at.x, q.y, 1.0f - q.y});
+    Colour colour = casingPlastic * (1.08f - 0.12f * q.y);
+    colour += paint::bytes(44, 42, 38) * (1.0f - paint::smoothStep(0.0f, 0.06f, border));
+    // Panel lines: a groove across under the vents and two down from it, each a dark line with a lit edge
+    // below or beside it.
+    const auto groove = [](float distance) {
+        return std::clamp(1.0f - std::abs(distance) / 0.008f, 0.0f, 1.0f);
+    };
+    const float across = groove(q.y - 0.5f);
+    const float down =
+        q.y > 0.5f ? std::max(groove(at.x - 0.22f * plateAspect), groove(at.x - 0.78f * plateAspect)) : 0.0f;
+    const float lit = q.y > 0.5f ? std::max(groove(at.x - 0.22f * plateAspect - 0.016f),
+                                            groove(at.x - 0.78f * plateAspect - 0.016f))
+                                 : 0.0f;
+    colour = glm::mix(colour, paint::bytes(16, 17, 21), std::max(across, down));
+    colour = glm::mix(colour, paint::bytes(74, 76, 86), std::max(groove(q.y - 0.516f), lit) * 0.8f);
+    // The two vent windows behind the fins: dark, with the electronics' warm glow through the slots.
+    const float middle = plateAspect * 0.5f;
+    for (float side : {-1.0f, 1.0f}) {
+        const float from = middle + side * 0.08f * plateAspect;
+        const float to = middle + side * 0.4f * plateAspect;
+        const glm::vec2 centre{(from + to) * 0.5f, 0.27f};
+        const glm::vec2 half{std::abs(to - from) * 0.5f, 0.15f};
+        const float window = paint::roundedBoxDistance(at, centre, half, 0.03f);
+        if (window < 0.01f) {
+            const float slot = 0.5f + 0.5f * std::cos((q.y - 0.12f) / 0.06f * 2.0f * pi);
+            const Colour inside = glm::mix(paint::bytes(14, 14, 18), paint::bytes(62, 38, 26), 0.55f * slot);
+            colour = glm::mix(colour, inside, paint::inside(window, 0.01f));
+        }
+    }
+    // Four screws near the corners.
+    for (float x : {0.05f, plateAspect - 0.05f}) {
+        for (float y : {0.06f, 0.94f}) {
+            const float d = glm::length(at - glm::vec2(x, y));
+            colour = glm::mix(colour, paint::bytes(96, 98, 108), paint::inside(d - 0.018f, 0.008f));
+        }
+    }
+    // The rating plate, lower right: a lighter rectangle with three lines of print.
+    const glm::vec2 plateCentre{plateAspect * 0.83f, 0.78f};
+    const float rating = paint::roundedBoxDistance(at, plateCentre, {0.13f, 0.08f}, 0.015f);
+    if (rating < 0.01f) {
+        Colour label = paint::bytes(88, 90, 98);
+        const float line = std::abs(std::remainder((q.y - plateCentre.y) / 0.04f, 1.0f));
+        const bool printed =
+            std::abs(q.y - plateCentre.y) < 0.06f && std::abs(at.x - plateCentre.x) < 0.1f && line > 0.3f;
+        label = printed ? paint::bytes(40, 42, 50) : label;
+        colour = glm::mix(colour, label, paint::inside(rating, 0.01f));
+    }
+    return colour;
 }
 
 }  // namespace
@@ -98,7 +158,8 @@ RgbImage paintBeerLabel(PackImage const& declared) {
 }
 
 RgbImage paintTvPicture(PackImage const& declared) {
-    // Everything outside the screen stays exactly black: the set's other faces map there and emit nothing.
+    // Everything outside the screen and the casing's regions stays exactly black: the panel's front maps
+    // there and emits nothing.
     paint::Canvas canvas(declared.width, declared.height);
     const paint::PixelRect screen = paint::pixelRect(layout::tvScreen, declared.width, declared.height);
     const float screenWidth = float(screen.x1 - screen.x0);
@@ -145,6 +206,34 @@ RgbImage paintTvPicture(PackImage const& declared) {
     lettering.draw(canvas, "TONIGHT  ·  LIVE FROM THE SOFA",
                    {centreX, float(screen.y0) + screenHeight * 0.94f}, caption);
     lettering.draw(canvas, "CHANNEL 128", {centreX, float(screen.y0) + screenHeight * 0.105f}, caption);
+
+    // The casing: its plain plastic across the whole width (where the tear's shifted samples land), then the
+    // back plate in the middle of a band of the same plastic, and the maker's mark on it: a coral crescent
+    // and the set's name, Fenview.
+    paint::paintRegion(canvas, UvRect{{0.0f, layout::tvCasing.min.y}, {1.0f, layout::tvCasing.max.y}},
+                       [](paint::Pixel const&) { return casingPlastic; });
+    paint::paintRegion(canvas, UvRect{{0.0f, layout::tvBack.min.y}, {1.0f, layout::tvBack.max.y}},
+                       [](paint::Pixel const&) { return casingPlastic; });
+    const paint::PixelRect back = paint::pixelRect(layout::tvBack, declared.width, declared.height);
+    const float backWidth = float(back.x1 - back.x0);
+    const float backHeight = float(back.y1 - back.y0);
+    paint::paintRegion(canvas, layout::tvBack,
+                       [&](paint::Pixel const& p) { return televisionBack(p, backWidth / backHeight); });
+    const glm::vec2 mark{float(back.x0) + backWidth * 0.5f, float(back.y0) + backHeight * 0.7f};
+    const float moonRadius = backHeight * 0.055f;
+    for (int y = int(mark.y - moonRadius) - 2; y <= int(mark.y + moonRadius) + 2; ++y) {
+        for (int x = int(mark.x - moonRadius) - 2; x <= int(mark.x + moonRadius) + 2; ++x) {
+            const glm::vec2 at{float(x) + 0.5f, float(y) + 0.5f};
+            const float disc = glm::length(at - mark) - moonRadius;
+            const float bite =
+                moonRadius * 0.82f - glm::length(at - mark - moonRadius * glm::vec2(0.45f, -0.3f));
+            const float coverage = paint::inside(std::max(disc, bite), 2.5f);
+            canvas.at(x, y) = glm::mix(canvas.at(x, y), paint::accent * 0.7f, coverage);
+        }
+    }
+    const paint::TextStyle maker{
+        backHeight * 0.12f, paint::bytes(150, 152, 164), 0.0f, {}, backHeight * 0.01f};
+    lettering.draw(canvas, "FENVIEW", {mark.x, mark.y + moonRadius + backHeight * 0.11f}, maker);
     return paint::toRgbImage(canvas);
 }
 

@@ -380,24 +380,73 @@ namespace {
 
 // The black corner of the emissive picture, small enough that any face of the set fits inside it whole.
 constexpr float darkDensity = 0.03f / 7.0f;
+// The band of plain casing plastic, at a density where the largest plain face (the panel's back, 6.4 by
+// 3.65) fits inside it whole.
+constexpr float casingDensity = 0.04f;
 constexpr float screenWidth = 6.0f;
 constexpr float screenHeight = screenWidth * 9.0f / 16.0f;
 constexpr float panelFront = 0.1f;
+constexpr float panelBack = -0.3f;
+// The housing on the panel's back and its back plate, which carries the picture of the set's back.
+constexpr glm::vec3 housingMin{-2.6f, 0.8f, -0.75f};
+constexpr glm::vec3 housingMax{2.6f, 3.8f, -0.25f};
+constexpr float plateWidth = housingMax.x - housingMin.x;
+constexpr float plateHeight = housingMax.y - housingMin.y;
+// The vent windows of the plate's picture (fractions of the plate, from its top left seen from behind) and
+// the fins across them.
+constexpr float ventTop = 0.12f;
+constexpr float ventBottom = 0.42f;
+constexpr float ventInner = 0.08f;  // half the gap between the two windows
+constexpr float ventOuter = 0.4f;   // from the middle to a window's outer end
+constexpr int ventFins = 5;
 
 }  // namespace
 
-// A flat panel on a neck and foot, standing on its origin with the screen to +z. The screen face shows the
-// whole picture rectangle, upright seen from in front; the rest of the set samples the black corner, so only
-// the screen glows.
+// A flat panel on a stand (a neck into the housing and a foot), standing on its origin with the screen to
+// +z. The screen face shows the whole picture rectangle, upright seen from in front, and the panel's front
+// samples the black corner, so the screen glows inside a black frame. The rest of the casing faintly glows
+// plastic; the housing's back plate shows the back's picture, upright seen from behind, with louvre fins
+// standing across its two vent windows.
 MeshDescription buildTv() {
     MeshDescription mesh;
     const FaceTexturing dark = [](BoxFace, glm::vec2) { return textured(layout::tvDark, darkDensity); };
-    addRoundedBox(mesh, {{-1.6f, 0, -0.9f}, {1.6f, 0.16f, 0.5f}, 0.08f, 1}, dark, faceBottom);
-    addRoundedBox(mesh, {{-0.35f, 0.1f, -0.45f}, {0.35f, 1.4f, -0.22f}, 0.08f, 1}, dark,
+    const FaceTexturing casing = [](BoxFace, glm::vec2) { return textured(layout::tvCasing, casingDensity); };
+    const FaceTexturing panel = [](BoxFace face, glm::vec2) {
+        return face == faceFront ? textured(layout::tvDark, darkDensity)
+                                 : textured(layout::tvCasing, casingDensity);
+    };
+    // The stand: a foot on the table top and a neck rising into the housing.
+    addRoundedBox(mesh, {{-1.6f, 0, -0.9f}, {1.6f, 0.16f, 0.5f}, 0.08f, 1}, casing, faceBottom);
+    addRoundedBox(mesh, {{-0.45f, 0.12f, -0.68f}, {0.45f, 1.0f, -0.36f}, 0.06f, 1}, casing,
                   faceTop | faceBottom);
-    // The housing on the panel's back, which the camera sees from behind the set.
-    addRoundedBox(mesh, {{-2.2f, 1.2f, -0.55f}, {2.2f, 3.4f, -0.25f}, 0.15f, 1}, dark, faceFront);
-    addRoundedBox(mesh, {{-3.2f, 0.45f, -0.3f}, {3.2f, 4.1f, panelFront}, 0.12f, 2}, dark);
+    addRoundedBox(mesh, {housingMin, housingMax, 0.15f, 1}, casing, faceFront | faceBack);
+    addRoundedBox(mesh, {{-3.2f, 0.45f, panelBack}, {3.2f, 4.1f, panelFront}, 0.12f, 1}, panel);
+    // The back plate, its picture's top left at the housing's top corner on +x: the right hand of someone
+    // behind the set points along -x.
+    const float plateDensity = (layout::tvBack.max.x - layout::tvBack.min.x) / plateWidth;
+    addPatch(mesh,
+             {{housingMax.x, housingMax.y, housingMin.z},
+              {-1, 0, 0},
+              {0, -1, 0},
+              {0, 0, -1},
+              {0, 0},
+              {plateWidth, plateHeight}},
+             textured(layout::tvBack, plateDensity));
+    // Louvres: square-edged fins across each vent window, their backs against the plate.
+    const float finPitch = (ventBottom - ventTop) * plateHeight / float(ventFins);
+    for (float side : {-1.0f, 1.0f}) {
+        const float inner = side * ventInner * plateWidth;
+        const float outer = side * ventOuter * plateWidth;
+        for (int fin = 0; fin < ventFins; ++fin) {
+            const float top = housingMax.y - ventTop * plateHeight - (float(fin) + 0.3f) * finPitch;
+            addRoundedBox(mesh,
+                          {{std::min(inner, outer), top - 0.08f, housingMin.z - 0.09f},
+                           {std::max(inner, outer), top, housingMin.z},
+                           0.0f,
+                           1},
+                          casing, faceFront);
+        }
+    }
     // The screen, a hair in front of the panel's face.
     const float middle = (0.45f + 4.1f) * 0.5f;
     const float z = panelFront + 0.01f;
