@@ -1,7 +1,9 @@
 // The printed pictures among the materials: the beer bottle's cap, glass and label (our own lager,
 // Fenlight), the television's test card and its back, and the burger box lid (our own burger bar, Big Drop).
 // Lettering is set in the show's display face; the coral accent ties them to the rest of the show.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "materials_kit.h"
 #include "materials_lettering.h"
@@ -45,6 +47,35 @@ paint::TextStyle fitted(paint::Lettering& lettering, std::string_view text, pain
         style.outline *= maxWidth / width;
     }
     return style;
+}
+
+// The canvas inside `r` blurred by a box `2 radius + 1` wide, twice (close to a Gaussian), the rectangle's
+// edges repeated outwards: it softens lettering that the glyph rasteriser leaves a texel sharp.
+void soften(paint::Canvas& canvas, paint::PixelRect r, int radius) {
+    const int width = r.x1 - r.x0;
+    const int height = r.y1 - r.y0;
+    std::vector<Colour> line;
+    const float weight = 1.0f / float(2 * radius + 1);
+    for (int pass = 0; pass < 4; ++pass) {
+        const bool across = pass % 2 == 0;
+        const int lines = across ? height : width;
+        const int length = across ? width : height;
+        for (int l = 0; l < lines; ++l) {
+            const auto texel = [&](int i) -> Colour& {
+                i = std::clamp(i, 0, length - 1);
+                return across ? canvas.at(r.x0 + i, r.y0 + l) : canvas.at(r.x0 + l, r.y0 + i);
+            };
+            line.assign(std::size_t(length), Colour(0.0f));
+            for (int i = 0; i < length; ++i) {
+                for (int k = -radius; k <= radius; ++k) {
+                    line[std::size_t(i)] += texel(i + k) * weight;
+                }
+            }
+            for (int i = 0; i < length; ++i) {
+                texel(i) = line[std::size_t(i)];
+            }
+        }
+    }
 }
 
 // The set's back, as it glows faintly: cool dark plastic, brighter towards the plate's border where the
@@ -168,33 +199,54 @@ RgbImage paintTvPicture(PackImage const& declared) {
                            paint::bytes(70, 206, 222),  paint::bytes(80, 200, 96),
                            paint::bytes(214, 84, 190),  paint::accent,
                            paint::bytes(60, 92, 220)};
+    // Every edge of the card is a soft ramp a few texels wide (`soft`, in screen pixels of the picture): the
+    // card is seen a third of the frame wide, about two texels to a pixel, and a hard one would flicker.
+    const float soft = 4.0f;
     paint::paintRegion(canvas, layout::tvScreen, [&](paint::Pixel const& p) {
         const glm::vec2 q = p.local;
+        const glm::vec2 at{q.x * screenWidth, q.y * screenHeight};  // in texels
+        const auto box = [&](glm::vec2 from, glm::vec2 to) {
+            const glm::vec2 a = from * glm::vec2(screenWidth, screenHeight);
+            const glm::vec2 b = to * glm::vec2(screenWidth, screenHeight);
+            return paint::inside(paint::roundedBoxDistance(at, (a + b) * 0.5f, (b - a) * 0.5f, 0.0f), soft);
+        };
         // A dark night-blue field with a light grid, the test card's frame of reference.
         Colour colour = paint::bytes(30, 40, 86);
         const float gridX = std::abs(std::remainder(q.x * 14.0f, 1.0f)) * screenWidth / 14.0f;
         const float gridY = std::abs(std::remainder(q.y * 14.0f, 1.0f)) * screenHeight / 14.0f;
-        if (std::min(gridX, gridY) < 3.0f) {
-            colour = paint::bytes(150, 160, 196);
+        colour =
+            glm::mix(colour, paint::bytes(150, 160, 196), paint::inside(std::min(gridX, gridY) - 3.5f, soft));
+        const float barsCover = box({0.07f, 0.14f}, {0.93f, 0.36f});
+        if (barsCover > 0.0f) {
+            // Each bar blends into the next over the soft width.
+            const float along = (q.x - 0.07f) / 0.86f * 7.0f;
+            const int bar = std::clamp(int(along), 0, 6);
+            const float within = (along - float(bar)) * 0.86f / 7.0f * screenWidth;
+            const float toNext =
+                paint::smoothStep(-soft * 0.5f, soft * 0.5f, within - 0.86f / 7.0f * screenWidth);
+            const Colour barColour = glm::mix(bars[bar], bars[std::min(6, bar + 1)], toNext);
+            colour = glm::mix(colour, barColour, barsCover);
         }
-        if (q.y > 0.14f && q.y < 0.36f && q.x > 0.07f && q.x < 0.93f) {
-            colour = bars[std::min(6, int((q.x - 0.07f) / 0.86f * 7.0f))];
-        }
-        if (q.y > 0.72f && q.y < 0.84f && q.x > 0.07f && q.x < 0.93f) {
+        const float stepsCover = box({0.07f, 0.72f}, {0.93f, 0.84f});
+        if (stepsCover > 0.0f) {
             // Grey steps, the darkest still above black so the flicker moves every part of the picture.
-            const int step = std::min(7, int((q.x - 0.07f) / 0.86f * 8.0f));
-            colour = Colour(0.08f + 0.12f * float(step));
+            const float along = std::clamp((q.x - 0.07f) / 0.86f * 8.0f, 0.0f, 7.999f);
+            const int step = int(along);
+            const float within = (along - float(step)) * 0.86f / 8.0f * screenWidth;
+            const float toNext =
+                paint::smoothStep(-soft * 0.5f, soft * 0.5f, within - 0.86f / 8.0f * screenWidth);
+            const float level = 0.08f + 0.12f * (float(step) + (step < 7 ? toNext : 0.0f));
+            colour = glm::mix(colour, Colour(level), stepsCover);
         }
         // The centre disc, a little over half the screen's height: coral above, white below, the name across
-        // it.
-        const float radius =
-            glm::length((q - glm::vec2(0.5f, 0.53f)) * glm::vec2(1.0f, screenHeight / screenWidth));
-        if (radius < 0.16f) {
-            colour = q.y < 0.53f ? paint::accent : white;
-            if (radius > 0.15f) {
-                colour = white;
-            }
-        }
+        // it, inside a white ring.
+        const float radius = glm::length(at - glm::vec2(0.5f, 0.53f) * glm::vec2(screenWidth, screenHeight));
+        const float discRadius = 0.16f * screenWidth;
+        const float halves = paint::smoothStep(-soft * 0.5f, soft * 0.5f, at.y - 0.53f * screenHeight);
+        const Colour disc = glm::mix(paint::accent, white, halves);
+        const float ring = paint::inside(std::abs(radius - discRadius * 0.97f) - discRadius * 0.03f, soft);
+        colour = glm::mix(colour, disc, paint::inside(radius - discRadius, soft));
+        colour = glm::mix(colour, white, ring);
         return colour;
     });
     paint::Lettering lettering;
@@ -206,6 +258,7 @@ RgbImage paintTvPicture(PackImage const& declared) {
     lettering.draw(canvas, "TONIGHT  ·  LIVE FROM THE SOFA",
                    {centreX, float(screen.y0) + screenHeight * 0.94f}, caption);
     lettering.draw(canvas, "CHANNEL 128", {centreX, float(screen.y0) + screenHeight * 0.105f}, caption);
+    soften(canvas, screen, 1);
 
     // The casing: its plain plastic across the whole width (where the tear's shifted samples land), then the
     // back plate in the middle of a band of the same plastic, and the maker's mark on it: a coral crescent
