@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -72,6 +73,16 @@ bool parseArguments(CLI::App& app, int argc, const char* const* argv) {
         // user got wrong: "tracktool frobnicate" is an unknown command more than a missing one.
         const std::vector<std::string> extras = app.remaining(true);
         throw UsageError((extras.empty() ? error.what() : CLI::ExtrasError(extras).what()) + seeHelp(app));
+    }
+}
+
+void refuseOutputAmongInputs(const std::string& what, const std::string& output,
+                             const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+        std::error_code error;
+        if (std::filesystem::equivalent(output, input, error) && !error) {
+            throw UsageError(what + " " + output + " is also an input; name another file to write");
+        }
     }
 }
 

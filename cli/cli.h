@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -38,6 +39,12 @@ std::pair<int, int> parseSize(const std::string& option, const std::string& text
 // fault, then " (see NAME --help)"), also for --help with arguments that mean nothing; lets every other
 // exception of the callbacks through.
 bool parseArguments(CLI::App& app, int argc, const char* const* argv);
+
+// Throws UsageError "OUTPUT NAME is also an input; ..." when the output file `output` (the argument
+// named `what`, "OUT.png") is the same file as one of `inputs`, by any path or link: writing it would
+// replace the input before, or while, it is read. An output that does not exist yet is no input.
+void refuseOutputAmongInputs(const std::string& what, const std::string& output,
+                             const std::vector<std::string>& inputs);
 
 // Flushes standard output, C's stream and C++'s, and throws std::runtime_error "cannot write standard output:
 // <reason>" when some of what was written to it did not get out: a full disk or a closed pipe shows only

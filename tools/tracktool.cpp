@@ -152,7 +152,10 @@ int main(int argc, char** argv) {
         "plot", "draw every track's curve over its rows, one strip each, on a grid of bars, as PNG");
     plotCommand->add_option("OUT.png", plotPath)->required();
     plotCommand->add_option("FILE.track", trackPaths)->required();
-    plotCommand->callback([&] { plot(plotPath, trackPaths); });
+    plotCommand->callback([&] {
+        cli::refuseOutputAmongInputs("OUT.png", plotPath, trackPaths);
+        plot(plotPath, trackPaths);
+    });
 
     return cli::runTool(app, argc, argv);
 }
