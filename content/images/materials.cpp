@@ -201,7 +201,7 @@ PlyPoint plyAt(paint::Pixel const& p) {
     PlyPoint point;
     point.endGrain = 0.5f - 0.5f * std::cos(pi * (layer - 0.5f));
     const float fromGlue = std::min(within, 1.0f - within);
-    point.glue = std::exp(-(fromGlue * fromGlue) / (0.2f * 0.2f));
+    point.glue = std::exp(-(fromGlue * fromGlue) / (0.25f * 0.25f));
     point.fleck = paint::valueNoise(p.local.x * 40.0f, layer * 2.0f, 40, 2 * plies, 33);
     return point;
 }
@@ -221,8 +221,9 @@ RgbImage paintPlywoodColour(PackImage const& declared) {
     });
     paint::paintRegion(canvas, layout::plywoodEdge, [](paint::Pixel const& p) {
         const PlyPoint ply = plyAt(p);
-        const Colour layer = glm::mix(birchPale, birchEndGrain, ply.endGrain) * (0.96f + 0.06f * ply.fleck);
-        return glm::mix(layer, glueLine, 0.3f * ply.glue);
+        const Colour layer =
+            glm::mix(birchPale, birchEndGrain, 0.8f * ply.endGrain) * (0.96f + 0.06f * ply.fleck);
+        return glm::mix(layer, glueLine, 0.2f * ply.glue);
     });
     return paint::toRgbImage(canvas);
 }

@@ -73,9 +73,9 @@ void drawLeaf(paint::Canvas& canvas, Leaf const& leaf, int index) {
             Colour colour = glm::mix(leafDark, leafLight, 0.2f + 0.5f * t + 0.3f * (1.0f - s * s));
             const float vein = std::fmod(t * 18.0f - std::abs(s) * 0.9f + float(index) * 0.37f + 8.0f, 1.0f);
             const float groove = 0.5f + 0.5f * std::cos(2.0f * 3.14159265f * vein);
-            colour *= 1.0f - 0.08f * groove * groove;
-            const float rib = paint::inside(std::abs(across) * size - 5.0f, 6.0f);
-            canvas.at(x, y) = glm::mix(colour, midrib, rib);
+            colour *= 1.0f - 0.06f * groove * groove;
+            const float rib = paint::inside(std::abs(across) * size - 8.0f, 10.0f);
+            canvas.at(x, y) = glm::mix(colour, midrib, 0.7f * rib);
         }
     }
 }
