@@ -215,15 +215,17 @@ void paintEvening(RgbImage& image) {
 
 // --- the queue ---
 
-// The two lines of the queue, in the upper half and a little left of the middle, where the shader's scaling
-// about the image's top left corner moves them least, and clear of the 4 % it wraps in from the far edges.
+// The two lines of the queue, stacked in the left third of the picture about the band's middle, so that
+// the toilet stands clear of them on the right while its lid lifts. The left side is also where the
+// shader's scaling about the image's top left corner moves them least, and the lines keep clear of the 4 %
+// it wraps in from the far edges.
 void setQueueLines(PackImage const& declared, Coverage& fill, Coverage* ring) {
     const TextSetter setter;
     const float width = float(declared.width);
     const float height = float(declared.height);
-    TextStyle large = capsOf(declared, 0.15f, 0.05f);
-    drawCentred(setter, "NOW SERVING", large, width * 0.45f, height * 0.34f, fill, ring);
-    drawCentred(setter, "NUMBER 99", large, width * 0.45f, height * 0.55f, fill, ring);
+    TextStyle large = capsOf(declared, 0.11f, 0.05f);
+    drawCentred(setter, "NOW SERVING", large, width * 0.265f, height * 0.44f, fill, ring);
+    drawCentred(setter, "NUMBER 99", large, width * 0.265f, height * 0.615f, fill, ring);
 }
 
 }  // namespace
