@@ -1,7 +1,10 @@
 #include "cli.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -72,11 +75,25 @@ bool parseArguments(CLI::App& app, int argc, const char* const* argv) {
     }
 }
 
+void flushStandardOutput() {
+    std::cout.flush();
+    const bool streamFailed = std::cout.fail();
+    errno = 0;
+    const bool flushFailed = std::fflush(stdout) != 0;
+    const int error = errno;
+    // The error flag also keeps a write that failed earlier, when the buffer was full, whose errno is gone.
+    if (flushFailed || std::ferror(stdout) || streamFailed) {
+        throw std::runtime_error(std::string("cannot write standard output: ") +
+                                 (flushFailed && error != 0 ? std::strerror(error) : "a write to it failed"));
+    }
+}
+
 int runTool(CLI::App& app, int argc, const char* const* argv) {
     try {
         if (!parseArguments(app, argc, argv)) {
             std::fputs(app.help().c_str(), stdout);
         }
+        flushStandardOutput();
         return 0;
     } catch (const UsageError& error) {
         std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), error.what());

@@ -8,8 +8,9 @@
 // that dispatches by itself afterwards (the player). The app and whatever its options write into belong to
 // the caller and must outlive the call.
 //
-// Exit statuses of runTool: 0 on success and for --help (the help on standard output); 2 for arguments it
-// cannot use (a CLI11 error or a UsageError); 1 for any other failure of the work.
+// Exit statuses of runTool: 0 on success and for --help (the help on standard output), once standard output
+// is flushed and written; 2 for arguments it cannot use (a CLI11 error or a UsageError); 1 for any other
+// failure of the work, a standard output that could not be written included.
 #pragma once
 
 #include <stdexcept>
@@ -37,6 +38,11 @@ std::pair<int, int> parseSize(const std::string& option, const std::string& text
 // fault, then " (see NAME --help)"), also for --help with arguments that mean nothing; lets every other
 // exception of the callbacks through.
 bool parseArguments(CLI::App& app, int argc, const char* const* argv);
+
+// Flushes standard output, C's stream and C++'s, and throws std::runtime_error "cannot write standard output:
+// <reason>" when some of what was written to it did not get out: a full disk or a closed pipe shows only
+// here, so a program calls it before it ends with status 0.
+void flushStandardOutput();
 
 // A tool's whole main: parseArguments, the help on standard output, any failure as "NAME: message" on
 // standard error. Returns the exit status (see above).

@@ -25,6 +25,7 @@
 
 #include "asset_check.h"
 #include "bench.h"
+#include "cli.h"
 #include "command_line.h"
 #include "display.h"
 #include "edit.h"
@@ -122,11 +123,19 @@ int main(int argc, char** argv) {
         switch (commandLine.mode) {
             case CommandLine::Mode::Help:
                 std::fputs(commandLine.helpText.c_str(), stdout);
+                cli::flushStandardOutput();
                 return 0;
-            case CommandLine::Mode::CheckAssets:
-                return checkAssetsHere();
-            case CommandLine::Mode::Bench:
-                return runBench({commandLine.benchSize, commandLine.renderScale, commandLine.benchFrames});
+            case CommandLine::Mode::CheckAssets: {
+                const int status = checkAssetsHere();
+                cli::flushStandardOutput();
+                return status;
+            }
+            case CommandLine::Mode::Bench: {
+                const int status =
+                    runBench({commandLine.benchSize, commandLine.renderScale, commandLine.benchFrames});
+                cli::flushStandardOutput();
+                return status;
+            }
             case CommandLine::Mode::Capture:
             case CommandLine::Mode::Frames:
             case CommandLine::Mode::Shot:

@@ -88,6 +88,13 @@ TEST_F(ToolsTest, EveryToolHelpsAndRefusesBadArgumentsWithOneLine) {
         EXPECT_EQ(help.status, 0) << tool.name;
         EXPECT_EQ(help.out.rfind(std::string("usage: ") + tool.name + " ", 0), 0u) << help.out;
         EXPECT_EQ(help.err, "");
+        // A help that cannot be written (a full disk) is a failure, not a success with nothing to show.
+        const ToolRun lost =
+            run({"/bin/sh", "-c", std::string("exec '") + tool.path + "' --help >/dev/full"});
+        EXPECT_EQ(lost.status, 1) << tool.name;
+        EXPECT_EQ(lost.err.rfind(std::string(tool.name) + ": cannot write standard output", 0), 0u)
+            << lost.err;
+        EXPECT_EQ(std::count(lost.err.begin(), lost.err.end(), '\n'), 1) << lost.err;
         for (const Refused& bad : tool.refused) {
             std::vector<std::string> argv = {tool.path};
             argv.insert(argv.end(), bad.args.begin(), bad.args.end());
