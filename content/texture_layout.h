@@ -53,8 +53,8 @@ inline constexpr UvRect plywoodEdge{{0.0f, 0.75f}, {1.0f, 1.0f}};
 // leaves growing from the bottom middle (u 0.5, v 1) upwards; black texels are cut away.
 inline constexpr UvRect plantCard{{0.0f, 0.0f}, {1.0f, 1.0f}};
 
-// burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the box is
-// seen from its front, and plain printed cardboard for the lid's sides.
+// burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the lid
+// stands open and is seen from behind its hinge, and plain printed cardboard for the lid's sides.
 inline constexpr UvRect boxLidTop{{0.0f, 0.0f}, {1.0f, 0.8f}};
 inline constexpr UvRect boxLidSide{{0.0f, 0.8f}, {1.0f, 1.0f}};
 
