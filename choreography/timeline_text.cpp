@@ -19,6 +19,8 @@ constexpr std::size_t maxFileName = 255;
 constexpr std::size_t maxPath = 4095;
 
 constexpr const char* interpolationNames[] = {"step", "linear", "smooth", "ramp"};
+// More keys than any show needs, low enough that a mistyped period cannot take the machine's memory.
+constexpr std::size_t maxRepeatedKeys = 1000000;
 
 template <typename Number>
 bool parseWhole(std::string_view text, Number& value) {
@@ -65,6 +67,41 @@ int parseInterpolation(std::string_view text) {
     return -1;
 }
 
+// Appends copies of the track's keys from `first` on, shifted by every, 2 every, ... for as long as the
+// shifted keys stay before `until`; a copy that would end at or after `until` is cut there.
+template <typename Fail>
+void repeatPhrase(TimelineTrack& track, std::size_t first, std::int32_t every, std::int32_t until,
+                  Fail const& fail) {
+    std::vector<sync_key>& keys = track.keys;
+    if (first == keys.size()) {
+        fail("nothing to repeat: no key since the track's start or its last repeat");
+    }
+    const std::vector<sync_key> phrase(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end());
+    const std::int64_t span = std::int64_t{phrase.back().row} - phrase.front().row;
+    if (every <= span) {
+        fail("period of " + std::to_string(every) + " rows is not longer than the " + std::to_string(span) +
+             " rows of the keys it repeats");
+    }
+    if (until <= phrase.back().row) {
+        fail("end at row " + std::to_string(until) + " is not after the last key at row " +
+             std::to_string(phrase.back().row));
+    }
+    const std::int64_t copies = (std::int64_t{until} - 1 - phrase.front().row) / every;
+    if (static_cast<std::uint64_t>(copies) * phrase.size() > maxRepeatedKeys) {
+        fail("repeat makes more than " + std::to_string(maxRepeatedKeys) + " keys");
+    }
+    for (std::int64_t copy = 1; copy <= copies; ++copy) {
+        for (sync_key key : phrase) {
+            const std::int64_t row = key.row + copy * every;
+            if (row >= until) {
+                break;
+            }
+            key.row = static_cast<std::int32_t>(row);
+            keys.push_back(key);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string_view> splitWords(std::string_view line) {
@@ -88,6 +125,8 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
     Timeline timeline;
     timeline.fileName = fileName;
     std::unordered_map<std::string, int> firstLine;
+    // The first key of the current track that the next repeat copies.
+    std::size_t phraseStart = 0;
     int lineNumber = 0;
     std::size_t at = 0;
     while (at <= text.size()) {
@@ -114,10 +153,30 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
                      ")");
             }
             timeline.tracks.push_back({name, lineNumber, {}});
+            phraseStart = 0;
+            continue;
+        }
+        if (words[0] == "repeat") {
+            if (words.size() != 3) {
+                fail("expected 'repeat EVERY UNTIL'");
+            }
+            if (timeline.tracks.empty()) {
+                fail("repeat before the first 'track' line");
+            }
+            std::int32_t every = 0;
+            std::int32_t until = 0;
+            if (!parseRow(words[1], every) || every <= 0) {
+                fail("bad period '" + std::string(words[1]) + "' (a positive row count or BAR:BEAT:ROW)");
+            }
+            if (!parseRow(words[2], until)) {
+                fail("bad end '" + std::string(words[2]) + "' (a 32-bit row, or BAR:BEAT:ROW)");
+            }
+            repeatPhrase(timeline.tracks.back(), phraseStart, every, until, fail);
+            phraseStart = timeline.tracks.back().keys.size();
             continue;
         }
         if (words.size() != 3) {
-            fail("expected a key 'POSITION VALUE INTERPOLATION' or 'track NAME'");
+            fail("expected a key 'POSITION VALUE INTERPOLATION', 'track NAME' or 'repeat EVERY UNTIL'");
         }
         if (timeline.tracks.empty()) {
             fail("key before the first 'track' line");

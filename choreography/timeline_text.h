@@ -7,6 +7,21 @@
 //   1:2:8    4.5   smooth       <- POSITION is a row, or BAR:BEAT:ROW on the show clock (show_clock.h),
 //   -16      1e-3  step            all counted from 0: 1:2:8 is row 104
 //
+//   repeat 1:0:0 8:0:0          <- REPEAT EVERY UNTIL: the track's keys since its 'track' line (or its last
+//                                  'repeat') again every EVERY rows, as long as they fall before UNTIL
+//
+// A repeat writes a figure once that recurs on the beat, a push on every downbeat, say:
+//
+//   track camera_pos_z
+//   0:0:0   2.5   linear        <- on the downbeat the camera darts in...
+//   0:0:3   2.35  smooth        <- ...and eases back out over the bar
+//   0:3:0   2.5   step
+//   repeat  1:0:0 8:0:0         <- every bar up to bar 8: keys at 1:0:0, 1:0:3, 1:3:0, 2:0:0, ...
+//   8:0:0   2.0   smooth        <- keys go on after the last copy
+//
+// The period must be longer than the repeated keys span, so the copies keep the rows increasing; a repeat
+// that would make more than a million keys is refused.
+//
 // Interpolations: step, linear, smooth, ramp. Keys of a track must have strictly increasing rows; a track may
 // have no keys; a track name appears once. Errors are TimelineError with "FILE:LINE: message".
 //

@@ -85,6 +85,20 @@ TEST(ParseTimeline, NamesFileAndLineOfEveryMistake) {
         {"track a\n\ntrack b\ntrack a", "t.timeline:4: track 'a' repeated (first at line 1)"},
         {"track a\n0 1", "t.timeline:2: expected a key"},
         {"track a\n0 1 step extra", "t.timeline:2: expected a key"},
+        {"repeat 64 128", "t.timeline:1: repeat before the first 'track' line"},
+        {"track a\nrepeat 64 128", "t.timeline:2: nothing to repeat"},
+        {"track a\n0 1 step\nrepeat 64 128\nrepeat 64 256", "t.timeline:4: nothing to repeat"},
+        {"track a\n0 1 step\nrepeat 64", "t.timeline:3: expected 'repeat EVERY UNTIL'"},
+        {"track a\n0 1 step\nrepeat 0 128", "t.timeline:3: bad period '0'"},
+        {"track a\n0 1 step\nrepeat -4 128", "t.timeline:3: bad period '-4'"},
+        {"track a\n0 1 step\nrepeat 64 x", "t.timeline:3: bad end 'x'"},
+        {"track a\n0 1 step\n8 2 step\nrepeat 8 128",
+         "t.timeline:4: period of 8 rows is not longer than the 8 rows"},
+        {"track a\n8 1 step\nrepeat 16 8", "t.timeline:3: end at row 8 is not after the last key at row 8"},
+        {"track a\n0 1 step\n1 2 step\nrepeat 2 2147483647",
+         "t.timeline:4: repeat makes more than 1000000 keys"},
+        {"track a\n0 1 step\nrepeat 64 128\n64 2 step",
+         "t.timeline:4: key at row 64 is not after the previous key at row 64"},
     };
     for (const auto& c : cases) {
         try {
@@ -95,6 +109,29 @@ TEST(ParseTimeline, NamesFileAndLineOfEveryMistake) {
                 << "got \"" << error.what() << "\", expected it to start with \"" << c.error << "\"";
         }
     }
+}
+
+TEST(ParseTimeline, RepeatCopiesTheKeysSinceTheTrackOrTheLastRepeatUpToItsEnd) {
+    const Timeline timeline = parseTimeline(
+        "track push\n"
+        "0:0:0  2.5  linear\n"
+        "0:0:3  2.3  smooth\n"
+        "repeat 1:0:0 2:0:3\n"  // the third copy is cut at its end
+        "2:2:0  1    step\n"
+        "repeat 1:0:0 3:2:1\n"  // only the key after the last repeat
+        "track other\n"
+        "5      7    ramp\n"
+        "repeat 10 26\n",
+        "t.timeline");
+    ASSERT_EQ(timeline.tracks.size(), 2u);
+    EXPECT_EQ(keysOf(timeline.tracks[0]), (std::vector<Key>{{0, 2.5f, 1},
+                                                            {3, 2.3f, 2},
+                                                            {64, 2.5f, 1},
+                                                            {67, 2.3f, 2},
+                                                            {128, 2.5f, 1},
+                                                            {160, 1.0f, 0},
+                                                            {224, 1.0f, 0}}));
+    EXPECT_EQ(keysOf(timeline.tracks[1]), (std::vector<Key>{{5, 7.0f, 3}, {15, 7.0f, 3}, {25, 7.0f, 3}}));
 }
 
 TEST(FormatKeys, WritesKeysThatParseBackToTheSameBits) {
