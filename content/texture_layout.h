@@ -34,8 +34,8 @@ inline constexpr UvRect tableWood{{0.0f, 0.0f}, {1.0f, 1.0f}};
 // (1). The label band is painted upright with the brand across its middle.
 inline constexpr UvRect beerCap{{0.0f, 0.0f}, {1.0f, 0.1f}};      // the crown cap
 inline constexpr UvRect beerNeck{{0.0f, 0.1f}, {1.0f, 0.35f}};    // brown glass of the neck and shoulder
-inline constexpr UvRect beerLabel{{0.0f, 0.35f}, {1.0f, 0.75f}};  // the label band
-inline constexpr UvRect beerBody{{0.0f, 0.75f}, {1.0f, 1.0f}};    // brown glass below the label
+inline constexpr UvRect beerLabel{{0.0f, 0.35f}, {1.0f, 0.65f}};  // the label band
+inline constexpr UvRect beerBody{{0.0f, 0.65f}, {1.0f, 1.0f}};    // brown glass below the label
 
 // tv_emit.dds on tv.glb (emission): the picture on the screen, upright, inside a black frame; every other
 // face of the set maps into the black corner, which emits nothing.
