@@ -34,8 +34,8 @@ inline constexpr UvRect tableWood{{0.0f, 0.0f}, {1.0f, 1.0f}};
 // (1). The label band is painted upright with the brand across its middle.
 inline constexpr UvRect beerCap{{0.0f, 0.0f}, {1.0f, 0.1f}};      // the crown cap
 inline constexpr UvRect beerNeck{{0.0f, 0.1f}, {1.0f, 0.35f}};    // brown glass of the neck and shoulder
-inline constexpr UvRect beerLabel{{0.0f, 0.35f}, {1.0f, 0.75f}};  // the label band
-inline constexpr UvRect beerBody{{0.0f, 0.75f}, {1.0f, 1.0f}};    // brown glass below the label
+inline constexpr UvRect beerLabel{{0.0f, 0.35f}, {1.0f, 0.65f}};  // the label band
+inline constexpr UvRect beerBody{{0.0f, 0.65f}, {1.0f, 1.0f}};    // brown glass below the label
 
 // tv_emit.dds on tv.glb (emission): the picture on the screen, upright, inside a black frame; the panel's
 // front maps into the black corner, which emits nothing.
@@ -60,8 +60,8 @@ inline constexpr UvRect plywoodEdge{{0.0f, 0.75f}, {1.0f, 1.0f}};
 // leaves growing from the bottom middle (u 0.5, v 1) upwards; black texels are cut away.
 inline constexpr UvRect plantCard{{0.0f, 0.0f}, {1.0f, 1.0f}};
 
-// burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the box is
-// seen from its front, and plain printed cardboard for the lid's sides.
+// burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the lid
+// stands open and is seen from behind its hinge, and plain printed cardboard for the lid's sides.
 inline constexpr UvRect boxLidTop{{0.0f, 0.0f}, {1.0f, 0.8f}};
 inline constexpr UvRect boxLidSide{{0.0f, 0.8f}, {1.0f, 1.0f}};
 

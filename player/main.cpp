@@ -93,13 +93,15 @@ int play(double renderScale, std::optional<std::pair<int, int>> window) {
         if (!fullscreen && resize.due(start)) {
             timeline.resize(renderer, display.getResolution());
         }
-        renderer.clear(clearLevel, clearLevel, clearLevel);
-        if (!timeline.frame(renderer)) {
-            // The end code: this last frame is neither presented nor waited for.
+        const bool goesOn = runFrame({
+            [&] { renderer.clear(clearLevel, clearLevel, clearLevel); },
+            [&] { return timeline.frame(renderer); },
+            [&] { display.Swap(); },
+            [&] { SDL_Delay(frameDelay(start, SDL_GetTicks())); },
+        });
+        if (!goesOn) {
             return 0;
         }
-        display.Swap();
-        SDL_Delay(frameDelay(start, SDL_GetTicks()));
     }
 }
 

@@ -177,13 +177,15 @@ RgbImage paintBeerLabel(PackImage const& declared) {
                        kind);
     }
     // A small coral moon between the two brands (the seam of the label sits behind the other).
+    const float middle = 0.5f * (layout::beerLabel.min.y + layout::beerLabel.max.y);
     for (float centre : {0.5f}) {
-        paint::paintRegion(
-            canvas, UvRect{{centre - 0.04f, 0.47f}, {centre + 0.04f, 0.63f}}, [&](paint::Pixel const& p) {
-                const glm::vec2 d = (p.local - 0.5f) * glm::vec2(1.0f, 2.0f);
-                const bool moon = glm::length(d) < 0.4f && glm::length(d - glm::vec2(0.16f, -0.08f)) > 0.34f;
-                return moon ? paint::accent : canvas.at(p.x, p.y);
-            });
+        paint::paintRegion(canvas, UvRect{{centre - 0.04f, middle - 0.08f}, {centre + 0.04f, middle + 0.08f}},
+                           [&](paint::Pixel const& p) {
+                               const glm::vec2 d = (p.local - 0.5f) * glm::vec2(1.0f, 2.0f);
+                               const bool moon =
+                                   glm::length(d) < 0.4f && glm::length(d - glm::vec2(0.16f, -0.08f)) > 0.34f;
+                               return moon ? paint::accent : canvas.at(p.x, p.y);
+                           });
     }
     return paint::toRgbImage(canvas);
 }

@@ -323,10 +323,16 @@ namespace {
 
 // The body's radius; the Room scene lays one bottle on its side with its axis this far above the table top.
 constexpr float bottleRadius = 1.25f;
-// Once around the body is the image's width, so the label's height at the same density is 0.4 of it.
+// Once around the body is the image's width, so the label's height at the same density is 0.3 of it.
 constexpr float bodyCircumference = 2.0f * pi * bottleRadius;
-constexpr float labelBottom = 0.25f * bodyCircumference;
-constexpr float labelTop = labelBottom + 0.4f * bodyCircumference;
+constexpr float labelBottom = 1.25f;
+constexpr float labelTop = labelBottom + 0.3f * bodyCircumference;
+// A stubby bottle: the Bottle scene hangs each one from a point 4 above its base and spins it beside its
+// neighbours, 7.7 away at their closest, so the cap's reach above that point (3.2) plus the base's below it
+// must stay short of that gap while the two swing past each other.
+constexpr float bodyTop = 4.45f;
+constexpr float neckTop = 6.6f;
+constexpr float capTop = 7.2f;
 
 float top(const UvRect& rect) {
     return rect.min.y + rectInset;
@@ -338,16 +344,16 @@ float bottom(const UvRect& rect) {
 
 }  // namespace
 
-// Standing on its origin, 9.3 tall: base, body, the label band (its own faces), shoulder, neck and a crown
-// cap with pleats. u = 0.5 (the brand's middle) faces +z.
+// Standing on its origin, 7.2 tall: a rounded heel, the body, the label band (its own faces), shoulder, neck
+// and a crown cap with pleats that sits on the neck's top ring. u = 0.5 (the brand's middle) faces +z.
 MeshDescription buildBeer() {
     MeshDescription mesh;
     constexpr int segments = 18;
     const glm::vec3 base{0.0f};
-    addLathe(mesh, base, {{{0, 0}, {1.0f, 0}}, bottom(layout::beerBody) - 0.02f, bottom(layout::beerBody)},
+    addLathe(mesh, base, {{{0, 0}, {0.9f, 0}}, bottom(layout::beerBody) - 0.02f, bottom(layout::beerBody)},
              segments);
     addLathe(mesh, base,
-             {{{1.0f, 0}, {1.2f, 0.08f}, {bottleRadius, 0.35f}, {bottleRadius, labelBottom}},
+             {{{0.9f, 0}, {1.15f, 0.12f}, {bottleRadius, 0.45f}, {bottleRadius, labelBottom}},
               bottom(layout::beerBody),
               top(layout::beerBody)},
              segments);
@@ -358,15 +364,15 @@ MeshDescription buildBeer() {
              segments);
     addLathe(mesh, base,
              {{{bottleRadius, labelTop},
-               {bottleRadius, 5.7f},
-               {1.05f, 6.55f},
-               {0.66f, 7.2f},
-               {0.5f, 7.8f},
-               {0.5f, 8.72f}},
+               {bottleRadius, bodyTop},
+               {1.12f, 4.95f},
+               {0.8f, 5.5f},
+               {0.5f, 6.0f},
+               {0.5f, neckTop}},
               bottom(layout::beerNeck),
               top(layout::beerNeck)},
              segments);
-    ProfileRun cap{{{0.5f, 8.72f}, {0.62f, 8.7f}, {0.62f, 9.08f}, {0.45f, 9.29f}, {0, 9.3f}},
+    ProfileRun cap{{{0.5f, neckTop}, {0.62f, neckTop}, {0.62f, 6.98f}, {0.45f, 7.19f}, {0, capTop}},
                    bottom(layout::beerCap),
                    top(layout::beerCap)};
     cap.crimp = 0.05f;
