@@ -31,14 +31,19 @@ export LSAN_OPTIONS=suppressions=$source_dir/tests/fuzz/lsan.supp
 
 # True when the fault a fuzzer log reports is a crash or a huge allocation whose first frame beyond the
 # sanitizers' and the allocator's own lies inside libassimp.
+assimp_faults='ERROR: AddressSanitizer: (SEGV|allocator is out of memory|requested allocation size)|ERROR: libFuzzer: out-of-memory \(malloc'
 assimps_own() {
-  grep -E -A40 'ERROR: AddressSanitizer: SEGV|ERROR: libFuzzer: out-of-memory' "$1" | grep -E '^ +#[0-9]+ ' |
+  grep -E -A40 "$assimp_faults" "$1" | grep -E '^ +#[0-9]+ ' |
     grep -v -E '__sanitizer|__asan|fuzzer::|operator new|malloc' | head -n 1 | grep -q libassimp
 }
 
 pids=()
 for target in "${targets[@]}"; do
-  "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # Assimp's large passing allocations leave the glb fuzzer's resident size high after they are freed (the
+  # sanitizer's quarantine keeps them a while): it gets more room, one allocation still at most 2 GB.
+  memory=(-rss_limit_mb=2048)
+  [[ $target == glb ]] && memory=(-rss_limit_mb=6144 -malloc_limit_mb=2048)
+  "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 "${memory[@]}" -print_final_stats=1 \
     -artifact_prefix="$build/crash-$target-" "$build/found/$target" "$corpus/$target" "$build/seeds/$target" \
     >"$build/$target.log" 2>&1 &
   pids+=($!)
@@ -61,7 +66,7 @@ for i in "${!targets[@]}"; do
   elif [[ $target == glb ]] && assimps_own "$build/$target.log"; then
     echo "glb fuzzer: Assimp crashed inside its own code on a malformed file (kept as $(ls "$build"/crash-glb-* | head -1));" \
       "not the loader's fault:"
-    grep -E -A6 'ERROR: AddressSanitizer: SEGV|ERROR: libFuzzer: out-of-memory' "$build/$target.log" | head -n 7
+    grep -E -A6 "$assimp_faults" "$build/$target.log" | head -n 7
   else
     echo "$target fuzzer found a problem:"
     tail -n 60 "$build/$target.log"
