@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -152,13 +153,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "over its time on the \"scene\" track at --size, timed against the same draws made with raw "
         "OpenGL, and print one 'bench scene=...' line per scene, then one of start-up time, first-frame "
         "delay and peak memory");
-    double renderScale = 1.0;
+    std::string renderScale = "1";
     auto* renderScaleOption = generalGroup->add_option(
         "--render-scale", renderScale,
-        "With the show or --bench: render the scenes at S times the window size (0.25 to 1, default 1) "
-        "and stretch the picture over the window, for machines that cannot hold the frame budget at full "
-        "size");
-    renderScaleOption->type_name("S");
+        "With the show, --edit or --bench: render the scenes at S times the window size (0.25 to 1, default "
+        "1) and stretch the picture over the window, for machines that cannot hold the frame budget at full "
+        "size; 'auto' times every scene at start-up and takes the largest of 1, 0.75, 0.5 and 0.25 at which "
+        "each fits the 41 ms budget, and says which");
+    renderScaleOption->type_name("S|auto");
     std::string showFolder;
     generalGroup
         ->add_option("--show", showFolder,
@@ -302,10 +304,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (renderScaleOption->count() > 0 && result.mode == CommandLine::Mode::Frames) {
             throw cli::UsageError("--render-scale goes with the show or --bench");
         }
-        if (!(renderScale >= 0.25 && renderScale <= 1.0)) {
-            throw cli::UsageError("--render-scale must be between 0.25 and 1");
+        if (renderScale == "auto") {
+            result.renderScale = {true, renderScaleSteps[0]};
+        } else {
+            double scale = 0.0;
+            const char* end = renderScale.data() + renderScale.size();
+            const auto parsed = std::from_chars(renderScale.data(), end, scale);
+            if (parsed.ec != std::errc() || parsed.ptr != end || !(scale >= 0.25 && scale <= 1.0)) {
+                throw cli::UsageError("--render-scale must be between 0.25 and 1, or auto");
+            }
+            result.renderScale = {false, scale};
         }
-        result.renderScale = renderScale;
         if (result.mode == CommandLine::Mode::Edit) {
             for (const CLI::Option* option : {fpsOption, toOption}) {
                 if (option->count() > 0) {

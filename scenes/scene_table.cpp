@@ -9,8 +9,8 @@
 #include "credits_scene.h"
 #include "people_scene.h"
 #include "room_scene.h"
-#include "toilet_scene.h"
 #include "show_clock.h"
+#include "toilet_scene.h"
 
 namespace {
 
@@ -127,4 +127,23 @@ SceneContent showContent(std::span<const SceneRow> table) {
         }
     }
     return show;
+}
+
+std::vector<double> spreadOverSpans(std::vector<SceneSpan> const& spans, int count) {
+    double total = 0.0;
+    for (const SceneSpan& span : spans) {
+        total += span.end - span.start;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        double along = total * (i + 0.5) / count;
+        for (const SceneSpan& span : spans) {
+            if (along <= span.end - span.start || &span == &spans.back()) {
+                times.push_back(span.start + along);
+                break;
+            }
+            along -= span.end - span.start;
+        }
+    }
+    return times;
 }

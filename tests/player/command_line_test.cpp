@@ -45,16 +45,18 @@ TEST(CommandLine, EachModeHasItsOption) {
 TEST(CommandLine, TheBenchmarkAndTheRenderScaleTakeTheirValues) {
     const CommandLine defaults = parse({"--bench"});
     EXPECT_EQ(defaults.benchSize, std::make_pair(1920, 1080));
-    EXPECT_EQ(defaults.renderScale, 1.0);
+    EXPECT_EQ(defaults.renderScale, (RenderScale{false, 1.0}));
     EXPECT_EQ(defaults.benchFrames, 60);
     const CommandLine bench =
         parse({"--bench", "--size", "640x360", "--render-scale", "0.5", "--frames", "7"});
     EXPECT_EQ(bench.benchSize, std::make_pair(640, 360));
-    EXPECT_EQ(bench.renderScale, 0.5);
+    EXPECT_EQ(bench.renderScale, (RenderScale{false, 0.5}));
     EXPECT_EQ(bench.benchFrames, 7);
     const CommandLine play = parse({"--render-scale", "0.25"});
     EXPECT_EQ(play.mode, CommandLine::Mode::Play);
-    EXPECT_EQ(play.renderScale, 0.25);
+    EXPECT_EQ(play.renderScale, (RenderScale{false, 0.25}));
+    EXPECT_EQ(parse({"--render-scale", "auto"}).renderScale, (RenderScale{true, 1.0}));
+    EXPECT_EQ(parse({"--bench", "--render-scale", "auto"}).renderScale, (RenderScale{true, 1.0}));
 }
 
 TEST(CommandLine, ExportModesTakeTheirSettingsWithDocumentedDefaults) {
@@ -120,7 +122,7 @@ TEST(CommandLine, TheWindowAndTheEditModeTakeTheirValues) {
     EXPECT_EQ(tuned.window, std::make_optional(std::make_pair(640, 360)));
     EXPECT_EQ(tuned.editFrom, "drop_1");
     EXPECT_EQ(tuned.sourceFolder, "mine");
-    EXPECT_EQ(tuned.renderScale, 0.5);
+    EXPECT_EQ(tuned.renderScale, (RenderScale{false, 0.5}));
     const CommandLine windowed = parse({"--window", "800x450"});
     EXPECT_EQ(windowed.mode, CommandLine::Mode::Play);
     EXPECT_EQ(windowed.window, std::make_optional(std::make_pair(800, 450)));
@@ -175,6 +177,8 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         {"--bench", "--capture", "show.mp4"},
         {"--render-scale", "0.2"},
         {"--bench", "--render-scale", "1.5"},
+        {"--render-scale", "fast"},
+        {"--render-scale", "0.5x"},
         {"--check-assets", "--render-scale", "0.5"},
         {"--capture", "show.mp4", "--render-scale", "0.5"},
         {"--show"},
