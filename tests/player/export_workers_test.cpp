@@ -27,6 +27,9 @@ class Workers : public testing::TestWithParam<WorkCase> {};
 TEST_P(Workers, SayHowEachEndedAndHandOnEveryFrame) {
     const volatile std::sig_atomic_t noStop = 0;
     long long reported = 0;
+    // The others of a worker that fails are sent SIGTERM; here each ends as the case says all the same (the
+    // workers have the handlers of the moment they are made).
+    const auto before = std::signal(SIGTERM, SIG_IGN);
     const std::vector<WorkerOutcome> outcomes = runWorkers(
         3,
         [&](int worker, WorkerLink& link) {
@@ -39,6 +42,7 @@ TEST_P(Workers, SayHowEachEndedAndHandOnEveryFrame) {
             return GetParam().end(worker);
         },
         [&](long long done) { reported = done; }, noStop);
+    std::signal(SIGTERM, before);
     ASSERT_EQ(outcomes.size(), 3u);
     for (const WorkerOutcome& outcome : outcomes) {
         EXPECT_EQ(outcome.end, GetParam().expected);
