@@ -34,8 +34,7 @@ inline constexpr int largestExportJobs = 16;
 
 // The cores this process may run on (its CPU affinity, as taskset sets it), at least 1.
 int usableCores();
-// One worker for every four cores, from 1 to 8. Measured on 16 cores at 1920x1080: llvmpipe gains little
-// from more than four threads on one frame (setup and binning are one thread a context, the read-back and
-// the colour conversion one more), while four workers of four threads each keep every core busy; more
-// workers than that only add their start-up and memory.
+// One worker for every four cores, from 1 to 8: on 16 cores at 1920x1080, four workers of four llvmpipe
+// threads each were the fastest, 1.4 to 3 times as fast as one process and faster than two; eight were no
+// faster, and each worker holds the whole show.
 int defaultExportJobs(int cores);
