@@ -267,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ModelLoaderFailure, testing::ValuesIn(failures),
     return name;
 });
 
-// The box a tool frames a model by: the stored positions, before the root's transform, and the loader's refusals.
+// The box a tool frames a model by: the stored positions, before the root's transform, and the loader's
+// refusals.
 TEST_F(ModelLoaderTest, BoundsAreThoseOfTheStoredPositions) {
     const glm::mat4 moved = glm::translate(glm::mat4(1.0f), glm::vec3(5.0f, 0.0f, 0.0f));
     const ModelBounds bounds = readModelBounds(write("cube.glb", {{cubeMesh(0.25f)}, moved}));
@@ -303,9 +304,8 @@ TEST(ModelWriter, RejectsInconsistentMeshesAndUnwritablePaths) {
         writeModel("/nonexistent-folder/cube.glb", {{cubeMesh()}, glm::mat4(1.0f)});
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(
-            std::string(error.what()).rfind("failed to export model: /nonexistent-folder/cube.glb: ", 0), 0u)
-            << error.what();
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write /nonexistent-folder/cube.glb: No such file or directory");
     }
 }
 

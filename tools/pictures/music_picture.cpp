@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
     app.add_option("ARRANGEMENT", arrangementPath)->required();
     app.add_option("MUSIC.ogg", musicPath)->required();
     app.add_option("OUT.png", outPath)->required();
-    app.callback([&] { run(arrangementPath, musicPath, outPath); });
+    app.callback([&] {
+        cli::refuseOutputAmongInputs("OUT.png", outPath, {arrangementPath, musicPath});
+        run(arrangementPath, musicPath, outPath);
+    });
     return cli::runTool(app, argc, argv);
 }
