@@ -70,6 +70,16 @@ int parseFrameCount(const std::string& text) {
     return std::stoi(text);
 }
 
+// "--jobs N" of a video export: a whole number of workers within the largest.
+int parseJobs(const std::string& text) {
+    static const std::regex pattern("[0-9]{1,3}");
+    if (!std::regex_match(text, pattern) || std::stoi(text) < 1 || std::stoi(text) > largestExportJobs) {
+        throw cli::UsageError("--jobs '" + text + "': from 1 to " + std::to_string(largestExportJobs) +
+                              " workers");
+    }
+    return std::stoi(text);
+}
+
 // The export modes' own checks, once CLI11 has parsed the options.
 void checkExport(CommandLine::Mode mode, const std::string& size, const CLI::Option& fps,
                  const CLI::Option& from, const CLI::Option& to, ExportSettings& settings) {
@@ -229,6 +239,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         exportGroup
             ->add_option("--to", to, "Time the frames stop before, in seconds (default: the end of the show)")
             ->type_name("SECONDS");
+    std::string jobs;
+    const int cores = usableCores();
+    auto* jobsOption =
+        exportGroup
+            ->add_option(
+                "--jobs", jobs,
+                "With --capture: N worker processes (1 to " + std::to_string(largestExportJobs) +
+                    ") draw and encode the frames at once, each a contiguous part with its share of "
+                    "the cores (LP_NUM_THREADS shared out), joined without encoding again into one "
+                    "file with the sound encoded once; 1 draws them all in one process. Default: one "
+                    "worker for every 4 cores this process may use, 1 to 8 (here " +
+                    std::to_string(cores) + " cores: " + std::to_string(defaultExportJobs(cores)) +
+                    "), as measured at 1920x1080")
+            ->type_name("N");
     captureOption->excludes(framesOption)->excludes(shotOption)->excludes(checkOption)->excludes(benchOption);
     framesOption->excludes(shotOption)->excludes(checkOption);
     shotOption->excludes(checkOption)->excludes(benchOption);
@@ -266,6 +290,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             result.mode = CommandLine::Mode::Capture;
             settings.output = ExportSettings::Output::Video;
             settings.path = capturePath;
+            settings.jobs = jobsOption->count() > 0 ? parseJobs(jobs) : defaultExportJobs(cores);
         } else if (framesOption->count() > 0) {
             result.mode = CommandLine::Mode::Frames;
             settings.output = ExportSettings::Output::Frames;
@@ -286,6 +311,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         }
         if (toOption->count() > 0) {
             settings.to = to;
+        }
+        if (jobsOption->count() > 0 && result.mode != CommandLine::Mode::Capture) {
+            throw cli::UsageError("--jobs goes with --capture");
         }
         if (sourceOption->count() > 0 && result.mode != CommandLine::Mode::Edit) {
             throw cli::UsageError("--source goes with --edit");

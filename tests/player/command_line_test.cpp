@@ -24,7 +24,7 @@ TEST(CommandLine, EachModeHasItsOption) {
         const CommandLine line = parse({help});
         EXPECT_EQ(line.mode, CommandLine::Mode::Help);
         for (const char* option : {"--check-assets", "--capture", "--frames", "--shot", "--size", "--fps",
-                                   "--from", "--to", "--bench", "--render-scale"}) {
+                                   "--from", "--to", "--jobs", "--bench", "--render-scale"}) {
             EXPECT_NE(line.helpText.find(option), std::string::npos) << option << "\n" << line.helpText;
         }
         // Grouped by mode, in this order, and without CLI11's own notes on what excludes what.
@@ -69,6 +69,9 @@ TEST(CommandLine, ExportModesTakeTheirSettingsWithDocumentedDefaults) {
     EXPECT_EQ(capture.exportSettings.fps, 60);
     EXPECT_EQ(capture.exportSettings.from, 0.0);
     EXPECT_FALSE(capture.exportSettings.to.has_value());
+    EXPECT_EQ(capture.exportSettings.jobs, defaultExportJobs(usableCores()));
+    EXPECT_EQ(parse({"--capture", "show.mp4", "--jobs", "16"}).exportSettings.jobs, 16);
+    EXPECT_EQ(parse({"--capture", "show.mp4", "--jobs", "1"}).exportSettings.jobs, 1);
 
     const CommandLine frames =
         parse({"--frames", "out", "--size", "641x361", "--fps", "240", "--from", "1.5", "--to", "2"});
@@ -151,6 +154,14 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         {"--capture", "show.mp4", "--from", "-1"},
         {"--capture", "show.mp4", "--frames", "out"},
         {"--capture", "show.mp4", "--check-assets"},
+        {"--capture", "show.mp4", "--jobs", "0"},
+        {"--capture", "show.mp4", "--jobs", "17"},
+        {"--capture", "show.mp4", "--jobs", "two"},
+        {"--capture", "show.mp4", "--jobs", "-2"},
+        {"--capture", "show.mp4", "--jobs"},
+        {"--frames", "out", "--jobs", "2"},
+        {"--shot", "1", "room.png", "--jobs", "2"},
+        {"--jobs", "2"},
         {"--capture"},
         {"--shot", "1", "room.jpg"},
         {"--shot", "soon", "room.png"},
