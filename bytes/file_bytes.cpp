@@ -44,13 +44,27 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
     return content;
 }
 
-void replaceFile(const std::string& path,
-                 const std::function<void(const std::string& temporaryPath)>& write) {
+std::string temporaryNameBeside(const std::string& path) {
     // Unique within the process and among processes, and in the same folder so that the rename stays on one
     // file system and is atomic.
     static std::atomic<unsigned> made{0};
-    const std::string temporary =
-        path + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(made.fetch_add(1));
+    const std::string suffix =
+        ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(made.fetch_add(1));
+    constexpr std::size_t longestName = 255;
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t name = path.size() - nameStart;
+    if (name + suffix.size() <= longestName) {
+        return path + suffix;
+    }
+    // A name the file system takes for the file itself must not fail for its temporary one.
+    return path.substr(0, nameStart + (longestName > suffix.size() ? longestName - suffix.size() : 0)) +
+           suffix;
+}
+
+void replaceFile(const std::string& path,
+                 const std::function<void(const std::string& temporaryPath)>& write) {
+    const std::string temporary = temporaryNameBeside(path);
     try {
         write(temporary);
     } catch (...) {

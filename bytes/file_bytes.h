@@ -28,9 +28,16 @@ std::string readText(const std::string& path);
 // Makes the file at path hold exactly `content`, creating it or replacing what was there.
 void writeFile(const std::string& path, std::span<const std::uint8_t> content);
 
-// Calls `write` with a temporary path beside `path` that names no file yet; once `write` returns, the file it
-// made there replaces the one at `path`. When `write` throws, its temporary file is removed and the
-// exception goes on unchanged; `write` names `path`, not the temporary one, in its own messages.
+// A name beside `path`, in its folder, for a file on its way: "PATH.partial-PID-N", N counting the names this
+// process made, with the file name cut short where the whole would pass 255 bytes. No two calls and no two
+// processes get the same name, so two writers of one path never share a temporary file; a file of that
+// name is not looked for: create it exclusively (O_EXCL, "wbx"), so that no file of a user's is taken over.
+std::string temporaryNameBeside(const std::string& path);
+
+// Calls `write` with a temporary path beside `path` (temporaryNameBeside) that names no file yet; once
+// `write` returns, the file it made there replaces the one at `path`. When `write` throws, its temporary file
+// is removed and the exception goes on unchanged; `write` names `path`, not the temporary one, in its own
+// messages.
 void replaceFile(const std::string& path, const std::function<void(const std::string& temporaryPath)>& write);
 
 }  // namespace bytes

@@ -24,6 +24,7 @@
 
 #include "export_progress.h"
 #include "export_workers.h"
+#include "file_bytes.h"
 #include "frame_capture.h"
 #include "frame_queue.h"
 #include "joined_video_file.h"
@@ -37,6 +38,9 @@
 
 namespace {
 
+// The longest export: two hours, as long as a show may last; a "scene" track that never ends would otherwise
+// have an export count frames for as long as its last key lies ahead.
+constexpr double longestExportSeconds = 2.0 * 60.0 * 60.0;
 // The show's clear colour, as the frame loop gives it.
 constexpr float clearLevel = 0.01f;
 // Frames waiting for the writer: enough to ride out an uneven frame, few enough to keep memory small (a
@@ -49,7 +53,8 @@ extern "C" void requestStop(int signal) {
     stopSignal = signal;
 }
 
-// SIGINT and SIGTERM ask the frame loop to stop, for as long as this lives; the handlers before are put back.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) ask the frame loop to stop, for as long as this lives, so
+// that each ends the export with a playable file of the frames done; the handlers before are put back.
 class StopSignals {
   public:
     StopSignals() {
@@ -59,10 +64,12 @@ class StopSignals {
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &previousInterrupt);
         sigaction(SIGTERM, &action, &previousTerminate);
+        sigaction(SIGHUP, &action, &previousHangUp);
     }
     ~StopSignals() {
         sigaction(SIGINT, &previousInterrupt, nullptr);
         sigaction(SIGTERM, &previousTerminate, nullptr);
+        sigaction(SIGHUP, &previousHangUp, nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
@@ -70,6 +77,7 @@ class StopSignals {
   private:
     struct sigaction previousInterrupt {};
     struct sigaction previousTerminate {};
+    struct sigaction previousHangUp {};
 };
 
 std::string seconds(double value) {
@@ -164,6 +172,12 @@ class ShowTimes {
         long long frames = 0;
         for (; frames < limit; ++frames) {
             const double time = from + static_cast<double>(frames) / settings.fps;
+            if (time - from >= longestExportSeconds) {
+                throw std::runtime_error("the show runs on past two hours from " + seconds(from) +
+                                         " s (the \"scene\" track has no end code before " +
+                                         seconds(from + longestExportSeconds) +
+                                         " s); --to SECONDS exports a part of it");
+            }
             if ((settings.to && time >= *settings.to) || codeAt(time) == endSceneCode) {
                 break;
             }
@@ -321,9 +335,10 @@ std::unique_ptr<FrameWriter> makeWriter(const ExportSettings& settings, ShowTime
 
 int shoot(const ExportSettings& settings, const ShowFiles& files, ShowTimes& times) {
     const orvo::SyncDevice& sync = files.sync;
-    // Fails here, before the scenes are built, when the folder cannot take the file.
-    const std::string probe = settings.path + ".partial";
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    // Fails here, before the scenes are built, when the folder cannot take the file: a name of this shot's
+    // own, made exclusively and removed, so no file beside it is touched.
+    const std::string probe = bytes::temporaryNameBeside(settings.path);
+    std::FILE* file = std::fopen(probe.c_str(), "wbx");
     if (file == nullptr) {
         cannotWrite(settings.path);
     }
@@ -358,14 +373,16 @@ ProgressSettings progressOf(const ExportSettings& settings, long long frames) {
 class SegmentFiles {
   public:
     SegmentFiles(const std::string& path, int count) {
+        // Named after this process too, so that two exports to one path keep their segments apart.
+        const std::string base = path + ".segment-" + std::to_string(::getpid()) + "-";
         for (int segment = 0; segment < count; ++segment) {
-            paths.push_back(path + ".segment-" + std::to_string(segment) + ".mp4");
+            paths.push_back(base + std::to_string(segment) + ".mp4");
         }
     }
     ~SegmentFiles() {
+        // A worker's file under its temporary name is removed by the worker itself, as it ends.
         for (const std::string& path : paths) {
             std::remove(path.c_str());
-            std::remove((path + ".partial").c_str());
         }
     }
     SegmentFiles(const SegmentFiles&) = delete;
@@ -478,7 +495,31 @@ int exportInParallel(const ExportSettings& settings, const ShowFiles& files, Sho
 
 }  // namespace
 
+// Refuses, before anything is built or drawn, an output its writer could only fail on at the end: a video or
+// a shot whose path is a folder, frames into a folder that holds an earlier run's.
+void refuseOutputInTheWay(const ExportSettings& settings) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(settings.path, error);
+    if (settings.output != ExportSettings::Output::Frames) {
+        if (fs::is_directory(status)) {
+            throw std::runtime_error("cannot write " + settings.path + ": it is a folder");
+        }
+        return;
+    }
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        throw std::runtime_error("cannot write frames into " + settings.path +
+                                 ": it is a file, not a folder");
+    }
+    if (fs::is_directory(status) && fs::exists(fs::path(settings.path) / "000000.png")) {
+        throw std::runtime_error(settings.path +
+                                 " already holds frames (000000.png, ...): name another folder, " +
+                                 "or remove them, so that the frames of two runs do not mix");
+    }
+}
+
 int runExport(const ExportSettings& settings) {
+    refuseOutputInTheWay(settings);
     const ShowFiles files;
     const orvo::SyncDevice& sync = files.sync;
     ShowTimes times(files);

@@ -1,8 +1,15 @@
 #include "output_container.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+
+#include "file_bytes.h"
 
 namespace video {
 
@@ -33,7 +40,7 @@ int check(int code, const std::string& what) {
 }
 
 OutputContainer::OutputContainer(const std::string& path)
-    : finalPath(path), temporaryPath(path + ".partial"), mp4(endsWith(path, ".mp4")) {
+    : finalPath(path), temporaryPath(bytes::temporaryNameBeside(path)), mp4(endsWith(path, ".mp4")) {
     // The encoders' statistics and notes are not ours to print; failures come back as codes and are thrown.
     av_log_set_level(AV_LOG_ERROR);
     if (!mp4 && !endsWith(path, ".mkv")) {
@@ -42,9 +49,18 @@ OutputContainer::OutputContainer(const std::string& path)
     // The container by name: the temporary name's extension says nothing.
     check(avformat_alloc_output_context2(&format, nullptr, mp4 ? "mp4" : "matroska", temporaryPath.c_str()),
           "cannot make the container");
+    // Made exclusively first: the name is this export's alone, whatever else is being written beside it.
+    const int made = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (made < 0) {
+        const int error = errno;
+        avformat_free_context(format);
+        throw std::runtime_error("video: cannot write " + path + ": " + std::strerror(error));
+    }
+    ::close(made);
     const int opened = avio_open(&format->pb, temporaryPath.c_str(), AVIO_FLAG_WRITE);
     if (opened < 0) {
         avformat_free_context(format);
+        std::remove(temporaryPath.c_str());
         throw std::runtime_error("video: cannot write " + path + ": " + errorText(opened));
     }
 }

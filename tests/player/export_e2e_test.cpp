@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -132,8 +137,13 @@ INSTANTIATE_TEST_SUITE_P(Containers, Capture,
                          [](const auto& info) { return std::string(info.param.soundCodec); });
 
 // A stopped capture is a playable file of the frames done, said so on standard error, status 1.
-TEST(CaptureStopped, BySigintLeavesAPlayableFileOfTheFramesDone) {
-    ShowFolder folder("capture-stopped");
+// A stopped capture is a playable file of the frames done, whether Ctrl-C, a kill or the terminal closing
+// stopped it.
+class CaptureStoppedBy : public testing::TestWithParam<int> {};
+
+TEST_P(CaptureStoppedBy, TheSignalLeavesAPlayableFileOfTheFramesDone) {
+    const int signal = GetParam();
+    ShowFolder folder("capture-stopped-" + std::to_string(signal));
     Process process({player, "--capture", "show.mp4", "--size", "320x180"}, noDisplay, folder.string());
     // Some frames first: the progress lines say how far it got.
     for (int attempt = 0; attempt < 1200 && process.running(); ++attempt) {
@@ -143,7 +153,7 @@ TEST(CaptureStopped, BySigintLeavesAPlayableFileOfTheFramesDone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(process.running()) << process.standardError();
-    ::kill(process.pid(), SIGINT);
+    ::kill(process.pid(), signal);
     EXPECT_EQ(process.wait(60000), 1) << process.standardError();
     const std::string error = process.standardError();
     EXPECT_NE(error.find("quillfen: stopped after "), std::string::npos) << error;
@@ -152,7 +162,28 @@ TEST(CaptureStopped, BySigintLeavesAPlayableFileOfTheFramesDone) {
     ASSERT_TRUE(found.count("video.frames")) << error;
     EXPECT_GT(std::stoi(found.at("video.frames")), 0);
     EXPECT_EQ(found.count("audio.codec") ? found.at("audio.codec") : "", "aac");
-    EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+    for (const auto& entry : fs::directory_iterator(folder.string())) {
+        EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CaptureStoppedBy, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A shot's file name may be as long as the file system takes: its temporary name is cut to fit; and a file
+// of the user's beside it under the old temporary name is left alone.
+TEST(Shot, TakesTheLongestFileNameAndLeavesTheFilesBesideIt) {
+    ShowFolder folder("shot-long-name");
+    const fs::path show = folder.string();
+    const std::string longest = std::string(251, 'n') + ".png";
+    std::ofstream(show / "short.png.partial") << "the user's";
+    for (const std::string& name : {longest, std::string("short.png")}) {
+        std::string error;
+        ASSERT_EQ(runPlayer(folder, {"--shot", "1", name, "--size", "64x36"}, &error), 0) << error;
+        EXPECT_TRUE(fs::exists(show / name));
+    }
+    EXPECT_EQ(bytes::readText((show / "short.png.partial").string()), "the user's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(show), fs::directory_iterator()), 4);  // and assets
 }
 
 // Each stream's end in seconds as its packets say (the last one's time and length), "video" and "audio", and
@@ -367,20 +398,50 @@ struct BadRun {
     const char* name;
     std::vector<std::string> args;
     const char* message;
+    // What is in the way before the run, made in the show's folder; the names it made stay, nothing else.
+    std::function<void(const fs::path&)> prepare = nullptr;
+    std::set<std::string> made = {};
 };
+
+// A "scene" track that never reaches the end code: one scene from row 0 to the last row a track can hold.
+void endlessSceneTrack(const fs::path& show) {
+    const fs::path track = show / "assets" / "sync_scene.track";
+    fs::remove(track);
+    std::string bytes("\x02\0\0\0", 4);
+    for (const std::uint32_t row : {0u, 2147483647u}) {
+        const char key[9] = {static_cast<char>(row),
+                             static_cast<char>(row >> 8),
+                             static_cast<char>(row >> 16),
+                             static_cast<char>(row >> 24),
+                             0,
+                             0,
+                             static_cast<char>(0x80),
+                             0x40,
+                             0};  // 4.0f, step
+        bytes.append(key, sizeof key);
+    }
+    std::ofstream(track, std::ios::binary) << bytes;
+}
 
 class BadExport : public testing::TestWithParam<BadRun> {};
 
 TEST_P(BadExport, IsOneLineStatusTwoAndNoFile) {
     ShowFolder folder(std::string("bad-") + GetParam().name);
+    if (GetParam().prepare) {
+        GetParam().prepare(folder.string());
+    }
+    const auto started = std::chrono::steady_clock::now();
     std::string error;
     EXPECT_EQ(runPlayer(folder, GetParam().args, &error), 2);
     EXPECT_EQ(error.rfind(std::string("quillfen: ") + GetParam().message, 0), 0u) << error;
     EXPECT_EQ(lines(error), 1) << error;
+    // Refused before the long work: well within the time the show's scenes take to build and draw.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << GetParam().name;
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder.string())) {
-        if (entry.path().filename() != "assets") {
-            left.push_back(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        if (name != "assets" && GetParam().made.count(name) == 0) {
+            left.push_back(name);
         }
     }
     EXPECT_TRUE(left.empty()) << left.front();
@@ -401,7 +462,24 @@ INSTANTIATE_TEST_SUITE_P(
                "video: cannot write missing/"},
         BadRun{"parallel_past_the_end",
                {"--capture", "show.mp4", "--from", "1000", "--jobs", "3"},
-               "--from 1000 is at or past"}),
+               "--from 1000 is at or past"},
+        BadRun{"video_onto_a_folder",
+               {"--capture", "show.mp4"},
+               "cannot write show.mp4: it is a folder",
+               [](const fs::path& show) { fs::create_directory(show / "show.mp4"); },
+               {"show.mp4"}},
+        BadRun{"frames_over_earlier_frames",
+               {"--frames", "out", "--to", "1"},
+               "out already holds frames",
+               [](const fs::path& show) {
+                   fs::create_directory(show / "out");
+                   std::ofstream(show / "out" / "000000.png") << "an earlier run's";
+               },
+               {"out"}},
+        BadRun{"endless_show",
+               {"--capture", "show.mp4"},
+               "the show runs on past two hours from 0 s",
+               endlessSceneTrack}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

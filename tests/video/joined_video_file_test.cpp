@@ -156,6 +156,15 @@ void writeFile(const fs::path& path, const video::VideoSettings& settings, const
     file->finish();
 }
 
+// The temporary files of `name` in `folder`, as the container names them (NAME.partial-PID-N).
+int partialFiles(const fs::path& folder, const std::string& name) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        count += entry.path().filename().string().rfind(name + ".partial-", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 TEST(JoinedVideoFile, RefusesWhatIsNotASegmentLikeTheFirstAndLeavesNothingBehind) {
     const testsupport::TemporaryFolder folder("joined");
     const std::vector<float> samples = tone(1.0);
@@ -182,10 +191,10 @@ TEST(JoinedVideoFile, RefusesWhatIsNotASegmentLikeTheFirstAndLeavesNothingBehind
             } catch (const std::runtime_error& error) {
                 EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
             }
-            EXPECT_TRUE(fs::exists(joined.string() + ".partial"));
+            EXPECT_EQ(partialFiles(folder.path(), "joined.mp4"), 1);
         }
         EXPECT_FALSE(fs::exists(joined));
-        EXPECT_FALSE(fs::exists(joined.string() + ".partial"));
+        EXPECT_EQ(partialFiles(folder.path(), "joined.mp4"), 0);
     }
     EXPECT_THROW(video::JoinedVideoFile("/nonexistent-folder/show.mp4", small(), sound), std::runtime_error);
 }

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "file_bytes.h"
 #include "process.h"
 #include "temporary_folder.h"
 #include "video_file.h"
@@ -115,17 +117,31 @@ INSTANTIATE_TEST_SUITE_P(Containers, VideoFileTest,
                          testing::Values(ContainerCase{".mp4", "aac"}, ContainerCase{".mkv", "flac"}),
                          [](const auto& info) { return std::string(info.param.soundCodec); });
 
+// The files in `folder` whose names start with `prefix`.
+int filesStartingWith(const fs::path& folder, const std::string& prefix) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        count += entry.path().filename().string().rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// Two videos written to one path at once each have a temporary file of their own, and a file of the user's
+// that happens to carry the old temporary name is left alone.
 TEST(VideoFile, LeavesNothingBehindUnlessFinished) {
     const testsupport::TemporaryFolder folder("video");
     const fs::path file = folder.path() / "unfinished.mp4";
+    std::ofstream(file.string() + ".partial") << "the user's";
     const std::vector<float> samples = tone(44100, 1.0);
     {
         video::VideoFile video(file.string(), small(), soundOf(samples));
+        video::VideoFile other(file.string(), small(), soundOf(samples));
         video.addFrame(solid(0, 255, 0).data());
-        EXPECT_TRUE(fs::exists(file.string() + ".partial"));
+        EXPECT_EQ(filesStartingWith(folder.path(), "unfinished.mp4.partial-"), 2);
     }
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(file.string() + ".partial"));
+    EXPECT_EQ(filesStartingWith(folder.path(), "unfinished.mp4.partial-"), 0);
+    EXPECT_EQ(bytes::readText(file.string() + ".partial"), "the user's");
     EXPECT_THROW(video::VideoFile(folder.file("show.avi"), small(), soundOf(samples)), std::runtime_error);
     EXPECT_THROW(video::VideoFile("/nonexistent-folder/show.mp4", small(), soundOf(samples)),
                  std::runtime_error);
