@@ -13,8 +13,8 @@
 // replaces only its own files, one by one; a stamp line that names anything but a plain file name of the
 // folder (a path, "..") is no file of the build's and is ignored. OUTDIR is taken as the folder it names: a
 // trailing slash or a symbolic link to a folder changes nothing of what is replaced, and an OUTDIR that is
-// an existing file is refused before anything is made. Files are made in parallel; the bytes do not depend on the number
-// of threads. One line of progress per group of files goes to `progress` (when set). Errors throw:
+// an existing file is refused before anything is made. Files are made in parallel; the bytes do not depend on
+// the number of threads. One line of progress per group of files goes to `progress` (when set). Errors throw:
 // TimelineError "FILE:LINE: message" for the arrangement, the choreography and the score (all checked before
 // anything is written), std::invalid_argument for settings with no music or two, std::runtime_error for
 // files that cannot be read or written.
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "show_layout.h"
 #include "show_music.h"
 
 struct ShowSettings {
@@ -42,7 +43,8 @@ struct ShowSettings {
     std::FILE* progress = stderr;
 };
 
-// The file in the written folder that lists what the build wrote there, with each file's hash.
-inline constexpr const char* showAssetsStamp = "build-stamp.txt";
+// The file in the written folder that lists what the build wrote there, with each file's hash. Its name is
+// the layout's; that view is of a string literal, so its data() is terminated.
+inline constexpr const char* showAssetsStamp = buildStampFileName.data();
 
 std::vector<std::string> writeShowAssets(const std::filesystem::path& outDir, const ShowSettings& settings);

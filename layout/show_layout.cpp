@@ -37,6 +37,10 @@ std::string ShowLayout::manifest() const {
     return inside(assets, manifestFileName);
 }
 
+std::string ShowLayout::buildStamp() const {
+    return inside(assets, buildStampFileName);
+}
+
 std::string ShowLayout::model(std::string_view file) const {
     return inside(assets, file);
 }
@@ -94,4 +98,24 @@ std::string parseShowManifest(std::string const& text, std::string const& fileNa
 std::string showManifestText(std::string const& musicFile) {
     checkMusicFileName(musicFile);
     return "# The show's files inside this folder.\nmusic " + musicFile + "\n";
+}
+
+std::string findShowFolder(std::string const& showOption, std::filesystem::path const& workingDirectory,
+                           std::filesystem::path const& executable) {
+    namespace fs = std::filesystem;
+    if (!showOption.empty()) {
+        return showOption;
+    }
+    std::error_code ignored;
+    if (fs::is_directory(workingDirectory / assetsFolderName, ignored) || executable.empty()) {
+        return "";
+    }
+    const fs::path installed = (executable.parent_path() / QUILLFEN_SHOW_FROM_BINDIR).lexically_normal();
+    return fs::is_directory(installed / assetsFolderName, ignored) ? installed.string() : "";
+}
+
+std::filesystem::path runningExecutable() {
+    std::error_code unknown;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", unknown);
+    return unknown ? std::filesystem::path() : executable;
 }

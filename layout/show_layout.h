@@ -7,17 +7,23 @@
 //   assets/assets.pack                       the pictures, DXT1 DDS files in one pack
 //   assets/house99.ogg                       the music, unless the manifest names another file
 //   assets/show.txt                          the manifest, optional
+//   assets/build-stamp.txt                   what the content build wrote, with hashes (its own, optional)
 //
 // The manifest is text, one `KEY VALUE` line each, `#` starting a comment. Its one key, `music`, names the
 // music file inside assets/, so a show with a song of its own is a content change only. Without a manifest
 // the show is laid out as above. A music name must be a plain file name ending in ".ogg": no folder, no
 // "..", so a show's manifest can only point inside its own assets folder.
 //
+// Which folder is the show: --show's folder when given; else the working directory when it holds assets/;
+// else the installed show, share/quillfen beside the executable's bin/ folder, when that holds assets/;
+// else the working directory again, so that what is missing is reported there.
+//
 // Reading a layout reads the manifest only; nothing here opens the files it names. Errors throw
 // std::runtime_error: "FILE:LINE: message" for a bad manifest, "cannot read FILE: REASON" for one that exists
 // but cannot be read.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -28,6 +34,7 @@ inline constexpr std::string_view trackBaseName = "sync";
 inline constexpr std::string_view packFileName = "assets.pack";
 inline constexpr std::string_view defaultMusicFileName = "house99.ogg";
 inline constexpr std::string_view manifestFileName = "show.txt";
+inline constexpr std::string_view buildStampFileName = "build-stamp.txt";
 
 struct ShowLayout {
     // The assets folder, relative to the show's folder (or absolute, for tools that look at a show from
@@ -41,6 +48,7 @@ struct ShowLayout {
     std::string pack() const;
     std::string music() const;
     std::string manifest() const;
+    std::string buildStamp() const;
     // A model file of the scenes, such as "beer.glb", inside the assets folder.
     std::string model(std::string_view file) const;
 };
@@ -58,3 +66,12 @@ std::string showManifestText(std::string const& musicFile);
 // Throws std::invalid_argument "bad music file name 'NAME' (a file name ending in .ogg, without a folder)"
 // unless `name` is a plain file name ending in ".ogg".
 void checkMusicFileName(std::string const& name);
+
+// The folder of the show to play, by the order above: `showOption` (--show, empty when not given) as it was
+// written; an empty string for the working directory `workingDirectory`; or the installed show's folder,
+// found from `executable` (empty: not known), lexically normal. Looks only at whether folders exist.
+std::string findShowFolder(std::string const& showOption, std::filesystem::path const& workingDirectory,
+                           std::filesystem::path const& executable);
+
+// The running program's own file (/proc/self/exe); empty when the system does not say.
+std::filesystem::path runningExecutable();

@@ -180,6 +180,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->type_name("DIR")
         ->check([](const std::string& folder) { return folder.empty() ? "an empty folder name" : ""; });
 
+    bool version = false;
+    auto* versionOption = generalGroup->add_flag(
+        "--version", version,
+        "Print the version and which build of the content the show that would play is (its folder and a "
+        "hash of its build stamp), then end");
+
     bool edit = false;
     auto* editOption = editGroup->add_flag("--edit", edit, "Play the show for editing (above)");
     std::string window;
@@ -262,6 +268,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->excludes(shotOption)
         ->excludes(checkOption)
         ->excludes(benchOption);
+    versionOption->excludes(checkOption)
+        ->excludes(benchOption)
+        ->excludes(editOption)
+        ->excludes(captureOption)
+        ->excludes(framesOption)
+        ->excludes(shotOption);
     renderScaleOption->excludes(checkOption)->excludes(captureOption)->excludes(shotOption);
 
     // CLI11's refusals end in "(see quillfen --help)" already; the checks below add it to their own.
@@ -271,7 +283,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     try {
-        if (edit) {
+        if (version) {
+            result.mode = CommandLine::Mode::Version;
+        } else if (edit) {
             result.mode = CommandLine::Mode::Edit;
             result.window = std::pair<int, int>{1280, 720};
             result.editFrom = from;

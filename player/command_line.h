@@ -24,6 +24,7 @@ struct CommandLine {
         Edit,         // --edit: the show in a window, with the transport, the overlay and reloads (edit.h)
         CheckAssets,  // --check-assets: report what ./assets lacks, status 0 or 2
         Help,         // --help: print helpText on standard output, status 0
+        Version,      // --version: print the version and the show's build (version.h), status 0
         Capture,      // --capture FILE: a video file of the show (exportSettings)
         Frames,       // --frames DIR: numbered PNG files of the show (exportSettings)
         Shot,         // --shot SECONDS FILE.png: one picture of the show (exportSettings)

@@ -33,7 +33,9 @@
 #include "frame_loop.h"
 #include "renderer.h"
 #include "scene_table.h"
+#include "show_layout.h"
 #include "timeline.h"
+#include "version.h"
 
 namespace {
 
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     // The only catch of the program: the objects of a mode are destroyed by the time the handler runs.
     try {
         CommandLine commandLine = parseCommandLine(argc, argv);
+        // Started anywhere but in a show's folder, the installed player plays the show installed with it.
+        commandLine.showFolder = findShowFolder(commandLine.showFolder, ".", runningExecutable());
         if (!commandLine.showFolder.empty() && commandLine.mode != CommandLine::Mode::Help) {
             // An export's file is named from where the user started, not from the show's folder.
             if (!commandLine.exportSettings.path.empty()) {
@@ -125,6 +129,10 @@ int main(int argc, char** argv) {
         switch (commandLine.mode) {
             case CommandLine::Mode::Help:
                 std::fputs(commandLine.helpText.c_str(), stdout);
+                cli::flushStandardOutput();
+                return 0;
+            case CommandLine::Mode::Version:
+                std::fputs(versionText().c_str(), stdout);
                 cli::flushStandardOutput();
                 return 0;
             case CommandLine::Mode::CheckAssets: {
