@@ -1,6 +1,8 @@
-// The show's layout: the default names, and a manifest that names the music, read or refused by line.
+// The show's layout: the default names, a manifest that names the music, read or refused by line, and which
+// folder the player takes for the show.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -53,6 +55,37 @@ TEST_F(ShowLayoutTest, TheManifestNamesTheMusicInsideTheAssetsFolder) {
         }
     }
     EXPECT_THROW(showManifestText("sub/song.ogg"), std::invalid_argument);
+}
+
+TEST_F(ShowLayoutTest, TheShowIsTheWorkingDirectorysThenTheInstalledOneAndShowWinsOverBoth) {
+    namespace fs = std::filesystem;
+    // An installed prefix with its show, one without, and working directories with and without a show.
+    for (const char* folder :
+         {"prefix/bin", "prefix/share/quillfen/assets", "bare/bin", "here/assets", "empty", "plain"}) {
+        fs::create_directories(folder);
+    }
+    std::ofstream("plain/assets") << "a file, not a show's folder";
+    const fs::path installedPlayer = directory / "prefix/bin/quillfen";
+    const std::string installed = (directory / "prefix/share/quillfen").string();
+
+    struct Case {
+        const char* show;  // --show, empty when not given
+        const char* workingDirectory;
+        fs::path executable;
+        std::string expected;  // empty: the working directory
+    };
+    for (const Case& c : {
+             Case{"", "here", installedPlayer, ""},
+             Case{"", "empty", installedPlayer, installed},
+             Case{"", "plain", installedPlayer, installed},
+             Case{"", "empty", directory / "bare/bin/quillfen", ""},
+             Case{"", "empty", fs::path(), ""},
+             Case{"mine", "here", installedPlayer, "mine"},
+             Case{"mine", "empty", installedPlayer, "mine"},
+         }) {
+        EXPECT_EQ(findShowFolder(c.show, c.workingDirectory, c.executable), c.expected)
+            << "--show '" << c.show << "' in " << c.workingDirectory << " by " << c.executable;
+    }
 }
 
 }  // namespace
