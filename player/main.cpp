@@ -122,6 +122,11 @@ int main(int argc, char** argv) {
             }
             enterShowFolder(commandLine.showFolder);
         }
+        if (commandLine.silent) {
+            // Before SDL's audio starts: the dummy driver consumes the music at real-time pace, unheard. Over
+            // SDL_AUDIODRIVER too, which a user who asked for silence does not mean to keep.
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        }
         switch (commandLine.mode) {
             case CommandLine::Mode::Help:
                 std::fputs(commandLine.helpText.c_str(), stdout);
