@@ -71,6 +71,8 @@ sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile c
     object.specular = description.specular;
     object.shininess = description.shininess;
     object.transparent = look.transparent;
+    // A cut-out's holes discard; everything else a model draws stays.
+    object.opaque = !look.transparent;
     return object;
 }
 
@@ -100,6 +102,10 @@ void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer) {
     scene.resetPostPasses(renderer);
     scene.addPostPass(renderer, sceno::shader_letterbox, {});
     scene.addPostPass(renderer, sceno::shader_gamma_encode, {});
+    // The bars are black whatever is drawn there, so nothing is drawn there.
+    if (const auto rows = sceno::letterboxRows(scene.getResolution())) {
+        scene.setPictureRows(*rows);
+    }
 }
 
 void useRadialBackdrop(sceno::Scene& scene, rendo::Renderer& renderer, glm::vec3 const& inner,
