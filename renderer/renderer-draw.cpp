@@ -111,7 +111,8 @@ void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target
     if (scissored) {
         glDisable(GL_SCISSOR_TEST);
     }
-    if (ownTarget) {
+    // A clear, or a command without geometry, leaves its target bound.
+    if (ownTarget && !command.clear && command.vertexArray.isValid()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 }
