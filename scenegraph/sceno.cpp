@@ -394,7 +394,10 @@ rendo::DrawCommand Scene::drawDisplayItem(glm::mat4 const& worldToView, DisplayL
     // is drawn whole.
     command.cullBackFaces =
         object.closed && glm::determinant(glm::mat3(item.worldTransform * object.modelTransform)) > 0.0f;
-    command.area = drawArea();
+    const rendo::TargetArea picture = drawArea();
+    const rendo::TargetArea& own = object.screenArea;
+    command.area = {std::max(picture.left, own.left), std::max(picture.bottom, own.bottom),
+                    std::min(picture.right, own.right), std::min(picture.top, own.top)};
     return command;
 }
 

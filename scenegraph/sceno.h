@@ -77,6 +77,9 @@ struct DisplayObject {
     // Every fragment it draws is kept (no cut-out, no discard): the scene draws such objects first, nearest
     // first, so that what they hide is rejected by depth before it is shaded.
     bool opaque = false;
+    // Where on the target its pixels can fall (a full-screen effect whose picture fills only a band of the
+    // screen): it is drawn over this part alone. The whole target by default.
+    rendo::TargetArea screenArea;
 };
 
 // The payload of a display-list node: which object it shows (by name; empty shows nothing and makes the node
@@ -279,7 +282,8 @@ class Scene {
     void setPictureRows(std::pair<int, int> rows);
 
     // The command of one item, drawn by its object's material (or the default one) into target: depth
-    // tested, its back faces culled when its object is closed (and not mirrored), within the picture's rows.
+    // tested, its back faces culled when its object is closed (and not mirrored), within the picture's rows
+    // and the object's screen area.
     rendo::DrawCommand drawDisplayItem(glm::mat4 const& worldToView, DisplayListItem const& item,
                                        rendo::FrameBuffer const& target, double time);
 

@@ -9,8 +9,8 @@
 #include "credits_scene.h"
 #include "people_scene.h"
 #include "room_scene.h"
-#include "toilet_scene.h"
 #include "show_clock.h"
+#include "toilet_scene.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 // order, every light slot shaded, every pass target cleared), and the two pictures must be the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -11,14 +13,17 @@
 #include <utility>
 #include <vector>
 
+#include "effect_material.h"
 #include "frame_capture.h"
 #include "gl_context.h"
 #include "mesh_builder.h"
 #include "model_loader.h"
 #include "model_writer.h"
+#include "scene_kit.h"
 #include "sceno.h"
 #include "shared_shaders.h"
 #include "temporary_folder.h"
+#include "text_overlay.h"
 
 namespace {
 
@@ -236,6 +241,43 @@ const SeenCase cases[] = {
          for (int y : {2, 3, 32, 33}) {
              EXPECT_EQ(image.at(32, y).r, 0) << "bar on row " << y;
          }
+     }},
+    {"TextOverlayOverItsBandAtThePicturesTopEdge",
+     {64, 36},
+     1.0,
+     [](sceno::Scene& scene, rendo::Renderer& renderer) {
+         letterbox(scene, renderer);
+         scene.setBackground(
+             renderer, background_frag,
+             {{"inner_color", glm::vec3(0.3f, 0.5f, 0.7f)}, {"outer_color", glm::vec3(0.1f)}});
+         // White ink on texture rows 24 to 39 of 256 (t from 0.094 to 0.156), which the straight coordinate
+         // below puts from clip height 0.69 to 0.81: across the picture's top edge at 0.75.
+         std::vector<std::uint8_t> texels(64 * 256 * 4, 0);
+         std::fill(texels.begin() + 24 * 64 * 4, texels.begin() + 40 * 64 * 4, 255);
+         rendo::Texture picture = renderer.createTexture2d(rendo::TextureFormat::RGB8, 64, 256);
+         renderer.uploadTexture2dRGBA(picture, 64, 256, texels.data());
+         TextOverlay overlay;
+         overlay.coordinate = "return vec2(position.x * 0.5 + 0.5, (1.0 - position.y) * 0.5);";
+         // The edge colour shows 24 texel rows below the ink, from clip height 0.5 to 0.62.
+         overlay.edgeOffset = glm::vec2(0.0f, -24.0f / 256.0f);
+         overlay.edgeColor = glm::vec3(0.6f, 0.1f, 0.1f);
+         overlay.textureRow = [](float y, float) { return (1.0f - y) * 0.5f; };
+         const rendo::TargetArea band =
+             overlayArea(overlay, std::pair{24.0f / 256.0f, 40.0f / 256.0f}, 256, 36);
+         EXPECT_LT(band.top - band.bottom, 0.3f) << "a band, not the screen";
+         scene.addObject("text", createEffectObject(renderer, -1.0f, picture, rendo::Texture(),
+                                                    std::make_unique<EffectMaterial>(
+                                                        renderer, textOverlayFragment(overlay).c_str()),
+                                                    band));
+         scene.getGraph().addNode("text",
+                                  sceno::DisplayListItem("text", glm::vec3(0), unrotated, glm::vec3(1)));
+     },
+     [](capture::Image const& image) {
+         // Top row first: row 4 is the picture's top row, where the ink is; rows above it are the bar.
+         EXPECT_GT(image.at(32, 4).g, 200) << "the text on the picture's top row";
+         EXPECT_EQ(image.at(32, 3).g, 0) << "the bar above";
+         EXPECT_GT(image.at(32, 7).r, image.at(32, 7).g + 40) << "the edge colour under it";
+         EXPECT_LT(image.at(32, 18).g, 200) << "the backdrop further down";
      }},
     {"LetterboxStretchedOverALargerWindow",
      {128, 72},
