@@ -36,7 +36,8 @@ void Mixer::openAudio() {
 void Mixer::loadMusic(const char* path) {
     Mix_Music* loaded = Mix_LoadMUS(path);
     if (loaded == nullptr) {
-        throw std::runtime_error(std::string("mixer failed to load music: ") + SDL_GetError());
+        // SDL's reason names the file only when it cannot open it; "Not an Ogg Vorbis audio stream" does not.
+        throw std::runtime_error(std::string("mixer failed to load music: ") + path + ": " + SDL_GetError());
     }
     if (music != nullptr) {
         Mix_FreeMusic(music);

@@ -5,8 +5,8 @@
 // stereo, 1024-frame chunks), loadMusic, playMusic once everything else is built, getMusicPosition (and
 // isPlaying) once a frame, destructor (frees the music, closes audio, shuts SDL_mixer down). The edit mode
 // also pauses, resumes and seeks the music between frames; the show played straight through never does.
-// Failures throw std::runtime_error with fixed messages, SDL's reason after ": " where it gives one; nothing
-// is printed.
+// Failures throw std::runtime_error with fixed messages, SDL's reason after ": " where it gives one (after the
+// file's path for music that does not load); nothing is printed.
 // All calls come from one thread; SDL_mixer plays on its own audio thread, and the position query takes the
 // mixer's audio lock itself.
 #pragma once

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -49,6 +50,25 @@ void writePage(std::FILE* file, const ogg_page& page, const std::string& path) {
     }
 }
 
+// Parts joined into one file (`cat a.ogg b.ogg`) must differ in their stream's serial number for a reader to
+// tell them apart; a number from the file's name and settings keeps the bytes the same from run to run.
+int serialNumber(const std::string& path, double seconds, const OggSettings& settings) {
+    std::uint32_t hash = 2166136261u;
+    const auto mix = [&](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 16777619u;
+        }
+    };
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    mix(name.data(), name.size());
+    mix(&seconds, sizeof seconds);
+    mix(&settings.sampleRate, sizeof settings.sampleRate);
+    mix(&settings.channels, sizeof settings.channels);
+    mix(&settings.quality, sizeof settings.quality);
+    return static_cast<int>(hash & 0x7fffffffu);
+}
+
 }  // namespace
 
 void writeOggVorbis(const std::string& path, double seconds, const OggSettings& settings) {
@@ -67,7 +87,7 @@ void writeOggVorbis(const std::string& path, double seconds, const OggSettings& 
     vorbis_comment_add_tag(&encoder.comment, "ENCODER", "quillfen");
     vorbis_analysis_init(&encoder.dsp, &encoder.info);
     vorbis_block_init(&encoder.dsp, &encoder.block);
-    ogg_stream_init(&encoder.stream, 1);
+    ogg_stream_init(&encoder.stream, serialNumber(path, seconds, settings));
     encoder.analysing = true;
 
     bytes::replaceFile(path, [&](const std::string& temporary) {

@@ -26,6 +26,7 @@ bool parseNumber(std::string_view text, Number& value) {
 }  // namespace
 
 Arrangement parseArrangement(std::string_view text, const std::string& fileName) {
+    text = withoutByteOrderMark(text);
     Arrangement arrangement{fileName, {}, 0, {}};
     int line = 0;
     std::size_t at = 0;
@@ -57,9 +58,10 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
         section.name = fields[0];
         section.line = line;
         section.choreography = fields[3];
-        if (!parseNumber(fields[1], section.bars) || section.bars <= 0 || section.bars > 100000) {
+        if (!parseNumber(fields[1], section.bars) || section.bars <= 0 || section.bars > maxShowBars) {
             throw TimelineError(fileName, line,
-                                "bad length '" + std::string(fields[1]) + "' (a number of bars)");
+                                "bad length '" + std::string(fields[1]) + "' (a number of bars, 1 to " +
+                                    std::to_string(maxShowBars) + ")");
         }
         if (!parseNumber(fields[2], section.code) || !std::isfinite(section.code) ||
             section.code != std::floor(section.code) || section.code == -1.0f) {
@@ -74,7 +76,14 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
             }
         }
         section.firstRow = arrangement.endRow;
-        arrangement.endRow += section.bars * rowsPerBar;
+        const int endBar = section.firstRow / rowsPerBar + section.bars;
+        if (endBar > maxShowBars) {
+            throw TimelineError(fileName, line,
+                                "section " + section.name + " ends the show at bar " +
+                                    std::to_string(endBar) + ", past the " + std::to_string(maxShowBars) +
+                                    " bars (two hours) a show may last");
+        }
+        arrangement.endRow = endBar * rowsPerBar;
         arrangement.sections.push_back(section);
         if (at > text.size()) {
             break;
@@ -102,7 +111,7 @@ Timeline compileArrangement(const Arrangement& arrangement,
         auto found = byName.find(name);
         if (found == byName.end()) {
             found = byName.emplace(name, show.tracks.size()).first;
-            show.tracks.push_back({name, line, {}});
+            show.tracks.push_back({name, line, {}, {}});
         }
         return show.tracks[found->second];
     };
@@ -120,13 +129,14 @@ Timeline compileArrangement(const Arrangement& arrangement,
                                     "the arrangement keys \"scene\"; a choreography must not");
             }
             TimelineTrack& target = trackOf(track.name, track.line);
-            for (const sync_key& key : track.keys) {
+            for (std::size_t i = 0; i < track.keys.size(); ++i) {
+                const sync_key& key = track.keys[i];
                 if (key.row < 0 || key.row >= length) {
-                    throw TimelineError(section.choreography, track.line,
-                                        "track " + track.name + ": key at row " + std::to_string(key.row) +
-                                            " lies outside its " + std::to_string(section.bars) +
-                                            "-bar section " + section.name + " (rows 0 to " +
-                                            std::to_string(length - 1) + ")");
+                    throw TimelineError(
+                        section.choreography, i < track.keyLines.size() ? track.keyLines[i] : track.line,
+                        "track " + track.name + ": key at row " + std::to_string(key.row) +
+                            " lies outside its " + std::to_string(section.bars) + "-bar section " +
+                            section.name + " (rows 0 to " + std::to_string(length - 1) + ")");
                 }
                 target.keys.push_back({key.row + section.firstRow, key.value, key.type});
             }

@@ -11,7 +11,8 @@
 // section, so moving or lengthening a section never means rewriting its keys. Compiling puts the sections
 // one after another (a bar is showclock::rowsPerBar rows): the "scene" track gets the section's code on its
 // first row and -1 on the row after the last section; every key of a section's file moves by the section's
-// first row. A key must lie inside its section, and the file must not key "scene". A track keyed by several
+// first row. A key must lie inside its section (an error names the key's own line), and the file must not
+// key "scene". The sections together last at most maxShowBars (two hours). A track keyed by several
 // sections keeps every section's keys, in order.
 //
 // Errors are TimelineError, "FILE:LINE: message", naming the arrangement or the choreography file. Nothing
@@ -43,6 +44,12 @@ struct Arrangement {
 };
 
 using showclock::rowsPerBar;
+
+// The longest show an arrangement may make: two hours at the show's tempo, twice a long show, so that a
+// mistyped length is refused before it becomes days of music to render and frames to capture.
+inline constexpr int maxShowBars = 3840;
+static_assert(maxShowBars * showclock::beatsPerBar * 60.0 / showclock::beatsPerMinute == 7200.0,
+              "two hours of bars");
 
 Arrangement parseArrangement(std::string_view text, const std::string& fileName);
 

@@ -70,7 +70,7 @@ int parseInterpolation(std::string_view text) {
 // Appends copies of the track's keys from `first` on, shifted by every, 2 every, ... for as long as the
 // shifted keys stay before `until`; a copy that would end at or after `until` is cut there.
 template <typename Fail>
-void repeatPhrase(TimelineTrack& track, std::size_t first, std::int32_t every, std::int32_t until,
+void repeatPhrase(TimelineTrack& track, std::size_t first, std::int32_t every, std::int32_t until, int line,
                   Fail const& fail) {
     std::vector<sync_key>& keys = track.keys;
     if (first == keys.size()) {
@@ -98,6 +98,7 @@ void repeatPhrase(TimelineTrack& track, std::size_t first, std::int32_t every, s
             }
             key.row = static_cast<std::int32_t>(row);
             keys.push_back(key);
+            track.keyLines.push_back(line);
         }
     }
 }
@@ -121,7 +122,12 @@ std::vector<std::string_view> splitWords(std::string_view line) {
 TimelineError::TimelineError(const std::string& fileName, int line, const std::string& message)
     : std::runtime_error(fileName + ":" + std::to_string(line) + ": " + message) {}
 
+std::string_view withoutByteOrderMark(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
 Timeline parseTimeline(std::string_view text, const std::string& fileName) {
+    text = withoutByteOrderMark(text);
     Timeline timeline;
     timeline.fileName = fileName;
     std::unordered_map<std::string, int> firstLine;
@@ -152,7 +158,7 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
                 fail("track '" + name + "' repeated (first at line " + std::to_string(previous->second) +
                      ")");
             }
-            timeline.tracks.push_back({name, lineNumber, {}});
+            timeline.tracks.push_back({name, lineNumber, {}, {}});
             phraseStart = 0;
             continue;
         }
@@ -171,7 +177,7 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
             if (!parseRow(words[2], until)) {
                 fail("bad end '" + std::string(words[2]) + "' (a 32-bit row, or BAR:BEAT:ROW)");
             }
-            repeatPhrase(timeline.tracks.back(), phraseStart, every, until, fail);
+            repeatPhrase(timeline.tracks.back(), phraseStart, every, until, lineNumber, fail);
             phraseStart = timeline.tracks.back().keys.size();
             continue;
         }
@@ -199,6 +205,7 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
                  std::to_string(keys.back().row));
         }
         keys.push_back(key);
+        timeline.tracks.back().keyLines.push_back(lineNumber);
     }
     return timeline;
 }

@@ -22,8 +22,9 @@
 // The period must be longer than the repeated keys span, so the copies keep the rows increasing; a repeat
 // that would make more than a million keys is refused.
 //
-// Interpolations: step, linear, smooth, ramp. Keys of a track must have strictly increasing rows; a track may
-// have no keys; a track name appears once. Errors are TimelineError with "FILE:LINE: message".
+// A UTF-8 byte order mark at the start of the text is skipped. Interpolations: step, linear, smooth, ramp.
+// Keys of a track must have strictly increasing rows; a track may have no keys; a track name appears once.
+// Errors are TimelineError with "FILE:LINE: message".
 //
 // Parsing keeps nothing between calls. A Timeline is a plain value the caller owns.
 #pragma once
@@ -40,6 +41,7 @@ struct TimelineTrack {
     std::string name;
     int line = 0;  // of its "track" line, for errors found later
     std::vector<sync_key> keys;
+    std::vector<int> keyLines;  // the line of each key (of its repeat line for a repeated one), for errors
 };
 
 struct Timeline {
@@ -54,6 +56,10 @@ class TimelineError : public std::runtime_error {
 
 // The words of one line of author text, split at spaces, tabs and the '\r' of a Windows line end.
 std::vector<std::string_view> splitWords(std::string_view line);
+
+// Author text without the UTF-8 byte order mark that some editors put at its start: every text parser reads
+// what follows it as the first line.
+std::string_view withoutByteOrderMark(std::string_view text);
 
 // Parses timeline text; `fileName` is only used in error messages.
 Timeline parseTimeline(std::string_view text, const std::string& fileName);

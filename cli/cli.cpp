@@ -1,7 +1,11 @@
 #include "cli.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -72,11 +76,35 @@ bool parseArguments(CLI::App& app, int argc, const char* const* argv) {
     }
 }
 
+void refuseOutputAmongInputs(const std::string& what, const std::string& output,
+                             const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+        std::error_code error;
+        if (std::filesystem::equivalent(output, input, error) && !error) {
+            throw UsageError(what + " " + output + " is also an input; name another file to write");
+        }
+    }
+}
+
+void flushStandardOutput() {
+    std::cout.flush();
+    const bool streamFailed = std::cout.fail();
+    errno = 0;
+    const bool flushFailed = std::fflush(stdout) != 0;
+    const int error = errno;
+    // The error flag also keeps a write that failed earlier, when the buffer was full, whose errno is gone.
+    if (flushFailed || std::ferror(stdout) || streamFailed) {
+        throw std::runtime_error(std::string("cannot write standard output: ") +
+                                 (flushFailed && error != 0 ? std::strerror(error) : "a write to it failed"));
+    }
+}
+
 int runTool(CLI::App& app, int argc, const char* const* argv) {
     try {
         if (!parseArguments(app, argc, argv)) {
             std::fputs(app.help().c_str(), stdout);
         }
+        flushStandardOutput();
         return 0;
     } catch (const UsageError& error) {
         std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), error.what());

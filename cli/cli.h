@@ -8,13 +8,15 @@
 // that dispatches by itself afterwards (the player). The app and whatever its options write into belong to
 // the caller and must outlive the call.
 //
-// Exit statuses of runTool: 0 on success and for --help (the help on standard output); 2 for arguments it
-// cannot use (a CLI11 error or a UsageError); 1 for any other failure of the work.
+// Exit statuses of runTool: 0 on success and for --help (the help on standard output), once standard output
+// is flushed and written; 2 for arguments it cannot use (a CLI11 error or a UsageError); 1 for any other
+// failure of the work, a standard output that could not be written included.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -37,6 +39,17 @@ std::pair<int, int> parseSize(const std::string& option, const std::string& text
 // fault, then " (see NAME --help)"), also for --help with arguments that mean nothing; lets every other
 // exception of the callbacks through.
 bool parseArguments(CLI::App& app, int argc, const char* const* argv);
+
+// Throws UsageError "OUTPUT NAME is also an input; ..." when the output file `output` (the argument
+// named `what`, "OUT.png") is the same file as one of `inputs`, by any path or link: writing it would
+// replace the input before, or while, it is read. An output that does not exist yet is no input.
+void refuseOutputAmongInputs(const std::string& what, const std::string& output,
+                             const std::vector<std::string>& inputs);
+
+// Flushes standard output, C's stream and C++'s, and throws std::runtime_error "cannot write standard output:
+// <reason>" when some of what was written to it did not get out: a full disk or a closed pipe shows only
+// here, so a program calls it before it ends with status 0.
+void flushStandardOutput();
 
 // A tool's whole main: parseArguments, the help on standard output, any failure as "NAME: message" on
 // standard error. Returns the exit status (see above).

@@ -123,6 +123,11 @@ void writeStamp(const fs::path& folder, const std::vector<std::string>& names) {
 }
 
 // Name to hash; empty when the folder has no stamp (then nothing in it is the build's).
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
 std::map<std::string, std::string> readStamp(const fs::path& folder) {
     std::map<std::string, std::string> stamp;
     if (!fs::exists(folder / showAssetsStamp)) {
@@ -132,7 +137,11 @@ std::map<std::string, std::string> readStamp(const fs::path& folder) {
     std::string hash;
     std::string name;
     while (lines >> hash && std::getline(lines >> std::ws, name)) {
-        stamp[name] = hash;
+        // The build only ever writes plain names into its own folder; any other line was not its own, and
+        // acting on it could replace or remove a file elsewhere.
+        if (isPlainFileName(name)) {
+            stamp[name] = hash;
+        }
     }
     return stamp;
 }
@@ -165,7 +174,7 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
     for (const std::string& name : content.tracks) {
         if (std::none_of(tracks.tracks.begin(), tracks.tracks.end(),
                          [&](auto const& t) { return t.name == name; })) {
-            tracks.tracks.push_back({name, 0, {}});
+            tracks.tracks.push_back({name, 0, {}, {}});
         }
     }
     compileTimeline(tracks, (partial / std::string(trackBaseName)).string());
@@ -227,7 +236,18 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
 
 }  // namespace
 
-std::vector<std::string> writeShowAssets(const fs::path& outDir, const ShowSettings& settings) {
+std::vector<std::string> writeShowAssets(const fs::path& outDirAsGiven, const ShowSettings& settings) {
+    // The folder itself, whatever way it was named: "show/assets/" would otherwise put the partial folder
+    // inside the old one, and a link to a folder would be replaced by a folder of its own.
+    const auto withoutTrailingSlash = [](fs::path path) {
+        return path.has_filename() ? path : path.parent_path();
+    };
+    const fs::path named = withoutTrailingSlash(outDirAsGiven);
+    const fs::path outDir = withoutTrailingSlash(fs::weakly_canonical(named));
+    if (fs::exists(outDir) && !fs::is_directory(outDir)) {
+        throw std::runtime_error("cannot write the show into " + named.string() +
+                                 ": it is a file, not a folder");
+    }
     Progress progress(settings.progress);
     const unsigned threads =
         settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -272,11 +292,11 @@ std::vector<std::string> writeShowAssets(const fs::path& outDir, const ShowSetti
     // An author's files stay where they are, whatever their names: the build replaces only its own files,
     // each renamed into place, and removes those of its own that it no longer makes.
     for (const std::string& name : others) {
-        progress.note((outDir / name).string() + ": not written by the build, left as it is");
+        progress.note((named / name).string() + ": not written by the build, left as it is");
     }
     if (!fs::exists(outDir / showAssetsStamp)) {
         // A folder written before builds kept a stamp looks like an author's too.
-        progress.note(outDir.string() + " holds no " + showAssetsStamp +
+        progress.note(named.string() + " holds no " + showAssetsStamp +
                       ": if the build wrote it, remove it to let the build write it anew");
     }
     const auto isOthers = [&](const std::string& name) {

@@ -10,7 +10,10 @@
 // was. The build never overwrites what it did not write: the folder's stamp (showAssetsStamp) lists the
 // files it wrote with their hashes, and when the folder holds any other file, or one of its own changed
 // since, the build leaves those where they are, says so on `progress`, returns their names (sorted) and
-// replaces only its own files, one by one. Files are made in parallel; the bytes do not depend on the number
+// replaces only its own files, one by one; a stamp line that names anything but a plain file name of the
+// folder (a path, "..") is no file of the build's and is ignored. OUTDIR is taken as the folder it names: a
+// trailing slash or a symbolic link to a folder changes nothing of what is replaced, and an OUTDIR that is
+// an existing file is refused before anything is made. Files are made in parallel; the bytes do not depend on the number
 // of threads. One line of progress per group of files goes to `progress` (when set). Errors throw:
 // TimelineError "FILE:LINE: message" for the arrangement, the choreography and the score (all checked before
 // anything is written), std::invalid_argument for settings with no music or two, std::runtime_error for

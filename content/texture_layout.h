@@ -34,15 +34,22 @@ inline constexpr UvRect tableWood{{0.0f, 0.0f}, {1.0f, 1.0f}};
 // (1). The label band is painted upright with the brand across its middle.
 inline constexpr UvRect beerCap{{0.0f, 0.0f}, {1.0f, 0.1f}};      // the crown cap
 inline constexpr UvRect beerNeck{{0.0f, 0.1f}, {1.0f, 0.35f}};    // brown glass of the neck and shoulder
-inline constexpr UvRect beerLabel{{0.0f, 0.35f}, {1.0f, 0.75f}};  // the label band
-inline constexpr UvRect beerBody{{0.0f, 0.75f}, {1.0f, 1.0f}};    // brown glass below the label
+inline constexpr UvRect beerLabel{{0.0f, 0.35f}, {1.0f, 0.65f}};  // the label band
+inline constexpr UvRect beerBody{{0.0f, 0.65f}, {1.0f, 1.0f}};    // brown glass below the label
 
-// tv_emit.dds on tv.glb (emission): the picture on the screen, upright, inside a black frame; every other
-// face of the set maps into the black corner, which emits nothing.
+// tv_emit.dds on tv.glb (emission): the picture on the screen, upright, inside a black frame; the panel's
+// front maps into the black corner, which emits nothing.
 // The rectangle has the screen's own 16:9 shape, so the picture is painted with the proportions it is seen
 // in.
 inline constexpr UvRect tvScreen{{0.0625f, 0.25390625f}, {0.9375f, 0.74609375f}};
 inline constexpr UvRect tvDark{{0.0f, 0.0f}, {0.03f, 0.03f}};
+// The casing glows faintly, as if the screen's light came back off the wall behind it: its plain faces map
+// into a band of even plastic, and the back plate shows the whole picture of the set's back (panel lines,
+// vent slots, the maker's mark, a rim of light), in the plate's own 26:15 shape. The tear shifts what glows
+// along u by up to a ninth of the image, so the plate sits in the middle of a band painted as its own plain
+// plastic and the plain band is even along u.
+inline constexpr UvRect tvCasing{{0.1f, 0.04f}, {0.9f, 0.2f}};
+inline constexpr UvRect tvBack{{0.3f, 0.765625f}, {0.69609375f, 0.994140625f}};
 
 // plywood_diff.dds and plywood_norm.dds on tvtable.glb: birch faces, and the layered edge as stripes running
 // along u (one stripe per ply across v).
@@ -53,8 +60,8 @@ inline constexpr UvRect plywoodEdge{{0.0f, 0.75f}, {1.0f, 1.0f}};
 // leaves growing from the bottom middle (u 0.5, v 1) upwards; black texels are cut away.
 inline constexpr UvRect plantCard{{0.0f, 0.0f}, {1.0f, 1.0f}};
 
-// burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the box is
-// seen from its front, and plain printed cardboard for the lid's sides.
+// burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the lid
+// stands open and is seen from behind its hinge, and plain printed cardboard for the lid's sides.
 inline constexpr UvRect boxLidTop{{0.0f, 0.0f}, {1.0f, 0.8f}};
 inline constexpr UvRect boxLidSide{{0.0f, 0.8f}, {1.0f, 1.0f}};
 

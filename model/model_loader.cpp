@@ -56,10 +56,11 @@ const aiScene* importOneMesh(Assimp::Importer& importer, const std::string& path
         throw std::runtime_error("failed to import model: " + path + ": " + importer.GetErrorString());
     }
     if (scene->mNumMeshes == 0) {
-        throw std::runtime_error("no meshes found!");
+        throw std::runtime_error("no meshes found!: " + path);
     }
     if (scene->mNumMeshes > 1) {
-        throw std::runtime_error("only one mesh in model supported");
+        throw std::runtime_error("only one mesh in model supported: " + path + " holds " +
+                                 std::to_string(scene->mNumMeshes));
     }
     return scene;
 }
@@ -81,21 +82,29 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
               << "  faces: " << mesh.mNumFaces << "\n";
 
     if (!mesh.HasPositions()) {
-        throw std::runtime_error("no vertices?!");
+        throw std::runtime_error("no vertices?!: " + path);
     }
     std::vector<float> positions;
     positions.reserve(3 * n);
     appendVectors(positions, mesh.mVertices, n);
 
     if (!mesh.HasNormals()) {
-        throw std::runtime_error("no normals?!");
+        throw std::runtime_error("no normals?!: " + path);
     }
     std::vector<float> normals;
     normals.reserve(3 * n);
     appendVectors(normals, mesh.mNormals, n);
 
+    const bool hasUvs = mesh.mNumUVComponents[0] == 2 && mesh.mTextureCoords[0] != nullptr;
     if (!mesh.HasTangentsAndBitangents()) {
-        throw std::runtime_error("no tangents?!");
+        // The tangent-space step builds tangents from the texture coordinates: without those, the missing
+        // texture coordinates are the real cause.
+        if (!hasUvs) {
+            throw std::runtime_error(
+                "unexpected number of uv components: " + path +
+                " has no two-component texture coordinates, which the tangents are made from");
+        }
+        throw std::runtime_error("no tangents?!: " + path);
     }
     std::vector<float> tangents;
     std::vector<float> bitangents;
@@ -104,8 +113,9 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
     appendVectors(tangents, mesh.mTangents, n);
     appendVectors(bitangents, mesh.mBitangents, n);
 
-    if (mesh.mNumUVComponents[0] != 2 || mesh.mTextureCoords[0] == nullptr) {
-        throw std::runtime_error("unexpected number of uv components");
+    if (!hasUvs) {
+        throw std::runtime_error("unexpected number of uv components: " + path +
+                                 " has no two-component texture coordinates");
     }
     std::vector<float> uvs;
     uvs.reserve(2 * n);

@@ -115,12 +115,18 @@ std::unique_ptr<aiScene> buildModelScene(const ModelDescription& model) {
 }
 
 void writeModelScene(const aiScene& scene, const std::string& path, const char* formatId) {
-    bytes::replaceFile(path, [&](const std::string& temporary) {
-        Assimp::Exporter exporter;
-        if (exporter.Export(&scene, formatId, temporary) != aiReturn_SUCCESS) {
-            throw std::runtime_error("failed to export model: " + path + ": " + exporter.GetErrorString());
-        }
-    });
+    // Exported to memory and written by our own writer: Assimp's file output does not report a failed write
+    // or close, so a full disk would leave an empty model that passed for written.
+    Assimp::Exporter exporter;
+    const aiExportDataBlob* blob = exporter.ExportToBlob(&scene, formatId);
+    if (blob == nullptr) {
+        throw std::runtime_error("failed to export model: " + path + ": " + exporter.GetErrorString());
+    }
+    if (blob->next != nullptr) {
+        throw std::runtime_error("failed to export model: " + path +
+                                 ": the format writes more than one file");
+    }
+    bytes::writeFile(path, {static_cast<const std::uint8_t*>(blob->data), blob->size});
 }
 
 void writeModel(const std::string& path, const ModelDescription& model) {

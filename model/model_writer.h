@@ -10,7 +10,8 @@
 // needs one). buildModelScene and writeModelScene are separate so that a caller can adjust the Assimp scene
 // (for instance move a mesh onto a child node) before writing. Errors: an inconsistent description throws
 // std::invalid_argument naming the fault; an export failure throws std::runtime_error "failed to export
-// model: " + path + ": " + Assimp's text.
+// model: " + path + ": " + Assimp's text, and a file that cannot be written (a missing folder, a full disk)
+// the project's writer's "cannot write PATH: reason" (file_bytes.h).
 #pragma once
 
 #include <memory>

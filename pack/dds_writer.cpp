@@ -122,6 +122,34 @@ std::array<std::uint8_t, ddsHeaderSize> ddsHeaderDxt1(int width, int height) {
     return header;
 }
 
+std::string ddsDxt1Problem(const std::uint8_t* entry, std::uint64_t length, int width, int height,
+                           std::uint64_t texelBytes) {
+    // Offsets in the file, the magic's four bytes included.
+    constexpr std::size_t heightOffset = 4 + 8;
+    constexpr std::size_t widthOffset = 4 + 12;
+    constexpr std::size_t fourCcOffset = 4 + 80;
+    if (length < ddsHeaderSize || std::memcmp(entry, "DDS ", 4) != 0) {
+        return "is not a DDS file";
+    }
+    if (std::memcmp(entry + fourCcOffset, "DXT1", 4) != 0) {
+        return "is not DXT1-compressed";
+    }
+    const std::uint32_t storedWidth = bytes::readLittleEndian32(entry + widthOffset);
+    const std::uint32_t storedHeight = bytes::readLittleEndian32(entry + heightOffset);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (storedWidth != static_cast<std::uint32_t>(width) ||
+        storedHeight != static_cast<std::uint32_t>(height)) {
+        return "is " + std::to_string(storedWidth) + "x" + std::to_string(storedHeight) + ", not the " +
+               size + " it is read at";
+    }
+    const std::uint64_t needed = ddsHeaderSize + texelBytes;
+    if (length < needed) {
+        return "is too short: " + std::to_string(length) + " bytes, a " + size + " DXT1 file needs " +
+               std::to_string(needed);
+    }
+    return {};
+}
+
 std::vector<std::uint8_t> encodeDxt1Dds(int width, int height, const std::uint8_t* rgb, bool blackIsEmpty) {
     if (width <= 0 || height <= 0 || width % 4 != 0 || height % 4 != 0) {
         throw std::invalid_argument("DXT1 image sizes must be positive multiples of 4");

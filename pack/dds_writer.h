@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pack {
@@ -17,6 +18,13 @@ constexpr std::size_t ddsHeaderSize = 128;  // magic and DDS_HEADER
 
 // The magic and the 124-byte header of a DXT1 surface of width x height pixels, no mipmaps.
 std::array<std::uint8_t, ddsHeaderSize> ddsHeaderDxt1(int width, int height);
+
+// What is wrong with `entry` (length bytes from its first byte, its header included) as the DXT1 surface of
+// width x height whose blocks take texelBytes after the header, or "" when nothing is: "is not a DDS file",
+// "is not DXT1-compressed", "is WxH, not the WxH it is read at" or "is too short: N bytes, a WxH DXT1 file
+// needs M". Read before the blocks are, so that an entry that is no such surface is refused, never drawn.
+std::string ddsDxt1Problem(const std::uint8_t* entry, std::uint64_t length, int width, int height,
+                           std::uint64_t texelBytes);
 
 // The whole DDS file of an 8-bit RGB image, rows top to bottom without padding, each 4x4 block compressed
 // with stb_dxt (high quality). With blackIsEmpty, a block holding exactly black pixels keeps them exactly

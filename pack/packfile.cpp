@@ -40,6 +40,11 @@ Packfile::Packfile(const std::string& path) {
     if (::fstat(file.fd, &status) != 0) {
         throwErrno("failed to stat packfile", path);
     }
+    // A folder opens and stats but cannot be mapped, which mmap reports as "No such device": say what it is.
+    if (S_ISDIR(status.st_mode)) {
+        errno = EISDIR;
+        throwErrno("Failed to open packfile", path);
+    }
     if (status.st_size == 0) {
         throw std::runtime_error("packfile is empty: " + path);
     }

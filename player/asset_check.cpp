@@ -6,19 +6,17 @@
 #include <exception>
 #include <map>
 
+#include "dds_writer.h"
 #include "device.h"
 #include "file_bytes.h"
-#include "little_endian.h"
+#include "model_loader.h"
+#include "ogg_reader.h"
 #include "packfile.h"
 #include "show_layout.h"
 #include "textureformat.h"
+#include "track_writer.h"
 
 namespace {
-
-// The DDS container's fields that tell what the texel data behind the 128 bytes is.
-constexpr std::uint64_t ddsHeightOffset = 12;
-constexpr std::uint64_t ddsWidthOffset = 16;
-constexpr std::uint64_t ddsFourCcOffset = 84;
 
 // Each declared name once, with the names of the scenes that read it, in table order.
 class Readers {
@@ -52,29 +50,10 @@ std::string checkEntry(pack::Packfile const& pack, PackImage const& image) {
     if (pack.getChunks().count(image.name) == 0) {
         return "missing pack entry " + image.name;
     }
-    const std::uint64_t length = entryLength(pack, image.name);
-    const std::uint64_t needed =
-        pack::Packfile::skippedHeaderSize + rendo::dxt1ImageSize(image.width, image.height);
-    const std::uint8_t* file = pack.getFile(image.name, false);
-    if (length < pack::Packfile::skippedHeaderSize || std::memcmp(file, "DDS ", 4) != 0) {
-        return "pack entry " + image.name + " is not a DDS file";
-    }
-    if (std::memcmp(file + ddsFourCcOffset, "DXT1", 4) != 0) {
-        return "pack entry " + image.name + " is not DXT1-compressed";
-    }
-    const std::uint32_t width = bytes::readLittleEndian32(file + ddsWidthOffset);
-    const std::uint32_t height = bytes::readLittleEndian32(file + ddsHeightOffset);
-    const std::string declared = std::to_string(image.width) + "x" + std::to_string(image.height);
-    if (width != static_cast<std::uint32_t>(image.width) ||
-        height != static_cast<std::uint32_t>(image.height)) {
-        return "pack entry " + image.name + " is " + std::to_string(width) + "x" + std::to_string(height) +
-               ", not the " + declared + " it is read at";
-    }
-    if (length < needed) {
-        return "pack entry " + image.name + " is too short: " + std::to_string(length) + " bytes, a " +
-               declared + " DXT1 file needs " + std::to_string(needed);
-    }
-    return {};
+    const std::string problem =
+        pack::ddsDxt1Problem(pack.getFile(image.name, false), entryLength(pack, image.name), image.width,
+                             image.height, rendo::dxt1ImageSize(image.width, image.height));
+    return problem.empty() ? problem : "pack entry " + image.name + " " + problem;
 }
 
 }  // namespace
@@ -123,10 +102,20 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
     }
     const std::string packFile = layout.pack();
 
+    // Each file is opened with the reader the player uses, so that "complete" means the player takes it.
+    const auto unreadable = [](const std::exception& error) {
+        return std::string("cannot be read: ") + error.what();
+    };
     for (auto const& [model, readers] : models.entries) {
         const std::string file = layout.model(model);
         if (!exists(file)) {
             report(file, "missing model", readers);
+            continue;
+        }
+        try {
+            readModelBounds((root / file).string());
+        } catch (const std::exception& error) {
+            report(file, unreadable(error), readers);
         }
     }
 
@@ -147,11 +136,27 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
         const std::string file = sync_track_path(layout.trackBase().c_str(), track.c_str());
         if (!exists(file)) {
             report(file, "missing track file of \"" + track + "\"", readers);
+            continue;
+        }
+        // The player makes the best of a damaged track file, with fewer keys than its author wrote.
+        try {
+            const std::string problem = sync_track_file_problem(bytes::readFile((root / file).string()));
+            if (!problem.empty()) {
+                report(file, "damaged track file of \"" + track + "\": " + problem, readers);
+            }
+        } catch (const std::exception& error) {
+            report(file, unreadable(error), readers);
         }
     }
 
     if (musicNamed && !exists(layout.music())) {
         report(layout.music(), "missing music", "");
+    } else if (musicNamed) {
+        try {
+            readOggVorbis((root / layout.music()).string());
+        } catch (const std::exception& error) {
+            report(layout.music(), unreadable(error), "");
+        }
     }
     return problems;
 }

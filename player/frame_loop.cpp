@@ -49,3 +49,13 @@ Uint32 frameDelay(Uint32 start, Uint32 now) {
     const auto elapsed = static_cast<std::int32_t>(now - start);
     return elapsed >= static_cast<std::int32_t>(frameBudgetMs) ? 0 : frameBudgetMs - elapsed;
 }
+
+bool runFrame(FrameSteps const& steps) {
+    steps.clear();
+    if (!steps.draw()) {
+        return false;
+    }
+    steps.present();
+    steps.wait();
+    return true;
+}

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <vector>
 
 // The whole budget of one frame in milliseconds (about 24 frames per second).
@@ -53,3 +54,16 @@ class ResizeFollow {
 // Milliseconds to sleep after a frame that started at tick `start` and finished at tick `now`: whatever is
 // left of the budget, or 0 for a frame that used it all. Tick wrap-around is taken care of.
 Uint32 frameDelay(Uint32 start, Uint32 now);
+
+// The steps of one frame after its events, each given by the caller (the show's loop passes the renderer's
+// clear, the timeline's frame, the display's swap and the budget's sleep).
+struct FrameSteps {
+    std::function<void()> clear;
+    std::function<bool()> draw;  // false: the end code was reached, nothing was drawn
+    std::function<void()> present;
+    std::function<void()> wait;
+};
+
+// Clears, draws, then presents and waits. Returns false at the end code: that frame is neither presented
+// (the picture before it stays up to the last) nor waited for (the show ends at once).
+bool runFrame(FrameSteps const& steps);

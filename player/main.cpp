@@ -25,6 +25,7 @@
 
 #include "asset_check.h"
 #include "bench.h"
+#include "cli.h"
 #include "command_line.h"
 #include "display.h"
 #include "edit.h"
@@ -92,13 +93,15 @@ int play(double renderScale, std::optional<std::pair<int, int>> window) {
         if (!fullscreen && resize.due(start)) {
             timeline.resize(renderer, display.getResolution());
         }
-        renderer.clear(clearLevel, clearLevel, clearLevel);
-        if (!timeline.frame(renderer)) {
-            // The end code: this last frame is neither presented nor waited for.
+        const bool goesOn = runFrame({
+            [&] { renderer.clear(clearLevel, clearLevel, clearLevel); },
+            [&] { return timeline.frame(renderer); },
+            [&] { display.Swap(); },
+            [&] { SDL_Delay(frameDelay(start, SDL_GetTicks())); },
+        });
+        if (!goesOn) {
             return 0;
         }
-        display.Swap();
-        SDL_Delay(frameDelay(start, SDL_GetTicks()));
     }
 }
 
@@ -122,11 +125,19 @@ int main(int argc, char** argv) {
         switch (commandLine.mode) {
             case CommandLine::Mode::Help:
                 std::fputs(commandLine.helpText.c_str(), stdout);
+                cli::flushStandardOutput();
                 return 0;
-            case CommandLine::Mode::CheckAssets:
-                return checkAssetsHere();
-            case CommandLine::Mode::Bench:
-                return runBench({commandLine.benchSize, commandLine.renderScale, commandLine.benchFrames});
+            case CommandLine::Mode::CheckAssets: {
+                const int status = checkAssetsHere();
+                cli::flushStandardOutput();
+                return status;
+            }
+            case CommandLine::Mode::Bench: {
+                const int status =
+                    runBench({commandLine.benchSize, commandLine.renderScale, commandLine.benchFrames});
+                cli::flushStandardOutput();
+                return status;
+            }
             case CommandLine::Mode::Capture:
             case CommandLine::Mode::Frames:
             case CommandLine::Mode::Shot:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "dds_writer.h"
 #include "model_loader.h"
 #include "shared_shaders.h"
 #include "show_layout.h"
@@ -23,6 +24,13 @@ rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& 
         throw std::runtime_error("pack entry too short for its texture: " + name + " holds " +
                                  std::to_string(available) + " bytes of DXT1 data, " + std::to_string(width) +
                                  "x" + std::to_string(height) + " needs " + std::to_string(needed));
+    }
+    // The blocks are uploaded as they are: a header that says they are something else (another size, another
+    // compression, no DDS file at all) would draw noise.
+    const std::string problem = pack::ddsDxt1Problem(
+        pack.getFile(name, false), pack.getBytesAvailable(name, false), width, height, needed);
+    if (!problem.empty()) {
+        throw std::runtime_error("pack entry " + name + " " + problem);
     }
     return renderer.loadTextureDXT(width, height, payload);
 }

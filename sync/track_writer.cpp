@@ -30,3 +30,19 @@ std::vector<unsigned char> sync_encode_track(std::span<const sync_key> keys) {
 void sync_write_track(const std::string& path, std::span<const sync_key> keys) {
     bytes::writeFile(path, sync_encode_track(keys));
 }
+
+std::string sync_track_file_problem(std::span<const std::uint8_t> content) {
+    if (content.size() < 4) {
+        return std::to_string(content.size()) + " bytes, fewer than its 4-byte key count";
+    }
+    const auto declared = static_cast<std::int32_t>(bytes::readLittleEndian32(content.data()));
+    if (declared < 0) {
+        return "negative key count " + std::to_string(declared);
+    }
+    const std::uint64_t expected = 4 + 9 * std::uint64_t(declared);
+    if (content.size() != expected) {
+        return std::to_string(content.size()) + " bytes where " + std::to_string(declared) + " keys take " +
+               std::to_string(expected);
+    }
+    return {};
+}

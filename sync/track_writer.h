@@ -7,6 +7,7 @@
 // Nothing is kept between calls.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@
 
 // The bytes of a track file holding `keys`. Throws std::length_error for more keys than a 32-bit count holds.
 std::vector<unsigned char> sync_encode_track(std::span<const sync_key> keys);
+
+// What keeps `content`, a whole track file, from being one this writer makes (4 + 9 N bytes for a key count
+// N of 0 or more), or "" when nothing does: "3 bytes, fewer than its 4-byte key count", "negative key count
+// -1" or "40 bytes where 5 keys take 49". The player reads such a file leniently (device.h); a tool that
+// inspects one says it is damaged instead.
+std::string sync_track_file_problem(std::span<const std::uint8_t> content);
 
 // Writes the track file at `path`, replacing any file there. Throws std::runtime_error naming the path and
 // the system's reason when it cannot be written.

@@ -70,7 +70,10 @@ int main(int argc, char** argv) {
         app.add_subcommand("create", "pack the files; each entry is named after its file's base name");
     createCommand->add_option("OUT.pack", packPath)->required();
     createCommand->add_option("FILE", files)->required();
-    createCommand->callback([&] { create(packPath, files); });
+    createCommand->callback([&] {
+        cli::refuseOutputAmongInputs("OUT.pack", packPath, files);
+        create(packPath, files);
+    });
 
     CLI::App* listCommand =
         app.add_subcommand("list", "print each entry: name, offset from the data area, bytes");
@@ -83,7 +86,10 @@ int main(int argc, char** argv) {
     extractCommand->add_option("PACK", packPath)->required();
     extractCommand->add_option("NAME", name)->required();
     extractCommand->add_option("OUT", outPath)->required();
-    extractCommand->callback([&] { extract(packPath, name, outPath); });
+    extractCommand->callback([&] {
+        cli::refuseOutputAmongInputs("OUT", outPath, {packPath});
+        extract(packPath, name, outPath);
+    });
 
     return cli::runTool(app, argc, argv);
 }

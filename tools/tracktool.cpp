@@ -14,11 +14,11 @@
 #include "cli.h"
 #include "device.h"
 #include "file_bytes.h"
-#include "little_endian.h"
 #include "png_file.h"
 #include "show_clock.h"
 #include "timeline_text.h"
 #include "track_plot.h"
+#include "track_writer.h"
 
 namespace {
 
@@ -47,20 +47,9 @@ struct KeysDeleter {
 // tool that inspects one says it is damaged instead: it must be 4 + 9 N bytes for a count N of 0 or more.
 sync_track readTrackFile(const std::string& path, std::unique_ptr<sync_key, KeysDeleter>& owner) {
     const std::vector<std::uint8_t> content = bytes::readFile(path);
-    if (content.size() < 4) {
-        throw std::runtime_error("not a track file: " + path + ": " + std::to_string(content.size()) +
-                                 " bytes, fewer than its 4-byte key count");
-    }
-    const auto declared = static_cast<std::int32_t>(bytes::readLittleEndian32(content.data()));
-    if (declared < 0) {
-        throw std::runtime_error("not a track file: " + path + ": negative key count " +
-                                 std::to_string(declared));
-    }
-    const std::uint64_t expected = 4 + 9 * std::uint64_t(declared);
-    if (content.size() != expected) {
-        throw std::runtime_error("not a track file: " + path + ": " + std::to_string(content.size()) +
-                                 " bytes where " + std::to_string(declared) + " keys take " +
-                                 std::to_string(expected));
+    const std::string problem = sync_track_file_problem(content);
+    if (!problem.empty()) {
+        throw std::runtime_error("not a track file: " + path + ": " + problem);
     }
     std::FILE* file = fmemopen(const_cast<std::uint8_t*>(content.data()), content.size(), "rb");
     if (file == nullptr) {
@@ -163,7 +152,10 @@ int main(int argc, char** argv) {
         "plot", "draw every track's curve over its rows, one strip each, on a grid of bars, as PNG");
     plotCommand->add_option("OUT.png", plotPath)->required();
     plotCommand->add_option("FILE.track", trackPaths)->required();
-    plotCommand->callback([&] { plot(plotPath, trackPaths); });
+    plotCommand->callback([&] {
+        cli::refuseOutputAmongInputs("OUT.png", plotPath, trackPaths);
+        plot(plotPath, trackPaths);
+    });
 
     return cli::runTool(app, argc, argv);
 }

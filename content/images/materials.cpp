@@ -15,23 +15,26 @@ constexpr float pi = 3.14159265f;
 // --- Sofa fabric ------------------------------------------------------------------------------------------
 
 // A plain weave: warp threads run along v, weft threads along u, each over one and under the next. The image
-// holds a whole number of threads, so it tiles.
-constexpr int threadPixels = 32;
+// holds a whole number of threads, so it tiles. The threads are thick (a chunky upholstery weave) and soft
+// edged: from across the room a thread is still a few pixels wide, so the weave reads without sparkling.
+constexpr int threadPixels = 64;
 
 // The outer 2 % of every side is the stitched edge.
 constexpr float seamBand = 0.02f;
 
 struct FabricPoint {
-    float height;  // 0 (between threads) to 1 (a thread's crest)
-    float tone;    // the visible thread's own shade, 0 to 1
-    bool warpOnTop;
-    float seam;    // 0 in the field, 1 on the stitched edge's roll
-    float stitch;  // 1 on a stitch
+    float height;     // 0 (between threads) to 1 (a thread's crest)
+    float tone;       // the visible thread's own shade, 0 to 1
+    float warpShare;  // how much of what shows is warp (1) rather than weft (0), soft where they cross
+    float seam;       // 0 in the field, 1 on the stitched edge's roll
+    float stitch;     // 1 on a stitch, soft at its ends and sides
 };
 
 float threadProfile(float across) {
-    // A thread's rounded cross-section, 0 at its sides and 1 on its crest.
-    return std::sqrt(std::max(0.0f, std::sin(pi * across)));
+    // A thread's rounded cross-section, 0 at its sides and 1 on its crest, flat where two threads meet so the
+    // surface has no crease there.
+    const float s = std::sin(pi * across);
+    return s * s;
 }
 
 FabricPoint fabricAt(paint::Pixel const& p, int width, int height) {
@@ -40,17 +43,19 @@ FabricPoint fabricAt(paint::Pixel const& p, int width, int height) {
     const int row = p.y / threadPixels;
     const float fx = (float(p.x % threadPixels) + 0.5f) / float(threadPixels);
     const float fy = (float(p.y % threadPixels) + 0.5f) / float(threadPixels);
-    point.warpOnTop = (column + row) % 2 == 0;
-    // The thread on top arches over the cell; the one below shows only at the cell's ends.
-    const float warp = threadProfile(fx) * (point.warpOnTop ? 0.75f + 0.25f * std::sin(pi * fy) : 0.35f);
-    const float weft = threadProfile(fy) * (point.warpOnTop ? 0.35f : 0.75f + 0.25f * std::sin(pi * fx));
-    point.height = std::max(warp, weft);
-    point.warpOnTop = warp >= weft;
-    // Fibres: a fine streak along each thread, and a slow shade per thread.
-    const float streak = point.warpOnTop ? paint::hash(p.x, row * 7 + p.y / 5, 11)
-                                         : paint::hash(column * 7 + p.x / 5, p.y, 12);
-    const float perThread = point.warpOnTop ? paint::hash(column, 0, 13) : paint::hash(0, row, 14);
-    point.tone = 0.55f * perThread + 0.45f * streak;
+    const bool warpOver = (column + row) % 2 == 0;
+    // The thread on top arches over the cell and the one below shows only at the cell's ends; both come down
+    // to the same height at the cell's borders, so each thread dives under its neighbour smoothly.
+    const float warp = threadProfile(fx) * (0.35f + (warpOver ? 0.65f * threadProfile(fy) : 0.0f));
+    const float weft = threadProfile(fy) * (0.35f + (warpOver ? 0.0f : 0.65f * threadProfile(fx)));
+    // A soft maximum of the two, so where one thread dives under the other the surface bends instead of
+    // creasing in a line a pixel wide.
+    constexpr float softness = 0.25f;
+    point.height = 0.5f * (warp + weft + std::sqrt((warp - weft) * (warp - weft) + softness * softness)) -
+                   0.5f * softness;
+    point.warpShare = paint::smoothStep(-softness, softness, warp - weft);
+    // A slow shade per thread; fibres finer than a thread would only sparkle.
+    point.tone = glm::mix(paint::hash(0, row, 14), paint::hash(column, 0, 13), point.warpShare);
 
     const float edgeX = float(std::min(p.x, width - 1 - p.x)) / float(width);
     const float edgeY = float(std::min(p.y, height - 1 - p.y)) / float(height);
@@ -59,17 +64,17 @@ FabricPoint fabricAt(paint::Pixel const& p, int width, int height) {
         // The edge rolls over towards the border, with a crease where it meets the field.
         const float across = edge / seamBand;
         point.seam = 1.0f;
-        point.height = 0.55f * point.height + 1.4f * std::sin(pi * 0.5f * across) * (1.0f - across * across);
-        // A line of stitches running along the border at two thirds of the band.
-        const float along = edgeX < edgeY ? float(p.y) : float(p.x);
-        const bool onLine = std::abs(across - 0.62f) < 0.07f;
-        const bool onStitch = std::fmod(along, 22.0f) < 14.0f;
-        if (onLine && onStitch) {
-            point.stitch = 1.0f;
-            point.height += 0.5f;
-        } else if (onLine) {
-            point.height -= 0.3f;  // the thread pulls the fabric down between stitches
-        }
+        const float damped = 1.0f - 0.45f * (1.0f - paint::smoothStep(0.7f, 1.0f, across));
+        point.height = damped * point.height + 1.4f * std::sin(pi * 0.5f * across) * (1.0f - across * across);
+        // A line of stitches running along the border at two thirds of the band, long enough to stay apart
+        // at a distance, with rounded ends.
+        const float along = std::fmod(edgeX < edgeY ? float(p.y) : float(p.x), 64.0f);
+        const float onLine = 1.0f - paint::smoothStep(0.08f, 0.2f, std::abs(across - 0.62f));
+        const float onStitch =
+            paint::smoothStep(2.0f, 10.0f, along) * (1.0f - paint::smoothStep(34.0f, 42.0f, along));
+        point.stitch = onLine * onStitch;
+        // The thread pulls the fabric down between stitches.
+        point.height += onLine * (0.5f * onStitch - 0.3f * (1.0f - onStitch));
     }
     return point;
 }
@@ -85,15 +90,14 @@ RgbImage paintSofaColour(PackImage const& declared) {
     paint::Canvas canvas(declared.width, declared.height);
     paint::paintRegion(canvas, layout::sofaPanel, [&](paint::Pixel const& p) {
         const FabricPoint f = fabricAt(p, declared.width, declared.height);
-        if (f.stitch > 0.0f) {
-            return fabricStitch * (0.85f + 0.15f * f.tone);
-        }
-        const Colour thread = f.warpOnTop ? fabricWarp : fabricWeft;
+        const Colour thread = glm::mix(fabricWeft, fabricWarp, f.warpShare);
         // Shade into the gaps between threads and a slight sheen on the crests.
-        const float shade = 0.74f + 0.26f * std::min(f.height, 1.0f) + 0.12f * (f.tone - 0.5f);
-        const float sheen = 0.10f * std::pow(std::min(f.height, 1.0f), 6.0f);
-        const float seamShade = f.seam > 0.0f ? 0.9f : 1.0f;
-        return thread * shade * seamShade + Colour(sheen);
+        const float shade = 0.86f + 0.14f * std::min(f.height, 1.0f) + 0.08f * (f.tone - 0.5f);
+        const float sheen = 0.06f * std::pow(std::min(f.height, 1.0f), 4.0f);
+        const float seamShade = f.seam > 0.0f ? 0.92f : 1.0f;
+        const Colour cloth = thread * shade * seamShade + Colour(sheen);
+        // The stitching thread is close to the cloth's tone: from afar a bright one would flicker.
+        return glm::mix(cloth, fabricStitch * (0.9f + 0.1f * f.tone), 0.7f * f.stitch);
     });
     return paint::toRgbImage(canvas);
 }
@@ -102,7 +106,7 @@ RgbImage paintSofaNormals(PackImage const& declared) {
     paint::HeightField field(declared.width, declared.height);
     paint::paintRegion(field, layout::sofaPanel, [&](paint::Pixel const& p) {
         const FabricPoint f = fabricAt(p, declared.width, declared.height);
-        return f.height * 4.0f + (f.tone - 0.5f) * 0.3f;
+        return f.height * 4.0f;
     });
     return paint::normalMapOf(field, 0.45f);
 }
@@ -128,9 +132,10 @@ GrainPoint walnutAt(paint::Pixel const& p) {
     const float phase = ring - std::floor(ring);
     GrainPoint g;
     g.late = paint::smoothStep(0.5f, 0.85f, phase) * (1.0f - paint::smoothStep(0.88f, 1.0f, phase));
-    // Pores: short streaks, long along u and thin across.
-    const float streak = paint::valueNoise(u * 48.0f, v * 700.0f, 48, 700, 23);
-    g.pore = paint::smoothStep(0.78f, 0.9f, streak);
+    // Pores: streaks long along u, and across v still some twelve texels wide, so that from across the room
+    // they read as the grain's texture rather than a sparkle.
+    const float streak = paint::valueNoise(u * 24.0f, v * 170.0f, 24, 170, 23);
+    g.pore = paint::smoothStep(0.7f, 0.95f, streak);
     // Long bands of lighter and darker wood running with the grain.
     g.figure = paint::softNoise(u * 2.0f, v * 40.0f, 2, 40, 24);
     return g;
@@ -146,7 +151,7 @@ RgbImage paintTableColour(PackImage const& declared) {
     paint::paintRegion(canvas, layout::tableWood, [](paint::Pixel const& p) {
         const GrainPoint g = walnutAt(p);
         const Colour wood = glm::mix(walnutLight, walnutDark, 0.55f * g.late + 0.35f * g.figure);
-        return wood * (1.0f - 0.28f * g.pore);
+        return wood * (1.0f - 0.2f * g.pore);
     });
     return paint::toRgbImage(canvas);
 }
@@ -155,7 +160,7 @@ RgbImage paintTableNormals(PackImage const& declared) {
     paint::HeightField field(declared.width, declared.height);
     paint::paintRegion(field, layout::tableWood, [](paint::Pixel const& p) {
         const GrainPoint g = walnutAt(p);
-        return -0.6f * g.late - 1.0f * g.pore;
+        return -0.6f * g.late - 0.5f * g.pore;
     });
     return paint::normalMapOf(field, 0.8f);
 }
@@ -174,26 +179,30 @@ float birchFigure(paint::Pixel const& p) {
     return paint::smoothStep(0.7f, 0.95f, phase) * (1.0f - paint::smoothStep(0.95f, 1.0f, phase));
 }
 
-// The veneer's fine texture: tiny flecks, a little longer along the grain.
+// The veneer's texture: soft flecks some twenty texels long along the grain, the finest detail that still
+// reads as wood rather than sandpaper where the stand is seen from across the room.
 float birchFleck(paint::Pixel const& p) {
-    return paint::hash(p.x / 6, p.y / 2, 35);
+    return paint::valueNoise(p.local.x * 96.0f, p.local.y * 256.0f, 96, 256, 35);
 }
 
 struct PlyPoint {
-    int ply;      // which layer, 0 at the top of the edge strip
-    float glue;   // 1 on the glue line between two layers
-    float fleck;  // the end grain's speckle on the cross-grain layers
+    float endGrain;  // 0 on a long-grain ply, 1 on a cross-grain one, blending softly between them
+    float glue;      // 1 on the glue line between two layers
+    float fleck;     // the veneer's slow variation along the strip
 };
 
-// The edge strip: one stripe per ply across v, their boundaries wavering a little along u.
+// The edge strip: one stripe per ply across v, their boundaries wavering a little along u. Each ply is about
+// three pixels tall where the edge is seen smallest, so the layers change tone gently and the glue lines are
+// soft bands rather than lines a texel wide.
 PlyPoint plyAt(paint::Pixel const& p) {
     const float wobble = 0.12f * (paint::valueNoise(p.local.x * 10.0f, 0.0f, 10, 1, 32) - 0.5f);
     const float layer = p.local.y * float(plies) + wobble;
-    PlyPoint point;
-    point.ply = std::clamp(int(std::floor(layer)), 0, plies - 1);
     const float within = layer - std::floor(layer);
-    point.glue = 1.0f - paint::smoothStep(0.0f, 0.09f, std::min(within, 1.0f - within));
-    point.fleck = point.ply % 2 == 1 ? paint::hash(p.x / 3, p.y / 3, 33) : paint::hash(p.x / 24, p.y / 2, 34);
+    PlyPoint point;
+    point.endGrain = 0.5f - 0.5f * std::cos(pi * (layer - 0.5f));
+    const float fromGlue = std::min(within, 1.0f - within);
+    point.glue = std::exp(-(fromGlue * fromGlue) / (0.25f * 0.25f));
+    point.fleck = paint::valueNoise(p.local.x * 40.0f, layer * 2.0f, 40, 2 * plies, 33);
     return point;
 }
 
@@ -212,9 +221,9 @@ RgbImage paintPlywoodColour(PackImage const& declared) {
     });
     paint::paintRegion(canvas, layout::plywoodEdge, [](paint::Pixel const& p) {
         const PlyPoint ply = plyAt(p);
-        const Colour layer = ply.ply % 2 == 1 ? birchEndGrain * (0.9f + 0.15f * ply.fleck)
-                                              : birchPale * (0.94f + 0.08f * ply.fleck);
-        return glm::mix(layer, glueLine, ply.glue);
+        const Colour layer =
+            glm::mix(birchPale, birchEndGrain, 0.8f * ply.endGrain) * (0.96f + 0.06f * ply.fleck);
+        return glm::mix(layer, glueLine, 0.2f * ply.glue);
     });
     return paint::toRgbImage(canvas);
 }
@@ -225,8 +234,7 @@ RgbImage paintPlywoodNormals(PackImage const& declared) {
                        [](paint::Pixel const& p) { return -0.5f * birchFigure(p) + 0.25f * birchFleck(p); });
     paint::paintRegion(field, layout::plywoodEdge, [](paint::Pixel const& p) {
         const PlyPoint ply = plyAt(p);
-        const float roughness = ply.ply % 2 == 1 ? 0.5f * ply.fleck : 0.15f * ply.fleck;
-        return -2.5f * ply.glue + roughness;
+        return -0.9f * ply.glue + 0.3f * ply.endGrain * ply.fleck;
     });
     return paint::normalMapOf(field, 0.6f);
 }

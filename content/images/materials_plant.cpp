@@ -67,15 +67,15 @@ void drawLeaf(paint::Canvas& canvas, Leaf const& leaf, int index) {
                 continue;
             }
             const float s = across / std::max(halfWidth, 1e-4f);  // -1 to 1 across the blade
-            // Lighter towards the tip and the midrib, side veins slanting up from it.
-            Colour colour = glm::mix(leafDark, leafLight, 0.3f + 0.5f * t + 0.2f * (1.0f - std::abs(s)));
-            const float vein = std::fmod(t * 26.0f - std::abs(s) * 0.9f + float(index) * 0.37f + 8.0f, 1.0f);
-            colour *= vein < 0.12f ? 0.86f : 1.0f;
-            colour *= 0.92f + 0.08f * paint::hash(x / 4, y / 4, 60 + std::uint32_t(index));
-            if (std::abs(across) * size < 3.5f) {
-                colour = midrib;
-            }
-            canvas.at(x, y) = colour;
+            // Lighter towards the tip and the midrib and darker towards the edge, so where one leaf crosses
+            // another the two meet in like tones; side veins slant up from the midrib as soft grooves. Every
+            // mark is several texels wide: from across the room a texel of the card is a quarter of a pixel.
+            Colour colour = glm::mix(leafDark, leafLight, 0.2f + 0.5f * t + 0.3f * (1.0f - s * s));
+            const float vein = std::fmod(t * 18.0f - std::abs(s) * 0.9f + float(index) * 0.37f + 8.0f, 1.0f);
+            const float groove = 0.5f + 0.5f * std::cos(2.0f * 3.14159265f * vein);
+            colour *= 1.0f - 0.06f * groove * groove;
+            const float rib = paint::inside(std::abs(across) * size - 8.0f, 10.0f);
+            canvas.at(x, y) = glm::mix(colour, midrib, 0.7f * rib);
         }
     }
 }

@@ -23,12 +23,16 @@ Colour floorboards(paint::Pixel const& p) {
     // Grain along the board, each board cut from a different place in the log.
     const float ring = withinBoard * 5.0f +
                        1.5f * paint::softNoise(along * 3.0f, across * 2.0f, 12, boards * 2, 43) + tone * 7.0f;
-    const float grain = paint::smoothStep(0.6f, 0.9f, ring - std::floor(ring));
+    // Each ring darkens and fades back within its own width, with no edge where one ring meets the next.
+    const float phase = ring - std::floor(ring);
+    const float grain = paint::smoothStep(0.5f, 0.8f, phase) * (1.0f - paint::smoothStep(0.82f, 1.0f, phase));
     const float gapAcross = std::min(withinBoard, 1.0f - withinBoard) * 1024.0f / float(boards);
     const float gapAlong = std::min(withinPiece, 1.0f - withinPiece) * 512.0f;
-    const float gap = 1.0f - paint::smoothStep(0.5f, 2.5f, std::min(gapAcross, gapAlong));
+    // The joints are soft bands some eight texels wide: seen from the far end of the room a texel is about
+    // half a pixel, and a thinner line would flicker as the camera moves.
+    const float gap = 1.0f - paint::smoothStep(1.0f, 4.5f, std::min(gapAcross, gapAlong));
     // The gaps stay a mid brown: under the room's grazing light a darker line would read as black.
-    return glm::mix(oak * (1.0f - 0.16f * grain), paint::bytes(128, 90, 58), gap);
+    return glm::mix(oak * (1.0f - 0.16f * grain), paint::bytes(150, 106, 68), 0.8f * gap);
 }
 
 // Cream wallpaper with quiet stripes and a small diamond in every other stripe.
@@ -70,9 +74,10 @@ Colour nightSky(glm::vec2 q, int x, int y) {
     if (paint::hash(cellX, cellY, 46) > 0.82f && q.y < 0.72f) {
         const glm::vec2 centre{float(cellX * cell) + 4.0f + 16.0f * paint::hash(cellX, cellY, 47),
                                float(cellY * cell) + 4.0f + 16.0f * paint::hash(cellX, cellY, 48)};
-        const float radius = 1.2f + 2.0f * paint::hash(cellX, cellY, 49);
+        // At least two texels across with a soft rim: a star any smaller twinkles as the camera moves.
+        const float radius = 2.0f + 1.5f * paint::hash(cellX, cellY, 49);
         const float d = glm::length(glm::vec2(float(x) + 0.5f, float(y) + 0.5f) - centre);
-        sky = glm::mix(sky, paint::bytes(236, 240, 255), paint::inside(d - radius, 1.5f));
+        sky = glm::mix(sky, paint::bytes(236, 240, 255), paint::inside(d - radius, 3.0f));
     }
     const glm::vec2 moon{0.68f, 0.22f};
     const glm::vec2 d = (q - moon) * glm::vec2(1.0f, 2.0f);  // the window is twice as tall as wide
@@ -100,26 +105,32 @@ Colour nightSky(glm::vec2 q, int x, int y) {
     return sky;
 }
 
-// A white-painted frame with a cross of glazing bars and a sill at the bottom.
+// A white-painted frame with a cross of glazing bars and a sill at the bottom; the glass meets the wood in a
+// ramp two texels wide, so the frame's edges hold still as the camera moves.
 Colour window(paint::Pixel const& p) {
     const glm::vec2 q = p.local;
     const Colour paintWhite = paint::bytes(236, 232, 222);
     const float frameX = 0.09f;
     const float frameY = 0.05f;
     const float bar = 0.025f;
-    const bool inFrame = q.x < frameX || q.x > 1.0f - frameX || q.y < frameY || q.y > 1.0f - frameY * 1.6f;
-    const bool inBar = std::abs(q.x - 0.5f) < bar * 0.5f || std::abs(q.y - 0.42f) < bar * 0.25f;
-    if (inFrame || inBar) {
-        // A bevel: lighter on the upper-left edges of each piece, darker on the lower-right.
-        // The sill at the bottom catches more of the room's light.
-        return paintWhite * (q.y > 1.0f - frameY * 1.6f ? 0.96f : 0.88f);
+    // Texels from the nearest wood, negative on it: the region is 512 texels wide and 1024 tall.
+    const glm::vec2 texels{512.0f, 1024.0f};
+    const float toFrame = std::min({(q.x - frameX) * texels.x, (1.0f - frameX - q.x) * texels.x,
+                                    (q.y - frameY) * texels.y, (1.0f - frameY * 1.6f - q.y) * texels.y});
+    const float toBar = std::min((std::abs(q.x - 0.5f) - bar * 0.5f) * texels.x,
+                                 (std::abs(q.y - 0.42f) - bar * 0.25f) * texels.y);
+    const float glass = paint::smoothStep(-1.0f, 1.0f, std::min(toFrame, toBar));
+    // The sill at the bottom catches more of the room's light.
+    const Colour wood = paintWhite * (q.y > 1.0f - frameY * 1.6f ? 0.96f : 0.88f);
+    if (glass <= 0.0f) {
+        return wood;
     }
     const float innerX = (q.x - frameX) / (1.0f - 2.0f * frameX);
     const float innerY = (q.y - frameY) / (1.0f - frameY * 2.6f);
     // Next to the frame the glass picks up its shadow.
     const float edge = std::min({q.x - frameX, 1.0f - frameX - q.x, std::abs(q.x - 0.5f) - bar * 0.5f});
     const float shadow = 1.0f - 0.35f * (1.0f - paint::smoothStep(0.0f, 0.03f, edge));
-    return nightSky({innerX, innerY}, p.x, p.y) * shadow;
+    return glm::mix(wood, nightSky({innerX, innerY}, p.x, p.y) * shadow, glass);
 }
 
 // A wooden door with four sunk panels, its frame, and a brass handle on the right.

@@ -120,6 +120,52 @@ void render(FT_Library library, FT_Outline& outline, float stretch, FT_Pos x, FT
 
 }  // namespace
 
+namespace {
+
+// One box pass along a line of `count` values `stride` apart, in place; `scratch` holds a copy.
+void boxLine(std::uint8_t* line, int count, std::ptrdiff_t stride, int halfWidth, bool wrap,
+             std::vector<int>& scratch) {
+    scratch.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        scratch[std::size_t(i)] = line[std::ptrdiff_t(i) * stride];
+    }
+    auto at = [&](int i) {
+        if (wrap) {
+            return scratch[std::size_t(((i % count) + count) % count)];
+        }
+        return i < 0 || i >= count ? 0 : scratch[std::size_t(i)];
+    };
+    const int span = 2 * halfWidth + 1;
+    int sum = 0;
+    for (int i = -halfWidth; i <= halfWidth; ++i) {
+        sum += at(i);
+    }
+    for (int i = 0; i < count; ++i) {
+        line[std::ptrdiff_t(i) * stride] = std::uint8_t((sum + span / 2) / span);
+        sum += at(i + halfWidth + 1) - at(i - halfWidth);
+    }
+}
+
+}  // namespace
+
+Coverage softened(Coverage const& coverage, int halfWidth) {
+    Coverage result = coverage;
+    if (halfWidth <= 0) {
+        return result;
+    }
+    std::vector<int> scratch;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 0; y < result.height; ++y) {
+            boxLine(result.value.data() + std::size_t(y) * std::size_t(result.width), result.width, 1,
+                    halfWidth, result.wrap, scratch);
+        }
+        for (int x = 0; x < result.width; ++x) {
+            boxLine(result.value.data() + x, result.height, result.width, halfWidth, result.wrap, scratch);
+        }
+    }
+    return result;
+}
+
 Coverage::Coverage(int width, int height, bool wrap)
     : width(width), height(height), wrap(wrap), value(std::size_t(width) * std::size_t(height), 0) {}
 

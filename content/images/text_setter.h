@@ -32,6 +32,11 @@ struct Coverage {
     }
 };
 
+// The coverage blurred by two box passes each way, `halfWidth` texels either side of each texel: a hard edge
+// becomes a ramp about 2 x halfWidth texels wide whose middle stays where the edge was. A wrapping canvas
+// blurs across its edges; one that does not wrap takes nothing from beyond them.
+Coverage softened(Coverage const& coverage, int halfWidth);
+
 struct TextStyle {
     // Height of the capital letters, in canvas pixels (before the stretch).
     float capHeight = 100.0f;

@@ -76,14 +76,17 @@ void inkLetters(RgbImage& image, Coverage const& fill, Colour letter) {
 }
 
 // The same with an outline: ink where the letter or its outline covers at least half of a pixel, coloured
-// from the outline ink (outside) to the letter ink (inside), so the antialiased edge stays between two inks.
+// from the outline ink (outside) to the letter ink (inside). The colours meet in a ramp `softness` texels
+// either side of the letter's edge, so that the edge stays smooth on screen however the shader scales and
+// moves the picture; the ramp keeps between the two inks, well above black.
 void inkOutlinedLetters(RgbImage& image, Coverage const& fill, Coverage const& ring, Colour letter,
-                        Colour edge) {
+                        Colour edge, int softness) {
+    const Coverage soft = softened(fill, softness);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const int inside = fill.at(x, y);
-            if (std::max(inside, int(ring.at(x, y))) >= 128) {
-                put(pixel(image, x, y), mix(edge, letter, float(inside) / 255.0f));
+            if (std::max(fill.at(x, y), ring.at(x, y)) >= 128) {
+                const float t = float(soft.at(x, y)) / 255.0f;
+                put(pixel(image, x, y), mix(edge, letter, t * t * (3.0f - 2.0f * t)));
             }
         }
     }
@@ -215,15 +218,17 @@ void paintEvening(RgbImage& image) {
 
 // --- the queue ---
 
-// The two lines of the queue, in the upper half and a little left of the middle, where the shader's scaling
-// about the image's top left corner moves them least, and clear of the 4 % it wraps in from the far edges.
+// The two lines of the queue, stacked in the left third of the picture about the band's middle, so that
+// the toilet stands clear of them on the right while its lid lifts. The left side is also where the
+// shader's scaling about the image's top left corner moves them least, and the lines keep clear of the 4 %
+// it wraps in from the far edges.
 void setQueueLines(PackImage const& declared, Coverage& fill, Coverage* ring) {
     const TextSetter setter;
     const float width = float(declared.width);
     const float height = float(declared.height);
-    TextStyle large = capsOf(declared, 0.15f, 0.05f);
-    drawCentred(setter, "NOW SERVING", large, width * 0.45f, height * 0.34f, fill, ring);
-    drawCentred(setter, "NUMBER 99", large, width * 0.45f, height * 0.55f, fill, ring);
+    TextStyle large = capsOf(declared, 0.11f, 0.05f);
+    drawCentred(setter, "NOW SERVING", large, width * 0.265f, height * 0.44f, fill, ring);
+    drawCentred(setter, "NUMBER 99", large, width * 0.265f, height * 0.615f, fill, ring);
 }
 
 }  // namespace
@@ -286,7 +291,8 @@ RgbImage paintBottleScroller(PackImage const& declared) {
     Coverage ring(declared.width, declared.height, true);
     setter.draw(line, style, 0.0f, baseline, fill, &ring);
     RgbImage image = blankImage(declared);
-    inkOutlinedLetters(image, fill, ring, coral, outlineInk);
+    // The picture shows about a texel a pixel across and two a pixel up.
+    inkOutlinedLetters(image, fill, ring, coral, outlineInk, 3);
     return image;
 }
 
@@ -337,6 +343,7 @@ RgbImage paintPeopleBanner(PackImage const& declared) {
     drawCentred(setter, "BEST SEATS IN THE HOUSE", style, float(declared.width) * 0.5f,
                 float(declared.height) * 0.5f + style.capHeight * 0.5f, fill, &ring);
     RgbImage image = blankImage(declared);
-    inkOutlinedLetters(image, fill, ring, white, outlineInk);
+    // Two texels a pixel across, up to two up where the wave squeezes the rows.
+    inkOutlinedLetters(image, fill, ring, white, outlineInk, 4);
     return image;
 }

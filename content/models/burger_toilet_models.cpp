@@ -10,7 +10,10 @@
 // The toilet faces +z with the rim of its bowl about the origin and its floor at y = -5.5; the lid's node
 // hinges at (0, 0.1, -1.7) in the toilet's frame, and the Toilet scene lifts the lid by turning it the
 // negative way about x, up to standing upright in front of the tank.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "lathe.h"
 #include "show_models.h"
@@ -94,16 +97,17 @@ MeshDescription buildBurgerBoxTop() {
     constexpr int firstPrintBand = 5;
     LatheSettings settings;
     settings.segments = 24;
-    // The print lies flat on the top, upright for someone in front of the box (at -z): its top edge towards
-    // the hinge, its left towards +x. The cardboard inside the top is laid flat too, so that it does not
-    // gather to a point in the middle; round the walls it runs along the strip.
+    // The print lies flat on the top, upright when the lid stands open and is seen from behind the hinge,
+    // as the Burger scene shows it: its top edge along the lid's front (which the opening lifts), its left
+    // towards -x. The cardboard inside the top is laid flat too, so that it does not gather to a point in
+    // the middle; round the walls it runs along the strip.
     auto across = [](const Outline& outline, const glm::vec3& p) {
         return glm::vec2((outline.halfWidth - p.x) / (2.0f * outline.halfWidth),
                          (outline.centreZ + outline.front - p.z) / (outline.front + outline.back));
     };
     settings.uv = [&](const glm::vec3& p, int band, float around, float along) {
         if (band >= firstPrintBand) {
-            return inRect(layout::boxLidTop, across(printEdge, p));
+            return inRect(layout::boxLidTop, glm::vec2(1.0f) - across(printEdge, p));
         }
         if (band == ceilingBand) {
             return inRect(layout::boxLidSide, across(boxSeam, p));
@@ -113,17 +117,80 @@ MeshDescription buildBurgerBoxTop() {
     return lathe(rings, settings);
 }
 
-// A domed crown on a flat cut face.
+namespace {
+
+// The crown's profile above its cut face: (radius, height) from the rim of the cut to the top of the dome.
+// Tall enough that the bun reads as a dome from the side, low enough to clear the closed lid's ceiling.
+constexpr glm::vec2 crownProfile[] = {{1.7f, 0.0f},  {1.98f, 0.08f}, {2.04f, 0.28f}, {1.95f, 0.6f},
+                                      {1.66f, 0.9f}, {1.16f, 1.12f}, {0.56f, 1.23f}, {0.0f, 1.26f}};
+
+// The dome's height above the cut face at `radius`, between the profile's points (from the top down).
+float crownHeight(float radius) {
+    for (std::size_t i = std::size(crownProfile) - 1; i > 2; --i) {
+        const glm::vec2 inner = crownProfile[i];
+        const glm::vec2 outer = crownProfile[i - 1];
+        if (radius <= outer.x) {
+            return glm::mix(inner.y, outer.y, (radius - inner.x) / (outer.x - inner.x));
+        }
+    }
+    return crownProfile[2].y;
+}
+
+// One sesame seed lying on the dome at (radius, angle): a flat spindle along the dome's slope, half of it
+// standing proud of the crust so that it catches the light and breaks the dome's outline.
+void addSeed(MeshDescription& mesh, float base, float radius, float angle, float twist) {
+    const Outline spindle{0.13f, 0.065f, 0.065f, 0.0f, 2.0f};
+    const LatheRing rings[] = {axisAt(-0.035f, 0.0f), {spindle, 0.0f}, axisAt(0.045f, 0.0f)};
+    LatheSettings settings;
+    settings.segments = 5;
+    MeshDescription seed;
+    addLathe(seed, rings, settings);
+    // The dome's slope here gives the seed's up; its length runs across the slope, turned by `twist`.
+    const float step = 0.05f;
+    const float slope = (crownHeight(radius + step) - crownHeight(radius - step)) / (2.0f * step);
+    const glm::vec3 outward(std::cos(angle), 0.0f, std::sin(angle));
+    const glm::vec3 up = glm::normalize(glm::vec3(0.0f, 1.0f, 0.0f) - slope * outward);
+    const glm::vec3 along0 = glm::normalize(glm::cross(up, outward));
+    const glm::vec3 across0 = glm::cross(along0, up);
+    const glm::vec3 along = std::cos(twist) * along0 + std::sin(twist) * across0;
+    const glm::vec3 across = glm::cross(along, up);
+    const glm::mat3 frame(along, up, across);
+    const glm::vec3 centre(radius * outward.x, base + crownHeight(radius), burgerZ + radius * outward.z);
+    const auto first = unsigned(mesh.positions.size());
+    for (std::size_t i = 0; i < seed.positions.size(); ++i) {
+        mesh.positions.push_back(centre + frame * seed.positions[i]);
+        mesh.normals.push_back(glm::normalize(frame * seed.normals[i]));
+        mesh.uvs.push_back(seed.uvs[i]);
+    }
+    for (unsigned index : seed.indices) {
+        mesh.indices.push_back(first + index);
+    }
+}
+
+}  // namespace
+
+// A domed crown on a flat cut face, scattered with seeds.
 MeshDescription buildBurgerTop() {
     const float base = stackBase + 1.27f;
-    const LatheRing rings[] = {
-        axisAt(base, burgerZ),         {circle(1.7f), base, true},    {circle(1.96f), base + 0.07f},
-        {circle(2.02f), base + 0.25f}, {circle(1.9f), base + 0.55f},  {circle(1.55f), base + 0.8f},
-        {circle(1.0f), base + 0.95f},  {circle(0.45f), base + 1.01f}, axisAt(base + 1.03f, burgerZ),
-    };
+    std::vector<LatheRing> rings{axisAt(base, burgerZ)};
+    for (std::size_t i = 0; i + 1 < std::size(crownProfile); ++i) {
+        rings.push_back({circle(crownProfile[i].x), base + crownProfile[i].y, i == 0});
+    }
+    rings.push_back(axisAt(base + crownProfile[std::size(crownProfile) - 1].y, burgerZ));
     LatheSettings settings;
-    settings.segments = 32;
-    return lathe(rings, settings);
+    settings.segments = 24;
+    MeshDescription mesh = lathe(rings, settings);
+    // Two loose rings of seeds, each seed a little off its place and turned its own way, the same every
+    // build.
+    constexpr int seedCount = 12;
+    for (int i = 0; i < seedCount; ++i) {
+        const bool outer = i % 2 == 0;
+        const float wobble = std::sin(float(i) * 2.4f);
+        const float radius = (outer ? 1.42f : 0.78f) + 0.1f * wobble;
+        const float angle = float(i) * 6.2831853f / float(seedCount) + 0.25f * std::cos(float(i) * 1.7f);
+        addSeed(mesh, base, radius, angle, 1.2f * wobble);
+    }
+    return mesh;
 }
 
 // A round heel with its cut face up.
@@ -157,23 +224,35 @@ MeshDescription buildBurgerMiddle() {
     return lathe(rings, settings);
 }
 
-// A patty, a little uneven round its edge as if pressed by hand.
+// A patty pressed by hand: its rim goes in and out round the edge and wavers up and down, so that its
+// outline reads as meat and not as a disc; the middle of each face stays flat for the cheese to lie on.
 MeshDescription buildBurgerSteak() {
     const float bottom = stackBase + 0.47f;
     const float top = bottom + 0.26f;
     const LatheRing rings[] = {
-        axisAt(bottom, burgerZ),        {circle(1.8f), bottom},
-        {circle(2.0f), bottom + 0.05f}, {circle(2.04f), bottom + 0.13f},
-        {circle(1.98f), top - 0.04f},   {circle(1.78f), top},
+        axisAt(bottom, burgerZ),
+        {circle(1.3f), bottom},
+        {circle(1.8f), bottom},
+        {circle(2.0f), bottom + 0.05f},
+        {circle(2.04f), bottom + 0.13f},
+        {circle(1.98f), top - 0.04f},
+        {circle(1.78f), top},
+        {circle(1.3f), top},
         axisAt(top, burgerZ),
     };
     LatheSettings settings;
-    settings.segments = 40;
+    settings.segments = 30;
     settings.deform = [](const glm::vec3& p) {
         const glm::vec2 offset{p.x, p.z - burgerZ};
+        const float reach = glm::length(offset);
+        // Nothing moves inside the flat middle; the rough edge grows towards the rim.
+        const float edge = std::clamp((reach - 1.3f) / 0.5f, 0.0f, 1.0f);
         const float angle = std::atan2(offset.y, offset.x);
-        const float lumps = 1.0f + 0.02f * std::sin(5.0f * angle) + 0.012f * std::sin(9.0f * angle + 1.0f);
-        return glm::vec3(offset.x * lumps, p.y, burgerZ + offset.y * lumps);
+        const float lumps = 0.07f * std::sin(5.0f * angle) + 0.045f * std::sin(9.0f * angle + 1.0f) +
+                            0.03f * std::sin(14.0f * angle + 2.3f);
+        const float waver = 0.04f * std::sin(7.0f * angle + 0.6f) * edge;
+        const float scale = 1.0f + lumps * edge;
+        return glm::vec3(offset.x * scale, p.y + waver, burgerZ + offset.y * scale);
     };
     return lathe(rings, settings);
 }
@@ -182,20 +261,33 @@ MeshDescription buildBurgerSteak() {
 MeshDescription buildBurgerCheese() {
     const Outline slice{1.85f, 1.85f, 1.85f, burgerZ, 10.0f};
     const float bottom = stackBase + 0.73f;
+    const float middle = bottom + 0.02f;
     const float top = bottom + 0.04f;
+    // Rings close together towards the edge, where the slice bends over.
     const LatheRing rings[] = {
-        axisAt(bottom, burgerZ),     {slice.inset(1.1f), bottom},  {slice.inset(0.55f), bottom},
-        {slice.inset(0.2f), bottom}, {slice.inset(0.01f), bottom}, {slice, bottom + 0.02f},
-        {slice.inset(0.01f), top},   {slice.inset(0.2f), top},     {slice.inset(0.55f), top},
-        {slice.inset(1.1f), top},    axisAt(top, burgerZ),
+        axisAt(bottom, burgerZ),      {slice.inset(0.55f), bottom}, {slice.inset(0.3f), bottom},
+        {slice.inset(0.15f), bottom}, {slice.inset(0.05f), bottom}, {slice.inset(0.025f), bottom},
+        {slice, middle, true},        {slice.inset(0.025f), top},   {slice.inset(0.05f), top},
+        {slice.inset(0.15f), top},    {slice.inset(0.3f), top},     {slice.inset(0.55f), top},
+        axisAt(top, burgerZ),
     };
     LatheSettings settings;
-    settings.segments = 24;
-    settings.deform = [](const glm::vec3& p) {
-        // The patty holds the middle up; beyond its edge the slice sags, most at the corners.
-        const float reach = glm::length(glm::vec2(p.x, p.z - burgerZ));
-        const float sag = std::max(0.0f, (reach - 1.75f) / 0.85f);
-        return glm::vec3(p.x, p.y - 0.5f * sag * sag, p.z);
+    // A vertex at every corner and one between.
+    settings.segments = 16;
+    settings.deform = [middle](const glm::vec3& p) {
+        // The patty holds the middle up; past its edge the warm slice hangs down, the corners furthest, so
+        // that it shows four drooping tips against the patty's brown. The sheet bends as a whole: its two
+        // faces stay their thickness apart across the bend, measured along the bent sheet's normal.
+        const glm::vec2 offset{p.x, p.z - burgerZ};
+        const float reach = glm::length(offset);
+        constexpr float start = 1.7f;
+        constexpr float span = 0.74f;
+        const float sag = std::max(0.0f, (reach - start) / span);
+        const float drop = 0.2f * sag + 0.55f * sag * sag * sag;
+        const float slope = (0.2f + 1.65f * sag * sag) / span;
+        const glm::vec2 outward = reach > 0.0f ? offset / reach : glm::vec2(0.0f);
+        const glm::vec3 normal = glm::normalize(glm::vec3(-slope * outward.x, 1.0f, -slope * outward.y));
+        return glm::vec3(p.x, middle - drop, p.z) + (p.y - middle) * normal;
     };
     return lathe(rings, settings);
 }

@@ -323,10 +323,16 @@ namespace {
 
 // The body's radius; the Room scene lays one bottle on its side with its axis this far above the table top.
 constexpr float bottleRadius = 1.25f;
-// Once around the body is the image's width, so the label's height at the same density is 0.4 of it.
+// Once around the body is the image's width, so the label's height at the same density is 0.3 of it.
 constexpr float bodyCircumference = 2.0f * pi * bottleRadius;
-constexpr float labelBottom = 0.25f * bodyCircumference;
-constexpr float labelTop = labelBottom + 0.4f * bodyCircumference;
+constexpr float labelBottom = 1.25f;
+constexpr float labelTop = labelBottom + 0.3f * bodyCircumference;
+// A stubby bottle: the Bottle scene hangs each one from a point 4 above its base and spins it beside its
+// neighbours, 7.7 away at their closest, so the cap's reach above that point (3.2) plus the base's below it
+// must stay short of that gap while the two swing past each other.
+constexpr float bodyTop = 4.45f;
+constexpr float neckTop = 6.6f;
+constexpr float capTop = 7.2f;
 
 float top(const UvRect& rect) {
     return rect.min.y + rectInset;
@@ -338,16 +344,16 @@ float bottom(const UvRect& rect) {
 
 }  // namespace
 
-// Standing on its origin, 9.3 tall: base, body, the label band (its own faces), shoulder, neck and a crown
-// cap with pleats. u = 0.5 (the brand's middle) faces +z.
+// Standing on its origin, 7.2 tall: a rounded heel, the body, the label band (its own faces), shoulder, neck
+// and a crown cap with pleats that sits on the neck's top ring. u = 0.5 (the brand's middle) faces +z.
 MeshDescription buildBeer() {
     MeshDescription mesh;
     constexpr int segments = 18;
     const glm::vec3 base{0.0f};
-    addLathe(mesh, base, {{{0, 0}, {1.0f, 0}}, bottom(layout::beerBody) - 0.02f, bottom(layout::beerBody)},
+    addLathe(mesh, base, {{{0, 0}, {0.9f, 0}}, bottom(layout::beerBody) - 0.02f, bottom(layout::beerBody)},
              segments);
     addLathe(mesh, base,
-             {{{1.0f, 0}, {1.2f, 0.08f}, {bottleRadius, 0.35f}, {bottleRadius, labelBottom}},
+             {{{0.9f, 0}, {1.15f, 0.12f}, {bottleRadius, 0.45f}, {bottleRadius, labelBottom}},
               bottom(layout::beerBody),
               top(layout::beerBody)},
              segments);
@@ -358,15 +364,15 @@ MeshDescription buildBeer() {
              segments);
     addLathe(mesh, base,
              {{{bottleRadius, labelTop},
-               {bottleRadius, 5.7f},
-               {1.05f, 6.55f},
-               {0.66f, 7.2f},
-               {0.5f, 7.8f},
-               {0.5f, 8.72f}},
+               {bottleRadius, bodyTop},
+               {1.12f, 4.95f},
+               {0.8f, 5.5f},
+               {0.5f, 6.0f},
+               {0.5f, neckTop}},
               bottom(layout::beerNeck),
               top(layout::beerNeck)},
              segments);
-    ProfileRun cap{{{0.5f, 8.72f}, {0.62f, 8.7f}, {0.62f, 9.08f}, {0.45f, 9.29f}, {0, 9.3f}},
+    ProfileRun cap{{{0.5f, neckTop}, {0.62f, neckTop}, {0.62f, 6.98f}, {0.45f, 7.19f}, {0, capTop}},
                    bottom(layout::beerCap),
                    top(layout::beerCap)};
     cap.crimp = 0.05f;
@@ -380,24 +386,73 @@ namespace {
 
 // The black corner of the emissive picture, small enough that any face of the set fits inside it whole.
 constexpr float darkDensity = 0.03f / 7.0f;
+// The band of plain casing plastic, at a density where the largest plain face (the panel's back, 6.4 by
+// 3.65) fits inside it whole.
+constexpr float casingDensity = 0.04f;
 constexpr float screenWidth = 6.0f;
 constexpr float screenHeight = screenWidth * 9.0f / 16.0f;
 constexpr float panelFront = 0.1f;
+constexpr float panelBack = -0.3f;
+// The housing on the panel's back and its back plate, which carries the picture of the set's back.
+constexpr glm::vec3 housingMin{-2.6f, 0.8f, -0.75f};
+constexpr glm::vec3 housingMax{2.6f, 3.8f, -0.25f};
+constexpr float plateWidth = housingMax.x - housingMin.x;
+constexpr float plateHeight = housingMax.y - housingMin.y;
+// The vent windows of the plate's picture (fractions of the plate, from its top left seen from behind) and
+// the fins across them.
+constexpr float ventTop = 0.12f;
+constexpr float ventBottom = 0.42f;
+constexpr float ventInner = 0.08f;  // half the gap between the two windows
+constexpr float ventOuter = 0.4f;   // from the middle to a window's outer end
+constexpr int ventFins = 5;
 
 }  // namespace
 
-// A flat panel on a neck and foot, standing on its origin with the screen to +z. The screen face shows the
-// whole picture rectangle, upright seen from in front; the rest of the set samples the black corner, so only
-// the screen glows.
+// A flat panel on a stand (a neck into the housing and a foot), standing on its origin with the screen to
+// +z. The screen face shows the whole picture rectangle, upright seen from in front, and the panel's front
+// samples the black corner, so the screen glows inside a black frame. The rest of the casing faintly glows
+// plastic; the housing's back plate shows the back's picture, upright seen from behind, with louvre fins
+// standing across its two vent windows.
 MeshDescription buildTv() {
     MeshDescription mesh;
     const FaceTexturing dark = [](BoxFace, glm::vec2) { return textured(layout::tvDark, darkDensity); };
-    addRoundedBox(mesh, {{-1.6f, 0, -0.9f}, {1.6f, 0.16f, 0.5f}, 0.08f, 1}, dark, faceBottom);
-    addRoundedBox(mesh, {{-0.35f, 0.1f, -0.45f}, {0.35f, 1.4f, -0.22f}, 0.08f, 1}, dark,
+    const FaceTexturing casing = [](BoxFace, glm::vec2) { return textured(layout::tvCasing, casingDensity); };
+    const FaceTexturing panel = [](BoxFace face, glm::vec2) {
+        return face == faceFront ? textured(layout::tvDark, darkDensity)
+                                 : textured(layout::tvCasing, casingDensity);
+    };
+    // The stand: a foot on the table top and a neck rising into the housing.
+    addRoundedBox(mesh, {{-1.6f, 0, -0.9f}, {1.6f, 0.16f, 0.5f}, 0.08f, 1}, casing, faceBottom);
+    addRoundedBox(mesh, {{-0.45f, 0.12f, -0.68f}, {0.45f, 1.0f, -0.36f}, 0.06f, 1}, casing,
                   faceTop | faceBottom);
-    // The housing on the panel's back, which the camera sees from behind the set.
-    addRoundedBox(mesh, {{-2.2f, 1.2f, -0.55f}, {2.2f, 3.4f, -0.25f}, 0.15f, 1}, dark, faceFront);
-    addRoundedBox(mesh, {{-3.2f, 0.45f, -0.3f}, {3.2f, 4.1f, panelFront}, 0.12f, 2}, dark);
+    addRoundedBox(mesh, {housingMin, housingMax, 0.15f, 1}, casing, faceFront | faceBack);
+    addRoundedBox(mesh, {{-3.2f, 0.45f, panelBack}, {3.2f, 4.1f, panelFront}, 0.12f, 1}, panel);
+    // The back plate, its picture's top left at the housing's top corner on +x: the right hand of someone
+    // behind the set points along -x.
+    const float plateDensity = (layout::tvBack.max.x - layout::tvBack.min.x) / plateWidth;
+    addPatch(mesh,
+             {{housingMax.x, housingMax.y, housingMin.z},
+              {-1, 0, 0},
+              {0, -1, 0},
+              {0, 0, -1},
+              {0, 0},
+              {plateWidth, plateHeight}},
+             textured(layout::tvBack, plateDensity));
+    // Louvres: square-edged fins across each vent window, their backs against the plate.
+    const float finPitch = (ventBottom - ventTop) * plateHeight / float(ventFins);
+    for (float side : {-1.0f, 1.0f}) {
+        const float inner = side * ventInner * plateWidth;
+        const float outer = side * ventOuter * plateWidth;
+        for (int fin = 0; fin < ventFins; ++fin) {
+            const float top = housingMax.y - ventTop * plateHeight - (float(fin) + 0.3f) * finPitch;
+            addRoundedBox(mesh,
+                          {{std::min(inner, outer), top - 0.08f, housingMin.z - 0.09f},
+                           {std::max(inner, outer), top, housingMin.z},
+                           0.0f,
+                           1},
+                          casing, faceFront);
+        }
+    }
     // The screen, a hair in front of the panel's face.
     const float middle = (0.45f + 4.1f) * 0.5f;
     const float z = panelFront + 0.01f;

@@ -14,6 +14,9 @@ namespace {
 
 using showclock::beatsPerBar;
 constexpr int maxBars = 1024;
+// Ten times the notes of an hour of the show's music: more than any piece needs, few enough to keep in
+// memory.
+constexpr std::size_t maxNotes = 1000000;
 constexpr std::array<int, 8> grids = {1, 2, 4, 8, 12, 16, 24, 32};
 
 // "kick, clap, ... or lead": every name of the instrument table, in its order.
@@ -289,7 +292,10 @@ ScorePlay parsePlay(const std::vector<std::string_view>& words, int line, const 
                 fail("a second transposition at '" + std::string(word) + "'");
             }
             hasTranspose = true;
-            if (!parseNumber(word.substr(1), play.transpose) || play.transpose > 127) {
+            // Digits only after the sign: from_chars would take a second sign ("+-5", "--2147483648").
+            const std::string_view digits = word.substr(1);
+            if (digits.empty() || digits.front() < '0' || digits.front() > '9' ||
+                !parseNumber(digits, play.transpose) || play.transpose > 127) {
                 fail("bad transposition '" + std::string(word) + "' (+N or -N semitones)");
             }
             play.transpose *= word.front() == '-' ? -1 : 1;
@@ -340,6 +346,7 @@ std::pair<int, int> spanBars(const ScorePlay& play, const ArrangementSection& se
 }  // namespace
 
 Score parseScore(std::string_view text, const std::string& fileName) {
+    text = withoutByteOrderMark(text);
     Score score{fileName, {}, {}};
     std::map<std::string, int, std::less<>> patternLines;
     std::map<std::string, int, std::less<>> sectionLines;
@@ -431,6 +438,14 @@ NoteList compileScore(const Score& score, const Arrangement& arrangement) {
                     "pattern " + source.name + " plays drums, which have no pitch to transpose");
             }
             const auto [firstBar, endBar] = spanBars(play, section, score.fileName);
+            // Counted before any note is made: the bound holds however long the sections are.
+            const auto repeats =
+                static_cast<std::size_t>((endBar - firstBar + source.bars - 1) / source.bars);
+            if (notes.size() + repeats * source.notes.size() > maxNotes) {
+                throw TimelineError(score.fileName, play.line,
+                                    "pattern " + source.name + " in section " + section.name +
+                                        " makes the piece more than " + std::to_string(maxNotes) + " notes");
+            }
             const double spanStart = (sectionBar + firstBar) * beatsPerBar;
             const double spanEnd = (sectionBar + endBar) * beatsPerBar;
             const double beatsPerStep = static_cast<double>(beatsPerBar) / source.stepsPerBar;

@@ -31,6 +31,8 @@
 // the next repeat is a longer pattern. Filters, fades of tone and the mix are the synthesiser's; the score
 // says only which notes, when and how hard.
 //
+// A UTF-8 byte order mark at the start of the text is skipped.
+//
 // Call parseScore, then compileScore with the parsed arrangement. A Score is a plain value the caller owns.
 // Errors are TimelineError, "FILE:LINE: message", naming the score file. Parsing and compiling keep nothing
 // between calls and either return the whole result or throw.
@@ -93,5 +95,6 @@ Score parseScore(std::string_view text, const std::string& fileName);
 
 // The notes of the whole piece: each section starts at the sum of the earlier sections' bars (4 beats a
 // bar). Throws TimelineError at the score's line for an unknown pattern or section, a span outside its
-// section, or a note transposed out of MIDI's 0 to 127.
+// section, a note transposed out of MIDI's 0 to 127, or a play that would take the piece past a million
+// notes (ten times an hour of the show's music), refused before its notes are made.
 NoteList compileScore(const Score& score, const Arrangement& arrangement);

@@ -111,7 +111,7 @@ TEST_F(MixerTest, PlayingEndsWithTheMusicWhosePositionThenStaysAtItsEnd) {
     EXPECT_EQ(mixer.getMusicPosition(), last);
 }
 
-TEST_F(MixerTest, AMissingOrBrokenFileThrowsWithSdlsReason) {
+TEST_F(MixerTest, AMissingOrBrokenFileThrowsNamingItWithSdlsReason) {
     Mixer mixer;
     mixer.openAudio();
     writeBytes("broken.ogg", {'O', 'g', 'g', 'S', 0, 1, 2, 3});
@@ -121,8 +121,9 @@ TEST_F(MixerTest, AMissingOrBrokenFileThrowsWithSdlsReason) {
             ADD_FAILURE() << path << ": no exception";
         } catch (const std::runtime_error& error) {
             const std::string message = error.what();
-            EXPECT_EQ(message, std::string("mixer failed to load music: ") + SDL_GetError()) << path;
-            EXPECT_GT(message.size(), std::string("mixer failed to load music: ").size()) << path;
+            const std::string start = std::string("mixer failed to load music: ") + path + ": ";
+            EXPECT_EQ(message, start + SDL_GetError()) << path;
+            EXPECT_GT(message.size(), start.size()) << path;
         }
     }
 }

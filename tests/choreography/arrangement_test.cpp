@@ -61,6 +61,7 @@ TEST(Arrangement, NamesTheFileAndLineOfEveryMistake) {
         {"late.timeline", "track a\n0 1 step\n\ntrack b\n2:0:0 1 step\n"},
         {"scene.timeline", "track scene\n0 4 step\n"},
         {"broken.timeline", "track a\n0 1 sideways\n"},
+        {"repeated.timeline", "track a\n0 1 step\nrepeat 1:0:0 4:0:0\n"},
     };
     const struct {
         const char* arrangement;
@@ -69,13 +70,20 @@ TEST(Arrangement, NamesTheFileAndLineOfEveryMistake) {
         {"intro 8 4\n", "show:1: expected NAME BARS SCENE CHOREOGRAPHY"},
         {"intro 8 4 - extra\n", "show:1: expected NAME BARS SCENE CHOREOGRAPHY"},
         {"# only a comment\n", "show:2: no sections"},
-        {"intro eight 4 -\n", "show:1: bad length 'eight' (a number of bars)"},
-        {"intro 0 4 -\n", "show:1: bad length '0' (a number of bars)"},
+        {"intro eight 4 -\n", "show:1: bad length 'eight' (a number of bars, 1 to 3840)"},
+        {"intro 0 4 -\n", "show:1: bad length '0' (a number of bars, 1 to 3840)"},
         {"intro 8 4.5 -\n", "show:1: bad scene code '4.5' (a whole number, not -1)"},
         {"intro 8 -1 -\n", "show:1: bad scene code '-1' (a whole number, not -1)"},
         {"intro 8 4 -\nintro 8 5 -\n", "show:2: section intro again (first at line 1)"},
         {"intro 2 4 late.timeline\n",
-         "late.timeline:4: track b: key at row 128 lies outside its 2-bar section intro (rows 0 to 127)"},
+         "late.timeline:5: track b: key at row 128 lies outside its 2-bar section intro (rows 0 to 127)"},
+        // A key made by a repeat is the repeat line's.
+        {"intro 2 4 repeated.timeline\n", "repeated.timeline:3: track a: key at row 128 lies outside"},
+        // Two hours at most, so that a mistyped length never becomes days of music and frames.
+        {"intro 3841 4 -\n", "show:1: bad length '3841' (a number of bars, 1 to 3840)"},
+        {"intro 100000 4 -\n", "show:1: bad length '100000' (a number of bars, 1 to 3840)"},
+        {"intro 3000 4 -\nverse 841 4 -\n",
+         "show:2: section verse ends the show at bar 3841, past the 3840 bars (two hours) a show may last"},
         {"intro 2 4 scene.timeline\n",
          "scene.timeline:1: the arrangement keys \"scene\"; a choreography must not"},
         {"intro 2 4 broken.timeline\n", "broken.timeline:2:"},
@@ -90,6 +98,18 @@ TEST(Arrangement, NamesTheFileAndLineOfEveryMistake) {
             EXPECT_EQ(std::string(error.what()).rfind(c.error, 0), 0u) << error.what();
         }
     }
+}
+
+// Some editors start a UTF-8 file with a byte order mark; it is not part of the first line.
+TEST(Arrangement, ReadsTextThatStartsWithAByteOrderMark) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const Arrangement arrangement = parseArrangement(mark + "intro 2 4 moves.timeline\n", "show");
+    ASSERT_EQ(arrangement.sections.size(), 1u);
+    EXPECT_EQ(arrangement.sections[0].name, "intro");
+    const Timeline show =
+        compileArrangement(arrangement, files({{"moves.timeline", mark + "track a\n0 1 step\n"}}));
+    ASSERT_EQ(show.tracks.size(), 2u);
+    EXPECT_EQ(show.tracks[1].name, "a");
 }
 
 }  // namespace

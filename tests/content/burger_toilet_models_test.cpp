@@ -2,13 +2,17 @@
 // turn them: the burger fits the closed box, the lid turns about its hinge edge and clears the burger at
 // every opening the show uses, the toilet lid closes onto the seat and stands clear of the bowl and the tank
 // when lifted; and every mesh keeps to its triangle budget with valid indices, unit normals and, on the
-// lid, texture coordinates inside the atlas rectangles.
+// lid, texture coordinates inside the atlas rectangles; the layers read by their outlines: a domed crown with
+// seeds on it, cheese corners hanging over the patty, a patty rim that goes in and out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -223,6 +227,124 @@ TEST_P(BurgerOpening, TheLidClearsTheBurger) {
     }
 }
 
+// ---- The layers' shapes, in model units about the burger's axis (x = 0, z = -5) ----
+
+constexpr float burgerAxisZ = -5.0f;
+
+float reachOf(glm::vec3 p) {
+    return glm::length(glm::vec2(p.x, p.z - burgerAxisZ));
+}
+
+// The mesh's pieces that share no point (a crease splits vertices, not the surface), largest first.
+std::vector<MeshDescription> pieces(const MeshDescription& mesh) {
+    std::vector<unsigned> parent(mesh.positions.size());
+    for (unsigned i = 0; i < parent.size(); ++i) {
+        parent[i] = i;
+    }
+    auto root = [&](unsigned i) {
+        while (parent[i] != i) {
+            i = parent[i] = parent[parent[i]];
+        }
+        return i;
+    };
+    std::map<std::tuple<float, float, float>, unsigned> firstAt;
+    for (unsigned i = 0; i < parent.size(); ++i) {
+        const glm::vec3 p = mesh.positions[i];
+        const auto [at, added] = firstAt.try_emplace({p.x, p.y, p.z}, i);
+        if (!added) {
+            parent[root(i)] = root(at->second);
+        }
+    }
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        parent[root(mesh.indices[i + 1])] = root(mesh.indices[i]);
+        parent[root(mesh.indices[i + 2])] = root(mesh.indices[i]);
+    }
+    std::vector<MeshDescription> result;
+    std::vector<int> pieceOf(mesh.positions.size(), -1);
+    for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const unsigned r = root(mesh.indices[i]);
+        if (pieceOf[r] < 0) {
+            pieceOf[r] = int(result.size());
+            result.emplace_back();
+        }
+        MeshDescription& piece = result[std::size_t(pieceOf[r])];
+        for (int corner = 0; corner < 3; ++corner) {
+            piece.indices.push_back(unsigned(piece.positions.size()));
+            piece.positions.push_back(mesh.positions[mesh.indices[i + std::size_t(corner)]]);
+        }
+    }
+    std::sort(result.begin(), result.end(), [](const MeshDescription& a, const MeshDescription& b) {
+        return a.indices.size() > b.indices.size();
+    });
+    return result;
+}
+
+TEST(BurgerShapes, TheCrownIsADomeWithSeedsStandingOnIt) {
+    const std::vector<MeshDescription> parts = pieces(buildBurgerTop());
+    ASSERT_GE(parts.size(), 9u) << "a crown and its seeds";
+    const MeshDescription& crown = parts.front();
+    const auto [low, high] = bounds(crown);
+    float radius = 0.0f;
+    for (const glm::vec3& p : crown.positions) {
+        radius = std::max(radius, reachOf(p));
+    }
+    std::printf("crown: radius %.2f, dome %.2f high\n", radius, high.y - low.y);
+    EXPECT_GT(high.y - low.y, 0.55f * radius) << "a dome, not a disc";
+    const Placed crownPlaced{&crown, glm::mat4(1)};
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const auto [seedLow, seedHigh] = bounds(parts[i]);
+        const glm::vec3 middle = (seedLow + seedHigh) * 0.5f;
+        const std::optional<double> crust =
+            rayHit(crownPlaced, {middle.x, high.y + 1.0, middle.z}, {0.0, -1.0, 0.0});
+        ASSERT_TRUE(crust) << "seed " << i << " off the crown";
+        const double crustY = high.y + 1.0 - *crust;
+        EXPECT_GT(seedHigh.y - crustY, 0.03) << "seed " << i << " sunk in the crust";
+        EXPECT_LT(seedLow.y, crustY) << "seed " << i << " floating above the crust";
+    }
+}
+
+TEST(BurgerShapes, TheCheeseCornersHangBelowItsMiddleOutsideThePatty) {
+    const MeshDescription cheese = buildBurgerCheese();
+    const MeshDescription steak = buildBurgerSteak();
+    float pattyReach = 0.0f;
+    for (const glm::vec3& p : steak.positions) {
+        pattyReach = std::max(pattyReach, reachOf(p));
+    }
+    float tipReach = 0.0f;
+    float middleUnderside = 1e9f;
+    for (const glm::vec3& p : cheese.positions) {
+        tipReach = std::max(tipReach, reachOf(p));
+        if (reachOf(p) < 0.5f) {
+            middleUnderside = std::min(middleUnderside, p.y);
+        }
+    }
+    EXPECT_GT(tipReach, pattyReach) << "the corners reach past the patty";
+    float tipHighest = -1e9f;
+    for (const glm::vec3& p : cheese.positions) {
+        if (reachOf(p) > 0.95f * tipReach) {
+            tipHighest = std::max(tipHighest, p.y);
+        }
+    }
+    std::printf("cheese: corners hang %.2f below the middle's underside\n", middleUnderside - tipHighest);
+    EXPECT_GT(middleUnderside - tipHighest, 0.4f);
+}
+
+TEST(BurgerShapes, ThePattyRimGoesInAndOutRoundItsEdge) {
+    const MeshDescription steak = buildBurgerSteak();
+    // The outermost reach in each of 12 sectors round the axis.
+    constexpr int sectors = 12;
+    std::vector<float> rim(sectors, 0.0f);
+    for (const glm::vec3& p : steak.positions) {
+        const float angle = std::atan2(p.z - burgerAxisZ, p.x) + 3.14159265f;
+        const int sector = std::min(sectors - 1, int(angle / (2.0f * 3.14159265f) * float(sectors)));
+        rim[std::size_t(sector)] = std::max(rim[std::size_t(sector)], reachOf(p));
+    }
+    const auto [least, most] = std::minmax_element(rim.begin(), rim.end());
+    std::printf("patty: rim radius %.2f to %.2f\n", *least, *most);
+    ASSERT_GT(*least, 1.5f) << "a sector of the rim holds no point";
+    EXPECT_GT(*most - *least, 0.1f * *most);
+}
+
 // ---- The Toilet scene's numbers, in the frame of its node "bowl" ----
 
 // Node "lid" under "bowl": position (0, 0.1, -1.7), scale 1, turned lid_rotate × 3.14 about x.
@@ -368,13 +490,17 @@ TEST(BurgerModels, TheLidMapsItsPrintUprightOnTopAndCardboardElsewhere) {
                 << "side or inside not on cardboard at " << p.x << " " << p.y << " " << p.z;
         }
     }
-    // Seen from the front (-z): the back edge of the top is the print's top, the viewer's left (+x) its left.
-    auto byZ = [](const Corner& a, const Corner& b) { return a.position.z < b.position.z; };
+    // Open as the show holds it (box_open 0.6) and seen from behind the hinge (+z, looking towards -z, so
+    // the viewer's left is -x): the print's top is its highest edge and its left the viewer's left.
+    const glm::quat open = glm::angleAxis(0.6f * 3.14f, xAxis);
+    auto byHeight = [&](const Corner& a, const Corner& b) {
+        return (open * a.position).y < (open * b.position).y;
+    };
     auto byX = [](const Corner& a, const Corner& b) { return a.position.x < b.position.x; };
-    EXPECT_LT(std::max_element(topFace.begin(), topFace.end(), byZ)->uv.y,
-              std::min_element(topFace.begin(), topFace.end(), byZ)->uv.y);
-    EXPECT_LT(std::max_element(topFace.begin(), topFace.end(), byX)->uv.x,
-              std::min_element(topFace.begin(), topFace.end(), byX)->uv.x);
+    EXPECT_LT(std::max_element(topFace.begin(), topFace.end(), byHeight)->uv.y,
+              std::min_element(topFace.begin(), topFace.end(), byHeight)->uv.y);
+    EXPECT_LT(std::min_element(topFace.begin(), topFace.end(), byX)->uv.x,
+              std::max_element(topFace.begin(), topFace.end(), byX)->uv.x);
 }
 
 }  // namespace

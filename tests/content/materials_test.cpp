@@ -93,6 +93,11 @@ TEST(Materials, TelevisionPictureIsBlackOutsideTheScreenAndLitInside) {
         for (int x = 0; x < entry.width; ++x) {
             const float u = (float(x) + 0.5f) / float(entry.width);
             const float v = (float(y) + 0.5f) / float(entry.height);
+            // The casing's plastic glows in bands across the whole image, clear of the black corner.
+            const auto inBand = [v](const UvRect& rect) { return v >= rect.min.y && v < rect.max.y; };
+            if (inBand(layout::tvCasing) || inBand(layout::tvBack)) {
+                continue;
+            }
             const bool inside =
                 u >= screen.min.x && u < screen.max.x && v >= screen.min.y && v < screen.max.y;
             const bool black =

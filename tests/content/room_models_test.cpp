@@ -1,9 +1,10 @@
 // The room's models: well-formed meshes within their triangle budgets, texture coordinates inside the atlas
 // rectangles they share with the painted pictures, and shapes that line up where the Room scene's node table
 // puts them (a bottle on the table top, the television on its stand facing the sofa, the furniture inside
-// the room).
+// the room), and a television whose back glows with a picture of its own.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "model_writer.h"
+#include "show_images.h"
 #include "show_models.h"
 #include "texture_layout.h"
 
@@ -40,7 +42,7 @@ const std::vector<ModelCase>& modelCases() {
          buildBeer,
          500,
          {layout::beerCap, layout::beerNeck, layout::beerLabel, layout::beerBody}},
-        {"tv.glb", buildTv, 600, {layout::tvScreen, layout::tvDark}},
+        {"tv.glb", buildTv, 600, {layout::tvScreen, layout::tvDark, layout::tvCasing, layout::tvBack}},
         {"tvtable.glb", buildTvTable, 300, {layout::plywoodFace, layout::plywoodEdge}},
         {"bigplant.glb", buildBigPlant, 600, {layout::plantCard}},
         {"flowerpot.glb", buildFlowerPot, 300, {UvRect{}}},
@@ -221,6 +223,61 @@ TEST(RoomModels, TelevisionStandsOnItsStandWithTheScreenUprightTowardsTheSofa) {
     EXPECT_NEAR(low.y, layout::tvScreen.min.y, 0.001f);
     EXPECT_NEAR(high.x, layout::tvScreen.max.x, 0.001f);
     EXPECT_NEAR(high.y, layout::tvScreen.max.y, 0.001f);
+}
+
+// From behind, the set must read as a television rather than a black slab: every face turned away from the
+// sofa glows with the casing's plastic or the back's picture (none samples the black corner), and the
+// picture on the back plate is lit everywhere, with drawn detail (a spread of levels, not one flat tone).
+TEST(RoomModels, TelevisionBackGlowsWithItsPictureOnEveryFaceTurnedAwayFromTheSofa) {
+    const MeshDescription tv = buildTv();
+    const glm::mat4 place = tvNode.transform();
+    const glm::vec3 towardsBackWall{0, 0, 1};
+    float rearArea = 0;
+    float glowingArea = 0;
+    for (std::size_t i = 0; i < tv.indices.size(); i += 3) {
+        const glm::vec3 a(place * glm::vec4(tv.positions[tv.indices[i]], 1.0f));
+        const glm::vec3 b(place * glm::vec4(tv.positions[tv.indices[i + 1]], 1.0f));
+        const glm::vec3 c(place * glm::vec4(tv.positions[tv.indices[i + 2]], 1.0f));
+        const glm::vec3 face = glm::cross(b - a, c - a);
+        if (glm::dot(glm::normalize(face), towardsBackWall) < 0.5f) {
+            continue;
+        }
+        const float area = glm::length(face) * 0.5f;
+        rearArea += area;
+        const auto samples = [&](const UvRect& rect) {
+            return inside(rect, sampled(tv.uvs[tv.indices[i]])) &&
+                   inside(rect, sampled(tv.uvs[tv.indices[i + 1]])) &&
+                   inside(rect, sampled(tv.uvs[tv.indices[i + 2]]));
+        };
+        glowingArea += samples(layout::tvCasing) || samples(layout::tvBack) ? area : 0.0f;
+    }
+    EXPECT_GT(rearArea, 0.14f) << "the back should be about as large as the panel, 0.64 by 0.37";
+    EXPECT_FLOAT_EQ(glowingArea, rearArea);
+
+    PackImage entry;
+    entry.name = "tv_emit.dds";
+    entry.width = 1024;
+    entry.height = 1024;
+    const RgbImage picture = paintTvPicture(entry);
+    std::vector<int> levels;
+    const int x0 = int(layout::tvBack.min.x * 1024.0f), x1 = int(layout::tvBack.max.x * 1024.0f);
+    const int y0 = int(layout::tvBack.min.y * 1024.0f), y1 = int(layout::tvBack.max.y * 1024.0f);
+    for (int y = y0 + 1; y < y1 - 1; ++y) {
+        for (int x = x0 + 1; x < x1 - 1; ++x) {
+            const std::uint8_t* rgb = &picture.rgb[(std::size_t(y) * 1024 + std::size_t(x)) * 3];
+            levels.push_back((rgb[0] * 3 + rgb[1] * 6 + rgb[2]) / 10);
+        }
+    }
+    std::sort(levels.begin(), levels.end());
+    const int darkest = levels.front();
+    const int low = levels[levels.size() / 20];
+    const int median = levels[levels.size() / 2];
+    const int high = levels[levels.size() * 19 / 20];
+    std::printf("the television's back: levels %d (darkest), %d, %d, %d (5, 50, 95 %%)\n", darkest, low,
+                median, high);
+    EXPECT_GT(darkest, 8);
+    EXPECT_GT(median, 30);
+    EXPECT_GT(high - low, 20);
 }
 
 TEST(RoomModels, PotStandsOnTheFloorAndThePlantGrowsFromInsideIt) {

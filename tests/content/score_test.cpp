@@ -111,6 +111,9 @@ TEST(Score, NamesTheFileAndLineOfEveryMistake) {
         {kick + "section a\n  k loud\n", "song.score:4: unexpected 'loud'"},
         {kick + "section a\n  k +2\n", "song.score:4: pattern k plays drums"},
         {lead + "section a\n  l +24\n", "song.score:4: transposing pattern l by 24 puts a note at 132"},
+        {lead + "section a\n  l --2147483648\n", "song.score:4: bad transposition '--2147483648'"},
+        {lead + "section a\n  l +-5\n", "song.score:4: bad transposition '+-5'"},
+        {lead + "section a\n  l +\n", "song.score:4: bad transposition '+'"},
     };
     for (const auto& mistake : cases) {
         SCOPED_TRACE(mistake.text);
@@ -121,6 +124,29 @@ TEST(Score, NamesTheFileAndLineOfEveryMistake) {
             EXPECT_EQ(std::string(error.what()).substr(0, mistake.message.size()), mistake.message);
         }
     }
+}
+
+// The notes are counted before they are made: a dense pattern through the longest show an arrangement
+// allows (9 notes a step, 32 steps a bar, 3840 bars) would be 1.1 million.
+TEST(Score, RefusesAPieceOfMoreThanAMillionNotesAtThePlayThatMakesIt) {
+    std::string text = "pattern dense lead 1 32\n ";
+    for (int step = 0; step < 32; ++step) {
+        text += " C4+D4+E4+F4+G4+A4+B4+C5+D5";
+    }
+    text += "\nsection long\n  dense first 8\n  dense\n";
+    const Arrangement longest = parseArrangement("long 3840 4 -\n", "show.arrangement");
+    try {
+        compileScore(parseScore(text, "song.score"), longest);
+        ADD_FAILURE() << "no error";
+    } catch (const TimelineError& error) {
+        EXPECT_STREQ(error.what(),
+                     "song.score:5: pattern dense in section long makes the piece more than 1000000 notes");
+    }
+}
+
+TEST(Score, ReadsTextThatStartsWithAByteOrderMark) {
+    const NoteList notes = compileText("\xEF\xBB\xBFpattern k kick 1 4\n  x . . .\nsection a\n  k\n");
+    EXPECT_EQ(notes.size(), 2u);
 }
 
 std::string sourceText(const std::string& path) {

@@ -150,6 +150,39 @@ TEST_F(ShowAssets, ABuildLeavesFilesItDidNotWriteAndSaysSo) {
     EXPECT_FALSE(fs::exists("show/assets.partial"));
 }
 
+// The build's own folder is all it touches: a stamp that names files elsewhere (edited, or written by
+// something else) removes nothing there; OUTDIR with a trailing slash or as a link is the same folder; an
+// OUTDIR that is a file is refused before the show is made.
+TEST_F(ShowAssets, TheBuildTouchesOnlyPlainNamesInsideItsFolder) {
+    const ShowSettings settings = quickShow();
+    writeShowAssets("show/assets/", settings);
+    EXPECT_FALSE(fs::exists("show/assets/.partial"));
+    EXPECT_TRUE(fs::exists("show/assets/assets.pack"));
+
+    std::ofstream("victim.txt") << "not the build's";
+    const fs::path absoluteVictim = fs::absolute("elsewhere.txt");
+    std::ofstream(absoluteVictim) << "not the build's either";
+    std::ofstream("show/assets/mine.txt") << "the author's";  // so that the build replaces file by file
+    std::ofstream("show/assets/build-stamp.txt", std::ios::app)
+        << "0123456789abcdef ../../victim.txt\n0123456789abcdef " << absoluteVictim.string() << "\n";
+    fs::create_symlink("show", "linked");
+    writeShowAssets("linked/assets", settings);
+    EXPECT_TRUE(fs::exists("victim.txt"));
+    EXPECT_TRUE(fs::exists(absoluteVictim));
+    EXPECT_TRUE(fs::is_symlink("linked"));
+    EXPECT_TRUE(fs::exists("show/assets/mine.txt"));
+    EXPECT_FALSE(fs::exists("show/assets.partial"));
+
+    std::ofstream("a-file") << "in the way";
+    try {
+        writeShowAssets("a-file", settings);
+        FAIL() << "accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot write the show into a-file: it is a file, not a folder");
+    }
+    EXPECT_FALSE(fs::exists("a-file.partial"));
+}
+
 TEST(ShowChoreography, EverySectionKeysEveryTrackItsSceneReads) {
     const Arrangement arrangement =
         parseArrangement(bytes::readText(arrangementFile.string()), "arrangement.txt");

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "dds_writer.h"
 #include "dxt1_image.h"
@@ -77,6 +79,74 @@ TEST_P(LetteringTest, EveryTexelIsEmptyOrClearlyInkAndMostAreEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(BlackIsEmpty, LetteringTest,
                          ::testing::Values("unlimited.dds", "burgertext.dds", "queue_main.dds", "pants.dds"));
+
+struct SoftEdge {
+    const char* image;
+    // How many of the image's texels a pixel of the 1920x1080 picture spans across, where its scene shows it.
+    float texelsPerPixel;
+};
+
+class OutlineEdgeTest : public ::testing::TestWithParam<SoftEdge> {};
+
+// Along every row, from the last texel still near the outline's ink to the first near the letter's: the
+// ramp between the two inks, in texels. Its median must span at least two pixels of the picture, so the
+// letter's edge does not stair-step as the scene's wave scales and moves it.
+TEST_P(OutlineEdgeTest, TheLetterMeetsItsOutlineInARampAtLeastTwoPixelsWide) {
+    const PackImage declared = declaredImage(GetParam().image);
+    const ShowImage* entry = nullptr;
+    for (const ShowImage& image : showImages()) {
+        entry = image.name == declared.name ? &image : entry;
+    }
+    ASSERT_NE(entry, nullptr);
+    const RgbImage picture = entry->paint(declared);
+    auto brightness = [&](int x, int y) {
+        const std::uint8_t* texel =
+            picture.rgb.data() + (std::size_t(y) * std::size_t(picture.width) + x) * 3;
+        return int(texel[0]) + int(texel[1]) + int(texel[2]);
+    };
+    // The outline is the darkest ink and the letter the brightest.
+    int darkest = 765;
+    int brightest = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const int value = brightness(x, y);
+            if (value > 0) {
+                darkest = std::min(darkest, value);
+                brightest = std::max(brightest, value);
+            }
+        }
+    }
+    const int near = (brightest - darkest) / 10;
+    std::vector<int> ramps;
+    for (int y = 0; y < picture.height; y += 3) {
+        int lastDark = -1;
+        for (int x = 0; x < picture.width; ++x) {
+            const int value = brightness(x, y);
+            if (value == 0) {
+                lastDark = -1;
+            } else if (value <= darkest + near) {
+                lastDark = x;
+            } else if (value >= brightest - near && lastDark >= 0) {
+                ramps.push_back(x - lastDark - 1);
+                lastDark = -1;
+            }
+        }
+    }
+    ASSERT_GT(ramps.size(), 100u);
+    std::nth_element(ramps.begin(), ramps.begin() + std::ptrdiff_t(ramps.size() / 2), ramps.end());
+    const int median = ramps[ramps.size() / 2];
+    std::printf("%s: outline to letter over %d texels (median of %zu edges), %.1f pixels on screen\n",
+                declared.name.c_str(), median, ramps.size(), float(median) / GetParam().texelsPerPixel);
+    EXPECT_GE(float(median), 2.0f * GetParam().texelsPerPixel);
+}
+
+// Bottle: the 2048-texel square spans the picture's width; People: the 3840-texel image does.
+INSTANTIATE_TEST_SUITE_P(
+    Outlined, OutlineEdgeTest,
+    ::testing::Values(SoftEdge{"unlimited.dds", 2048.0f / 1920.0f}, SoftEdge{"pants.dds", 3840.0f / 1920.0f}),
+    [](const testing::TestParamInfo<SoftEdge>& info) {
+        return std::string(info.param.image).substr(0, std::string(info.param.image).find('.'));
+    });
 
 TEST(TitleImageTest, HoldsNoBlackForTheCreditsToShowAsHoles) {
     // The Credits scene shows the title as it is, black as black: the picture is painted edge to edge.

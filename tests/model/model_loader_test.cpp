@@ -216,14 +216,14 @@ const FailureCase failures[] = {
      },
      "no normals?!", true},
     // Without uvs the tangent-space step has nothing to work from, so a glb without uvs has no tangents
-    // either.
+    // either: the missing uvs are the cause to report.
     {"no uvs in a glb",
      [](ModelLoaderTest& t) {
          MeshDescription mesh = cubeMesh();
          mesh.uvs.clear();
          return t.write("bare.glb", {{mesh}, glm::mat4(1.0f)});
      },
-     "no tangents?!", true},
+     "unexpected number of uv components", true},
     // Assimp's own dump keeps tangents without uvs, which reaches the uv check.
     {"no uvs but tangents",
      [](ModelLoaderTest& t) {
@@ -257,7 +257,9 @@ TEST_P(ModelLoaderFailure, ThrowsItsMessageUploadsNothingAndPrintsOnlyTheSummary
             EXPECT_EQ(message.rfind(start, 0), 0u) << message;
             EXPECT_GT(message.size(), start.size()) << message;
         } else {
-            EXPECT_EQ(message, GetParam().message);
+            // The fixed text names the file after it.
+            const std::string start = std::string(GetParam().message) + ": " + path;
+            EXPECT_EQ(message.rfind(start, 0), 0u) << message;
         }
     }
     const std::string printed = testing::internal::GetCapturedStdout();
@@ -316,9 +318,8 @@ TEST(ModelWriter, RejectsInconsistentMeshesAndUnwritablePaths) {
         writeModel("/nonexistent-folder/cube.glb", {{cubeMesh()}, glm::mat4(1.0f)});
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& error) {
-        EXPECT_EQ(
-            std::string(error.what()).rfind("failed to export model: /nonexistent-folder/cube.glb: ", 0), 0u)
-            << error.what();
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write /nonexistent-folder/cube.glb: No such file or directory");
     }
 }
 

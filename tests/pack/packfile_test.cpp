@@ -110,20 +110,15 @@ TEST_F(PackfileTest, FailedSystemCallsThrowSystemErrorsWithErrno) {
                   std::string("Failed to open packfile: missing.pack: ") + std::strerror(ENOENT));
     }
 
-    // A directory opens and stats, but cannot be mapped.
+    // A directory opens and stats, but cannot be mapped ("No such device"): it is reported as what it is.
     std::filesystem::create_directories("folder.pack");
-    struct stat status;
-    ASSERT_EQ(::stat("folder.pack", &status), 0);
-    if (status.st_size == 0) {
-        GTEST_SKIP() << "this file system reports directories as empty";
-    }
     try {
         pack::Packfile pack("folder.pack");
         ADD_FAILURE() << "no exception";
     } catch (const std::system_error& error) {
-        EXPECT_EQ(error.code(), std::error_code(ENODEV, std::generic_category()));
+        EXPECT_EQ(error.code(), std::error_code(EISDIR, std::generic_category()));
         EXPECT_EQ(std::string(error.what()),
-                  std::string("failed to mmap packfile: folder.pack: ") + std::strerror(ENODEV));
+                  std::string("Failed to open packfile: folder.pack: ") + std::strerror(EISDIR));
     }
 }
 

@@ -2,6 +2,7 @@
 // names the file and the scenes that read it, and the intact show has none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "asset_check.h"
 #include "dds_writer.h"
+#include "file_bytes.h"
 #include "fixture_images.h"
 #include "fixture_manifest.h"
 #include "pack_writer.h"
@@ -35,6 +37,14 @@ void writeFixturePack(const fs::path& path,
     pack::writePack(path.string(), entries);
 }
 
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string fixtureFile(const std::string& name) {
+    return (fs::path(QUILLFEN_FIXTURE_DIR) / "assets" / name).string();
+}
+
 TEST(AssetCheck, TheFixtureShowIsComplete) {
     ShowFolder folder("check-complete");
     EXPECT_EQ(checkAssets(folder.string(), sceneTable()), std::vector<std::string>{});
@@ -46,6 +56,8 @@ TEST(AssetCheck, EachFaultIsOneLineNamingTheFileAndItsReaders) {
         std::set<std::string> leftOut;
         std::function<void(const std::string&, std::vector<std::uint8_t>&)> pack;  // null: the fixture's
         const char* line;
+        // Writes files of its own in the place of those left out, into the assets folder.
+        std::function<void(const fs::path&)> write = nullptr;
     } cases[] = {
         {"missing model", {"tv.glb"}, nullptr, "assets/tv.glb: missing model (room)"},
         {"model of two scenes", {"sofa.glb"}, nullptr, "assets/sofa.glb: missing model (room, people)"},
@@ -95,6 +107,51 @@ TEST(AssetCheck, EachFaultIsOneLineNamingTheFileAndItsReaders) {
          },
          "assets/assets.pack: pack entry sofa_norm.dds is not a DDS file (room, people)"},
         {"no pack", {"assets.pack"}, nullptr, "assets/assets.pack: cannot read the pack: "},
+        {"entry of another compression",
+         {},
+         [](const std::string& name, std::vector<std::uint8_t>& bytes) {
+             if (name == "tv_emit.dds") {
+                 std::copy_n("DXT5", 4, bytes.begin() + 84);
+             }
+         },
+         "assets/assets.pack: pack entry tv_emit.dds is not DXT1-compressed (room)"},
+        // What the player would refuse, the check refuses: each file opened by the player's own reader.
+        {"empty model",
+         {"tv.glb"},
+         nullptr,
+         "assets/tv.glb: cannot be read: ",
+         [](const fs::path& assets) { writeText(assets / "tv.glb", ""); }},
+        {"model of random bytes",
+         {"tv.glb"},
+         nullptr,
+         "assets/tv.glb: cannot be read: ",
+         [](const fs::path& assets) { writeText(assets / "tv.glb", std::string(4000, '\x5a')); }},
+        {"cut model",
+         {"tv.glb"},
+         nullptr,
+         "assets/tv.glb: cannot be read: ",
+         [](const fs::path& assets) {
+             const std::string whole = bytes::readText(fixtureFile("tv.glb"));
+             writeText(assets / "tv.glb", whole.substr(0, whole.size() / 2));
+         }},
+        {"empty music",
+         {"house99.ogg"},
+         nullptr,
+         "assets/house99.ogg: cannot be read: ",
+         [](const fs::path& assets) { writeText(assets / "house99.ogg", ""); }},
+        {"empty track",
+         {"sync_hat_r.track"},
+         nullptr,
+         "assets/sync_hat_r.track: damaged track file of \"hat_r\": 0 bytes, fewer than its 4-byte key count "
+         "(people)",
+         [](const fs::path& assets) { writeText(assets / "sync_hat_r.track", ""); }},
+        {"cut track",
+         {"sync_hat_r.track"},
+         nullptr,
+         "assets/sync_hat_r.track: damaged track file of \"hat_r\": 13 bytes where 5 keys take 49 (people)",
+         [](const fs::path& assets) {
+             writeText(assets / "sync_hat_r.track", std::string("\x05\0\0\0", 4) + std::string(9, '\0'));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +162,9 @@ TEST(AssetCheck, EachFaultIsOneLineNamingTheFileAndItsReaders) {
         ShowFolder folder("check-fault", leftOut);
         if (c.pack) {
             writeFixturePack(fs::path(folder.string()) / "assets" / "assets.pack", c.pack);
+        }
+        if (c.write) {
+            c.write(fs::path(folder.string()) / "assets");
         }
         const std::vector<std::string> problems = checkAssets(folder.string(), sceneTable());
         ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);

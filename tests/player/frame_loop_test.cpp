@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "frame_loop.h"
 
 namespace {
@@ -64,6 +67,28 @@ TEST_F(EventPump, OtherKeysAreDrainedAndIgnored) {
     }
     EXPECT_TRUE(handleEvents());
     EXPECT_EQ(queued(), 0);
+}
+
+// A frame is cleared, drawn, presented and waited for, in that order; the end code's frame is cleared and
+// asked for, and then neither presented nor waited for.
+TEST(RunFrame, PresentsAndWaitsOnlyWhenTheShowGoesOn) {
+    for (const bool goesOn : {true, false}) {
+        std::vector<std::string> steps;
+        const bool result = runFrame({
+            [&] { steps.push_back("clear"); },
+            [&] {
+                steps.push_back("draw");
+                return goesOn;
+            },
+            [&] { steps.push_back("present"); },
+            [&] { steps.push_back("wait"); },
+        });
+        EXPECT_EQ(result, goesOn);
+        const std::vector<std::string> expected =
+            goesOn ? std::vector<std::string>{"clear", "draw", "present", "wait"}
+                   : std::vector<std::string>{"clear", "draw"};
+        EXPECT_EQ(steps, expected);
+    }
 }
 
 }  // namespace

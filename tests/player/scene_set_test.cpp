@@ -195,6 +195,9 @@ TEST_F(SceneSetTest, ACodeUpdatesAndDrawsItsSceneOnlyAndTheEndCodeDrawsNothing) 
         {4.5f, true, nullptr},
         {0.0f, true, nullptr},
         {nan, true, nullptr},
+        // Only the end code itself ends the show: another negative value is no scene and the show goes on.
+        {-2.0f, true, nullptr},
+        {-0.5f, true, nullptr},
         {-1.0f, false, nullptr},
     };
     for (const auto& c : cases) {

@@ -149,6 +149,15 @@ TEST(PlayerOptions, CheckAssetsReportsOnStandardOutputWithItsStatus) {
               "assets/toilet.glb: missing model (toilet)\n"
               "assets/sync_lid_rotate.track: missing track file of \"lid_rotate\" (toilet)\n"
               "assets: 2 problems\n");
+
+    // A report or a help that cannot be written (a full disk) is a failure, not "complete".
+    for (const char* option : {"--check-assets", "--help"}) {
+        Process lost({"/bin/sh", "-c", std::string("exec '") + player + "' " + option + " >/dev/full"}, {},
+                     complete.string());
+        EXPECT_EQ(lost.wait(30000), 2) << option;
+        EXPECT_EQ(lost.standardError().rfind("quillfen: cannot write standard output", 0), 0u)
+            << lost.standardError();
+    }
 }
 
 // With no display and no video driver asked for, SDL would fall back on its offscreen driver and play

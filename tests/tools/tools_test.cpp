@@ -64,13 +64,16 @@ TEST_F(ToolsTest, EveryToolHelpsAndRefusesBadArgumentsWithOneLine) {
           {{"frobnicate"}, "frobnicate"},
           {{"--help", "extra"}, "extra"},
           {{"list", "a", "b"}, "b"},
-          {{"extract", "p.pack", "a"}, "OUT is required (see packtool extract --help)"}}},
+          {{"extract", "p.pack", "a"}, "OUT is required (see packtool extract --help)"},
+          {{"create", "in.dds", "in.dds"}, "OUT.pack in.dds is also an input"},
+          {{"extract", "in.dds", "a", "./in.dds"}, "OUT ./in.dds is also an input"}}},
         {TRACKTOOL_PATH,
          "tracktool",
          {{{"list"}, "list"},
           {{"-x"}, "-x"},
           {{"get", "t.track", "1", "2"}, "2"},
-          {{"plot", "o.png"}, "FILE.track"}}},
+          {{"plot", "o.png"}, "FILE.track"},
+          {{"plot", "in.track", "a.track", "in.track"}, "OUT.png in.track is also an input"}}},
         {MAKE_FIXTURE_ASSETS_PATH,
          "make_fixture_assets",
          {{{"--bogus", "out"}, "--bogus"}, {{"--show-seconds"}, "--show-seconds"}}},
@@ -81,13 +84,28 @@ TEST_F(ToolsTest, EveryToolHelpsAndRefusesBadArgumentsWithOneLine) {
         {MODELSHEET_PATH,
          "modelsheet",
          {{{"--bogus"}, "--bogus"}, {{"--cell", "0x3"}, "--cell 0x3"}, {{"--columns", "0"}, "--columns 0"}}},
-        {MUSICPICTURE_PATH, "musicpicture", {{{"a", "b"}, "OUT.png"}, {{"a", "b", "c", "d"}, "d"}}},
+        {MUSICPICTURE_PATH,
+         "musicpicture",
+         {{{"a", "b"}, "OUT.png"},
+          {{"a", "b", "c", "d"}, "d"},
+          {{"a", "in.ogg", "in.ogg"}, "OUT.png in.ogg is also an input"}}},
     };
+    // Inputs that an output must not replace.
+    for (const char* input : {"in.dds", "in.track", "in.ogg"}) {
+        writeText(input, "the input");
+    }
     for (const auto& tool : tools) {
         const ToolRun help = run({tool.path, "--help"});
         EXPECT_EQ(help.status, 0) << tool.name;
         EXPECT_EQ(help.out.rfind(std::string("usage: ") + tool.name + " ", 0), 0u) << help.out;
         EXPECT_EQ(help.err, "");
+        // A help that cannot be written (a full disk) is a failure, not a success with nothing to show.
+        const ToolRun lost =
+            run({"/bin/sh", "-c", std::string("exec '") + tool.path + "' --help >/dev/full"});
+        EXPECT_EQ(lost.status, 1) << tool.name;
+        EXPECT_EQ(lost.err.rfind(std::string(tool.name) + ": cannot write standard output", 0), 0u)
+            << lost.err;
+        EXPECT_EQ(std::count(lost.err.begin(), lost.err.end(), '\n'), 1) << lost.err;
         for (const Refused& bad : tool.refused) {
             std::vector<std::string> argv = {tool.path};
             argv.insert(argv.end(), bad.args.begin(), bad.args.end());
@@ -98,6 +116,9 @@ TEST_F(ToolsTest, EveryToolHelpsAndRefusesBadArgumentsWithOneLine) {
             EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
             EXPECT_NE(refused.err.find(bad.named), std::string::npos) << refused.err;
         }
+    }
+    for (const char* input : {"in.dds", "in.track", "in.ogg"}) {
+        EXPECT_EQ(readText(input), "the input") << input;
     }
 }
 

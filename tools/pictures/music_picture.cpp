@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,19 +21,31 @@
 
 namespace {
 
-constexpr double sampleRate = 44100.0;
 constexpr int width = 1600;
 constexpr int labelHeight = 40;
 constexpr int waveHeight = 160;
 constexpr int spectrumHeight = 260;
 constexpr std::size_t window = 2048;
 
-// The music mixed to mono.
-std::vector<float> readMono(const std::string& path) {
+// The music mixed to mono, at its own rate.
+struct MonoMusic {
+    std::vector<float> samples;
+    double sampleRate = 0.0;
+};
+
+MonoMusic readMono(const std::string& path) {
     const DecodedAudio audio = readOggVorbis(path);
-    std::vector<float> mono(audio.frames(), 0.0f);
+    if (audio.frames() == 0) {
+        throw std::runtime_error(path + ": no samples to draw");
+    }
+    if (audio.holes > 0) {
+        // Not fatal: the reader kept the rest on time, and the picture shows where the sound is missing.
+        std::fprintf(stderr, "musicpicture: %s: %d damaged part%s of the data, drawn as silence\n",
+                     path.c_str(), audio.holes, audio.holes == 1 ? "" : "s");
+    }
+    MonoMusic mono{std::vector<float>(audio.frames(), 0.0f), double(audio.sampleRate)};
     for (std::size_t i = 0; i < audio.interleaved.size(); ++i) {
-        mono[i / std::size_t(audio.channels)] += audio.interleaved[i] / float(audio.channels);
+        mono.samples[i / std::size_t(audio.channels)] += audio.interleaved[i] / float(audio.channels);
     }
     return mono;
 }
@@ -50,7 +63,9 @@ PlotColour heat(float level) {
 
 void run(const std::string& arrangementPath, const std::string& musicPath, const std::string& outPath) {
     const Arrangement arrangement = parseArrangement(bytes::readText(arrangementPath), arrangementPath);
-    const std::vector<float> music = readMono(musicPath);
+    const MonoMusic mono = readMono(musicPath);
+    const std::vector<float>& music = mono.samples;
+    const double sampleRate = mono.sampleRate;
     const double seconds = double(music.size()) / sampleRate;
 
     PlotCanvas canvas(width, labelHeight + waveHeight + spectrumHeight, {18, 20, 30});
@@ -129,6 +144,9 @@ int main(int argc, char** argv) {
     app.add_option("ARRANGEMENT", arrangementPath)->required();
     app.add_option("MUSIC.ogg", musicPath)->required();
     app.add_option("OUT.png", outPath)->required();
-    app.callback([&] { run(arrangementPath, musicPath, outPath); });
+    app.callback([&] {
+        cli::refuseOutputAmongInputs("OUT.png", outPath, {arrangementPath, musicPath});
+        run(arrangementPath, musicPath, outPath);
+    });
     return cli::runTool(app, argc, argv);
 }
