@@ -299,36 +299,18 @@ std::vector<rendo::DrawCommand> Scene::drawFrame(double time) {
     clear.area = drawArea();
     commands.push_back(std::move(clear));
 
+    // The items keep the walk's order: sorted nearest first, two items whose surfaces touch (a burger's
+    // stacked layers) can swap which of them a pixel at exactly equal depth shows.
     const glm::mat4 view = graph.value.transform;
-    // (view depth of the item's origin, command) of the opaque items; the others keep their order after them.
-    std::vector<std::pair<float, rendo::DrawCommand>> opaque;
-    std::vector<rendo::DrawCommand> others;
     graph.visit([&](Node* parent, Node* node) {
         DisplayListItem& item = node->value;
         // The walk reports a parent before its children, so the parent's world transform is already current.
         item.worldTransform =
             parent != nullptr ? parent->value.worldTransform * item.transform : item.transform;
         if (!item.name.empty() && item.visible) {
-            rendo::DrawCommand command = drawDisplayItem(view, item, target, time);
-            const DisplayObject& object = objects.at(item.name);
-            if (object.opaque) {
-                // The world transform is already in view space: -z is the distance along the view.
-                const float distance = -(item.worldTransform * object.modelTransform)[3].z;
-                opaque.emplace_back(distance, std::move(command));
-            } else {
-                others.push_back(std::move(command));
-            }
+            commands.push_back(drawDisplayItem(view, item, target, time));
         }
     });
-    // Stable, so items at one depth (a box and its lid on one transform) keep the walk's order between them.
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](auto const& a, auto const& b) { return a.first < b.first; });
-    for (auto& entry : opaque) {
-        commands.push_back(std::move(entry.second));
-    }
-    for (auto& command : others) {
-        commands.push_back(std::move(command));
-    }
     commands.push_back(background ? drawBackground(time) : drawSkybox());
 
     rendo::DrawCommand clearWindow;

@@ -74,9 +74,6 @@ struct DisplayObject {
     // A closed surface wound counter-clockwise seen from outside (a model file that is not double-sided):
     // its back faces are never seen, so they are culled.
     bool closed = false;
-    // Every fragment it draws is kept (no cut-out, no discard): the scene draws such objects first, nearest
-    // first, so that what they hide is rejected by depth before it is shaded.
-    bool opaque = false;
     // Where on the target its pixels can fall (a full-screen effect whose picture fills only a band of the
     // screen): it is drawn over this part alone. The whole target by default.
     rendo::TargetArea screenArea;
@@ -268,10 +265,9 @@ class Scene {
 
     // The command list of one frame, in order: a clear of the first pass's frame buffer (the only target read
     // before the chain writes it: every later pass covers its own target); one command per visible named
-    // item, the opaque ones first, nearest first by the view depth of their origin, then the others in
-    // traversal order (composing every node's world transform on the way); the background, or else the
-    // skybox, at the far plane, so that only what no item covered is shaded; a clear of the window; the post
-    // chain, without depth test. Throws before returning anything when an item names a missing object.
+    // item in traversal order (composing every node's world transform on the way); the background, or else
+    // the skybox, at the far plane, so that only what no item covered is shaded; a clear of the window; the
+    // post chain, without depth test. Throws before returning anything when an item names a missing object.
     std::vector<rendo::DrawCommand> drawFrame(double time);
 
     // Limits the whole frame to the rows [first, end) of the picture, as for a letterbox pass that blacks out

@@ -108,8 +108,6 @@ sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile c
     object.specular = description.specular;
     object.shininess = description.shininess;
     object.transparent = look.transparent;
-    // A cut-out's holes discard; everything else a model draws stays.
-    object.opaque = !look.transparent;
     return object;
 }
 

@@ -87,7 +87,6 @@ sceno::DisplayObject lit(sceno::DisplayObject object, glm::vec3 color) {
     object.diffuse = 0.8f;
     object.specular = 0.5f;
     object.shininess = 20.0f;
-    object.opaque = true;
     return object;
 }
 
