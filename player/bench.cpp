@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frame_capture.h"
+#include "frame_loop.h"
 #include "offscreen_context.h"
 #include "raw_replay.h"
 #include "scene_set.h"
@@ -19,6 +21,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::array<float, 3> clearColor{0.01f, 0.01f, 0.01f};
+// Draws of each scene timed to choose the render scale: an odd number, so the median is one of them.
+constexpr int autoScaleDraws = 5;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -29,26 +33,6 @@ double percentile(std::vector<double> times, double fraction) {
     std::sort(times.begin(), times.end());
     const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(times.size() - 1) + 0.5);
     return times[std::min(rank, times.size() - 1)];
-}
-
-// `count` music times spread evenly over the spans, each in the middle of its share.
-std::vector<double> timesIn(const std::vector<SceneSpan>& spans, int count) {
-    double total = 0.0;
-    for (const SceneSpan& span : spans) {
-        total += span.end - span.start;
-    }
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i) {
-        double along = total * (i + 0.5) / count;
-        for (const SceneSpan& span : spans) {
-            if (along <= span.end - span.start || &span == &spans.back()) {
-                times.push_back(span.start + along);
-                break;
-            }
-            along -= span.end - span.start;
-        }
-    }
-    return times;
 }
 
 struct SceneTimes {
@@ -104,22 +88,49 @@ int runBench(const BenchSettings& settings) {
     rendo::Renderer& renderer = context.getRenderer();
     const ShowFiles show;
     const orvo::SyncDevice& sync = show.sync;
-    SceneSet scenes(sceneTable(), {renderer, show.pack, sync,
-                                   sceno::scaledResolution(settings.size, settings.renderScale)});
-    capture::FrameCapture target(renderer, settings.size, settings.renderScale);
     const orvo::SyncTrack sceneTrack = sync.getTrack("scene");
-    scenes.drawEachOnce(renderer, sync, sceneTrack, target.getFrameBuffer());
+    double renderScale = settings.renderScale.scale;
+    std::optional<capture::FrameCapture> target;
+    std::optional<SceneSet> built;
+    // The scenes and their target at a scale, in place of any built before.
+    const auto buildAt = [&](double scale) {
+        if (built) {
+            built->deleteGpuObjects(renderer);
+        }
+        built.reset();
+        target.reset();
+        target.emplace(renderer, settings.size, scale);
+        built.emplace(sceneTable(),
+                      SceneInputs{renderer, show.pack, sync, sceno::scaledResolution(settings.size, scale)});
+        built->drawEachOnce(renderer, sync, sceneTrack, target->getFrameBuffer());
+        renderScale = scale;
+    };
+    buildAt(renderScale);
+    if (settings.renderScale.automatic) {
+        const RenderScaleChoice choice = chooseRenderScale(
+            [&](double scale) {
+                if (scale != renderScale) {
+                    buildAt(scale);
+                }
+                return built->timeEach(renderer, sync, sceneTrack, autoScaleDraws, target->getFrameBuffer());
+            },
+            frameBudgetMs);
+        std::printf("bench render_scale=auto chosen=%g fits=%s  # %s\n", choice.scale,
+                    choice.fits ? "yes" : "no", describeRenderScale(choice, frameBudgetMs).c_str());
+        std::fflush(stdout);
+    }
+    SceneSet& scenes = *built;
     const double startupMs = millisecondsSince(start);
 
     // Where the player starts the music: its first frame, at music time 0.
     const Clock::time_point musicStart = Clock::now();
-    target.draw({}, clearColor);
-    scenes.frame(sync.getValue(sceneTrack, 0.0), renderer, 0.0, sync, target.getFrameBuffer());
+    target->draw({}, clearColor);
+    scenes.frame(sync.getValue(sceneTrack, 0.0), renderer, 0.0, sync, target->getFrameBuffer());
     renderer.finish();
     const double firstFrameLateMs = millisecondsSince(musicStart);
 
     char scale[32];
-    std::snprintf(scale, sizeof scale, "%g", settings.renderScale);
+    std::snprintf(scale, sizeof scale, "%g", renderScale);
     const auto table = sceneTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         std::vector<SceneSpan> spans = findSceneSpans(sync, sceneTrack, table[i].code);
@@ -127,9 +138,9 @@ int runBench(const BenchSettings& settings) {
             spans.push_back({0.0, 1.0});
         }
         // One frame of each kind first, untimed, so that neither pays for a first use.
-        timeScene(renderer, scenes.scene(i), sync, target, settings.size, timesIn(spans, 2));
-        const SceneTimes times = timeScene(renderer, scenes.scene(i), sync, target, settings.size,
-                                           timesIn(spans, settings.frames));
+        timeScene(renderer, scenes.scene(i), sync, *target, settings.size, spreadOverSpans(spans, 2));
+        const SceneTimes times = timeScene(renderer, scenes.scene(i), sync, *target, settings.size,
+                                           spreadOverSpans(spans, settings.frames));
         const double median = percentile(times.engine, 0.5);
         const double raw = percentile(times.raw, 0.5);
         std::printf(

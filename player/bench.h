@@ -11,7 +11,10 @@
 // to the GL's finish, so that noise on the machine falls on both alike.
 //
 // Output on standard output, after what building the show prints (the sync device's lines, the models'
-// summaries), one line per scene and one for the whole:
+// summaries), with --render-scale auto first the scale it chose (render_scale.h: each scene timed over five
+// draws at each step until all fit the frame budget; start-up then includes that timing), then one line per
+// scene at that scale and one for the whole:
+//   bench render_scale=auto chosen=S fits=yes|no  # the choice in words
 //   bench scene=NAME size=WxH scale=S median_ms=M p90_ms=P rawgl_ms=R ratio=M/R
 //   bench startup_ms=... first_frame_late_ms=... peak_rss_mb=...
 // M and P are the median and 90th percentile of the engine frames, R the median of the replays; startup_ms
@@ -22,9 +25,11 @@
 
 #include <utility>
 
+#include "render_scale.h"
+
 struct BenchSettings {
     std::pair<int, int> size{1920, 1080};  // the window the frames stand for
-    double renderScale = 1.0;              // the scenes render at this times size
+    RenderScale renderScale;               // the scenes render at this times size (render_scale.h)
     int frames = 60;                       // per scene
 };
 

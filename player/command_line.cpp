@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -65,6 +66,16 @@ int parseFrameCount(const std::string& text) {
     static const std::regex pattern("[0-9]{1,6}");
     if (!std::regex_match(text, pattern) || std::stoi(text) < 1) {
         throw cli::UsageError("--frames '" + text + "': with --bench, a number of frames from 1 on");
+    }
+    return std::stoi(text);
+}
+
+// "--jobs N" of a video export: a whole number of workers within the largest.
+int parseJobs(const std::string& text) {
+    static const std::regex pattern("[0-9]{1,3}");
+    if (!std::regex_match(text, pattern) || std::stoi(text) < 1 || std::stoi(text) > largestExportJobs) {
+        throw cli::UsageError("--jobs '" + text + "': from 1 to " + std::to_string(largestExportJobs) +
+                              " workers");
     }
     return std::stoi(text);
 }
@@ -152,13 +163,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "over its time on the \"scene\" track at --size, timed against the same draws made with raw "
         "OpenGL, and print one 'bench scene=...' line per scene, then one of start-up time, first-frame "
         "delay and peak memory");
-    double renderScale = 1.0;
+    std::string renderScale = "1";
     auto* renderScaleOption = generalGroup->add_option(
         "--render-scale", renderScale,
-        "With the show or --bench: render the scenes at S times the window size (0.25 to 1, default 1) "
-        "and stretch the picture over the window, for machines that cannot hold the frame budget at full "
-        "size");
-    renderScaleOption->type_name("S");
+        "With the show, --edit or --bench: render the scenes at S times the window size (0.25 to 1, default "
+        "1) and stretch the picture over the window, for machines that cannot hold the frame budget at full "
+        "size; 'auto' times every scene at start-up and takes the largest of 1, 0.75, 0.5 and 0.25 at which "
+        "each fits the 41 ms budget, and says which");
+    renderScaleOption->type_name("S|auto");
     std::string showFolder;
     generalGroup
         ->add_option("--show", showFolder,
@@ -227,6 +239,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         exportGroup
             ->add_option("--to", to, "Time the frames stop before, in seconds (default: the end of the show)")
             ->type_name("SECONDS");
+    std::string jobs;
+    const int cores = usableCores();
+    auto* jobsOption =
+        exportGroup
+            ->add_option(
+                "--jobs", jobs,
+                "With --capture: N worker processes (1 to " + std::to_string(largestExportJobs) +
+                    ") draw and encode the frames at once, each a contiguous part with its share of "
+                    "the cores (LP_NUM_THREADS shared out), joined without encoding again into one "
+                    "file with the sound encoded once; 1 draws them all in one process. Default: one "
+                    "worker for every 4 cores this process may use, 1 to 8 (here " +
+                    std::to_string(cores) + " cores: " + std::to_string(defaultExportJobs(cores)) +
+                    "), as measured at 1920x1080")
+            ->type_name("N");
     captureOption->excludes(framesOption)->excludes(shotOption)->excludes(checkOption)->excludes(benchOption);
     framesOption->excludes(shotOption)->excludes(checkOption);
     shotOption->excludes(checkOption)->excludes(benchOption);
@@ -264,6 +290,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             result.mode = CommandLine::Mode::Capture;
             settings.output = ExportSettings::Output::Video;
             settings.path = capturePath;
+            settings.jobs = jobsOption->count() > 0 ? parseJobs(jobs) : defaultExportJobs(cores);
         } else if (framesOption->count() > 0) {
             result.mode = CommandLine::Mode::Frames;
             settings.output = ExportSettings::Output::Frames;
@@ -285,6 +312,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (toOption->count() > 0) {
             settings.to = to;
         }
+        if (jobsOption->count() > 0 && result.mode != CommandLine::Mode::Capture) {
+            throw cli::UsageError("--jobs goes with --capture");
+        }
         if (sourceOption->count() > 0 && result.mode != CommandLine::Mode::Edit) {
             throw cli::UsageError("--source goes with --edit");
         }
@@ -302,10 +332,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (renderScaleOption->count() > 0 && result.mode == CommandLine::Mode::Frames) {
             throw cli::UsageError("--render-scale goes with the show or --bench");
         }
-        if (!(renderScale >= 0.25 && renderScale <= 1.0)) {
-            throw cli::UsageError("--render-scale must be between 0.25 and 1");
+        if (renderScale == "auto") {
+            result.renderScale = {true, renderScaleSteps[0]};
+        } else {
+            double scale = 0.0;
+            const char* end = renderScale.data() + renderScale.size();
+            const auto parsed = std::from_chars(renderScale.data(), end, scale);
+            if (parsed.ec != std::errc() || parsed.ptr != end || !(scale >= 0.25 && scale <= 1.0)) {
+                throw cli::UsageError("--render-scale must be between 0.25 and 1, or auto");
+            }
+            result.renderScale = {false, scale};
         }
-        result.renderScale = renderScale;
         if (result.mode == CommandLine::Mode::Edit) {
             for (const CLI::Option* option : {fpsOption, toOption}) {
                 if (option->count() > 0) {

@@ -12,6 +12,7 @@
 
 #include "cli.h"
 #include "export_settings.h"
+#include "render_scale.h"
 
 // The largest frame the export modes make (8K UHD).
 inline constexpr int largestExportWidth = 7680;
@@ -32,9 +33,9 @@ struct CommandLine {
     std::string helpText;
     // For the three export modes; the defaults are those of a bare --capture.
     ExportSettings exportSettings;
-    // --render-scale, for the show and the benchmark: the scenes render at this times the drawable size
-    // (0.25 to 1).
-    double renderScale = 1.0;
+    // --render-scale, for the show, the edit mode and the benchmark: the scenes render at this times the
+    // drawable size (0.25 to 1), or at the scale that fits the machine ("auto").
+    RenderScale renderScale;
     // --size WxH and --frames N with --bench (--size is shared with the export modes, --frames there names
     // the folder of the frames).
     std::pair<int, int> benchSize{1920, 1080};

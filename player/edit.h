@@ -20,9 +20,11 @@
 #include <string>
 #include <utility>
 
+#include "render_scale.h"
+
 struct EditSettings {
     std::pair<int, int> window{1280, 720};  // the window's size at start
-    double renderScale = 1.0;
+    RenderScale renderScale;
     std::string from;        // --from POSITION as written (transport.h parsePosition); empty: the start
     std::string source;      // --source DIR; empty: the built-in sources, when the show is the build's own
     bool showGiven = false;  // started with --show DIR

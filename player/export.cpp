@@ -9,19 +9,24 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "export_progress.h"
+#include "export_workers.h"
 #include "frame_capture.h"
 #include "frame_queue.h"
+#include "joined_video_file.h"
 #include "offscreen_context.h"
 #include "ogg_reader.h"
 #include "scene_set.h"
@@ -87,34 +92,38 @@ class FrameWriter {
     virtual void finish() = 0;
 };
 
+video::VideoSettings videoSettings(const ExportSettings& settings) {
+    video::VideoSettings video;
+    video.width = settings.width;
+    video.height = settings.height;
+    video.fps = settings.fps;
+    return video;
+}
+
+// The music from `from` on; sample-exact, so the sound is aligned with the pictures well within a frame.
+video::Sound soundFrom(const DecodedAudio& music, double from) {
+    video::Sound sound;
+    sound.channels = music.channels;
+    sound.sampleRate = music.sampleRate;
+    const std::size_t skipped =
+        std::min(music.frames(), static_cast<std::size_t>(std::llround(from * music.sampleRate)));
+    sound.interleaved = music.interleaved.data() + skipped * static_cast<std::size_t>(music.channels);
+    sound.frames = music.frames() - skipped;
+    return sound;
+}
+
 class VideoWriter : public FrameWriter {
   public:
     VideoWriter(const ExportSettings& settings, const DecodedAudio& music)
         : file(settings.path, videoSettings(settings), soundFrom(music, settings.from)) {}
+    // Pictures only: one segment of a parallel export.
+    VideoWriter(const std::string& path, const video::VideoSettings& settings) : file(path, settings) {}
     void write(const capture::BottomUpImage& image, long long) override {
         file.addFrame(image.rgba.data(), video::RowOrder::BottomFirst);
     }
     void finish() override { file.finish(); }
 
   private:
-    static video::VideoSettings videoSettings(const ExportSettings& settings) {
-        video::VideoSettings video;
-        video.width = settings.width;
-        video.height = settings.height;
-        video.fps = settings.fps;
-        return video;
-    }
-    // The music from `from` on; sample-exact, so the sound is aligned with the pictures well within a frame.
-    static video::Sound soundFrom(const DecodedAudio& music, double from) {
-        video::Sound sound;
-        sound.channels = music.channels;
-        sound.sampleRate = music.sampleRate;
-        const std::size_t skipped =
-            std::min(music.frames(), static_cast<std::size_t>(std::llround(from * music.sampleRate)));
-        sound.interleaved = music.interleaved.data() + skipped * static_cast<std::size_t>(music.channels);
-        sound.frames = music.frames() - skipped;
-        return sound;
-    }
     video::VideoFile file;
 };
 
@@ -201,11 +210,12 @@ struct DrawResult {
     bool stopped = false;
 };
 
-// Draws `frames` frames from settings.from on and writes them with writer on a thread of its own; stops
-// early when a stop signal arrives. The first exception of either thread is rethrown here once both are done.
+// Draws `frames` frames of the export from its frame `first` on and writes them with writer on a thread of
+// its own, calling frameDone (when given) with the count handed over so far; stops early when a stop signal
+// arrives. The first exception of either thread is rethrown here once both are done.
 DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo::SyncDevice& sync,
-                      ShowTimes& times, const ExportSettings& settings, long long frames, FrameWriter& writer,
-                      ExportProgress* progress) {
+                      ShowTimes& times, const ExportSettings& settings, long long first, long long frames,
+                      FrameWriter& writer, const std::function<void(long long)>& frameDone) {
     capture::FrameCapture frameCapture(renderer, {settings.width, settings.height});
     FrameQueue<capture::BottomUpImage> queue(queuedFrames);
     // Pictures written, back to the drawing side to be filled again: a 1080p frame is 8 MB that would
@@ -238,8 +248,8 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo
                 return false;
             }
             ++handedOver;
-            if (progress != nullptr) {
-                progress->frameDone(handedOver);
+            if (frameDone) {
+                frameDone(handedOver);
             }
             return true;
         };
@@ -249,7 +259,9 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo
                 result.stopped = true;
                 break;
             }
-            const double time = settings.from + static_cast<double>(frame) / settings.fps;
+            // The same sum as for the whole export in one piece, so that each frame's time is the same to the
+            // bit.
+            const double time = settings.from + static_cast<double>(first + frame) / settings.fps;
             capture::SnapshotSettings draw;
             draw.time = time;
             draw.clearColor = {clearLevel, clearLevel, clearLevel};
@@ -331,6 +343,139 @@ int shoot(const ExportSettings& settings, const ShowFiles& files, ShowTimes& tim
     return 0;
 }
 
+ProgressSettings progressOf(const ExportSettings& settings, long long frames) {
+    ProgressSettings shown;
+    shown.frames = frames;
+    shown.fps = settings.fps;
+    shown.width = settings.width;
+    shown.height = settings.height;
+    shown.terminal = isTerminal(stderr);
+    return shown;
+}
+
+// The segments' files of a parallel export, beside the video and named after it; removed, with what a
+// worker left under its temporary name, when the export is done or has failed.
+class SegmentFiles {
+  public:
+    SegmentFiles(const std::string& path, int count) {
+        for (int segment = 0; segment < count; ++segment) {
+            paths.push_back(path + ".segment-" + std::to_string(segment) + ".mp4");
+        }
+    }
+    ~SegmentFiles() {
+        for (const std::string& path : paths) {
+            std::remove(path.c_str());
+            std::remove((path + ".partial").c_str());
+        }
+    }
+    SegmentFiles(const SegmentFiles&) = delete;
+    SegmentFiles& operator=(const SegmentFiles&) = delete;
+
+    std::vector<std::string> paths;
+};
+
+// Worker `worker` of `jobs` draws frames [first, first + count) of the export into a file of pictures only,
+// with its share of the GL's threads and of the encoder's; 0 when all were written, 1 when a stop signal
+// ended it early (nothing is left when it came before the first frame).
+int drawSegment(const ExportSettings& settings, const ShowFiles& files, ShowTimes& times, long long first,
+                long long count, const std::string& path, int glThreads, int encoderThreads,
+                WorkerLink& link) {
+    // Read by llvmpipe once, when this process makes its first GL context below.
+    ::setenv("LP_NUM_THREADS", std::to_string(glThreads).c_str(), 1);
+    video::VideoSettings video = videoSettings(settings);
+    video.encoderThreads = encoderThreads;
+    VideoWriter writer(path, video);
+    orvo::OffscreenContext context;
+    rendo::Renderer& renderer = context.getRenderer();
+    OffscreenShow show(renderer, files, {settings.width, settings.height});
+    const DrawResult result = drawFrames(renderer, show, files.sync, times, settings, first, count, writer,
+                                         [&](long long) { link.frameDone(); });
+    if (result.stopped && result.written == 0) {
+        return 1;
+    }
+    writer.finish();
+    return result.stopped ? 1 : 0;
+}
+
+// The GL's threads to share out among the workers: as many as llvmpipe would take in one process
+// (LP_NUM_THREADS when it is set, else a thread a core).
+int glThreadsToShare() {
+    const char* given = std::getenv("LP_NUM_THREADS");
+    if (given != nullptr) {
+        char* end = nullptr;
+        const long threads = std::strtol(given, &end, 10);
+        if (end != given && *end == '\0' && threads > 0) {
+            return static_cast<int>(std::min<long>(threads, 1024));
+        }
+    }
+    return usableCores();
+}
+
+// `total` shared out among `parts`: as even as whole numbers go, the larger shares first, at least 1 each.
+int shareOf(int total, int parts, int part) {
+    return std::max(1, total / parts + (part < total % parts ? 1 : 0));
+}
+
+// The export split into settings.jobs contiguous segments, each drawn and encoded by a worker process of
+// its own, then joined in order into the video with the sound encoded once. On a stop the video holds the
+// frames from the first on up to the first frame not done, so that it stays in time with its sound.
+int exportInParallel(const ExportSettings& settings, const ShowFiles& files, ShowTimes& times,
+                     long long frames) {
+    const int jobs = static_cast<int>(std::min<long long>(settings.jobs, frames));
+    // Made first, so that a path that cannot be written fails before any worker starts.
+    video::JoinedVideoFile joined(settings.path, videoSettings(settings),
+                                  soundFrom(times.music(), settings.from));
+    const SegmentFiles segments(settings.path, jobs);
+    const auto firstOf = [&](int segment) { return frames * segment / jobs; };
+    const int glThreads = glThreadsToShare();
+    const int encoderThreads = video::VideoSettings{}.encoderThreads;
+
+    // Before the workers exist, so that they have the handlers too.
+    const StopSignals signals;
+    ExportProgress progress(progressOf(settings, frames));
+    const std::vector<WorkerOutcome> outcomes = runWorkers(
+        jobs,
+        [&](int worker, WorkerLink& link) {
+            return drawSegment(settings, files, times, firstOf(worker), firstOf(worker + 1) - firstOf(worker),
+                               segments.paths[static_cast<std::size_t>(worker)],
+                               shareOf(glThreads, jobs, worker), shareOf(encoderThreads, jobs, worker), link);
+        },
+        [&](long long done) { progress.frameDone(done); }, stopSignal);
+
+    bool stopped = false;
+    for (const WorkerOutcome& outcome : outcomes) {
+        if (outcome.end == WorkerOutcome::End::Failed) {
+            throw std::runtime_error(outcome.message);
+        }
+        stopped = stopped || outcome.end == WorkerOutcome::End::Stopped;
+    }
+    // The segments in order up to the first one that was stopped, that one included when it holds frames.
+    std::vector<std::string> done;
+    for (int segment = 0; segment < jobs; ++segment) {
+        const std::string& path = segments.paths[static_cast<std::size_t>(segment)];
+        if (!std::filesystem::exists(path)) {
+            break;
+        }
+        done.push_back(path);
+        if (outcomes[static_cast<std::size_t>(segment)].end != WorkerOutcome::End::Finished) {
+            break;
+        }
+    }
+    if (done.empty()) {
+        std::fprintf(stderr, "quillfen: stopped before the first frame; nothing was written\n");
+        return 1;
+    }
+    const long long written = joined.join(done);
+    joined.finish();
+    progress.summary(settings.path, written);
+    if (stopped) {
+        std::fprintf(stderr, "quillfen: stopped after %lld of %lld frames; %s holds the frames done\n",
+                     written, frames, settings.path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int runExport(const ExportSettings& settings) {
@@ -341,6 +486,9 @@ int runExport(const ExportSettings& settings) {
     if (settings.output == ExportSettings::Output::Shot) {
         return shoot(settings, files, times);
     }
+    if (settings.output == ExportSettings::Output::Video && std::min<long long>(settings.jobs, frames) > 1) {
+        return exportInParallel(settings, files, times, frames);
+    }
     // Made first, so that a path that cannot be written fails before the long build of the scenes.
     std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
     const StopSignals signals;
@@ -348,14 +496,9 @@ int runExport(const ExportSettings& settings) {
     rendo::Renderer& renderer = context.getRenderer();
     OffscreenShow show(renderer, files, {settings.width, settings.height});
 
-    ProgressSettings shown;
-    shown.frames = frames;
-    shown.fps = settings.fps;
-    shown.width = settings.width;
-    shown.height = settings.height;
-    shown.terminal = isTerminal(stderr);
-    ExportProgress progress(shown);
-    const DrawResult result = drawFrames(renderer, show, sync, times, settings, frames, *writer, &progress);
+    ExportProgress progress(progressOf(settings, frames));
+    const DrawResult result = drawFrames(renderer, show, sync, times, settings, 0, frames, *writer,
+                                         [&](long long done) { progress.frameDone(done); });
     if (result.stopped && result.written == 0) {
         std::fprintf(stderr, "quillfen: stopped before the first frame; nothing was written\n");
         return 1;
@@ -396,7 +539,7 @@ ExportRates measureExport(const ExportSettings& settings, long long frames) {
     renderOnly(warmUp);
     {
         std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
-        drawFrames(renderer, show, sync, times, settings, warmUp, *writer, nullptr);
+        drawFrames(renderer, show, sync, times, settings, 0, warmUp, *writer, {});
     }
     // Turn and turn about, so that a change in the machine's load (other work on it) weighs on both alike.
     constexpr int rounds = 4;
@@ -409,7 +552,7 @@ ExportRates measureExport(const ExportSettings& settings, long long frames) {
         // cost, and must not run on into the next round's rendering.
         const Clock::time_point captureStart = Clock::now();
         std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
-        drawFrames(renderer, show, sync, times, settings, rates.frames, *writer, nullptr);
+        drawFrames(renderer, show, sync, times, settings, 0, rates.frames, *writer, {});
         writer->finish();
         rendering += captureStart - renderStart;
         capturing += Clock::now() - captureStart;

@@ -9,15 +9,24 @@
 // is read back double-buffered (capture::FrameCapture's stream) while the next one draws, and a thread of
 // its own encodes and writes the pictures, fed through a short queue.
 //
+// A video with settings.jobs above 1 is drawn by that many worker processes at once (export_workers.h), each
+// a contiguous segment of the frames into a file of pictures only beside the video, with its share of
+// llvmpipe's threads and of the encoder's; the parent then joins the segments in order without encoding them
+// again and encodes the music once for the whole (video::JoinedVideoFile), and removes them. The progress is
+// the frames of all the workers together; a stop keeps the segments from the first on up to the first frame
+// not done, so the file stays in time with its sound.
+//
 // Call order: runExport once, from main, with no orvo::Display in existence (the offscreen context owns
-// SDL video meanwhile). It prints the sync device's two lines and the models' summaries on standard output,
-// as the show does, and the progress and a summary line on standard error (export_progress.h).
+// SDL video meanwhile) and no thread but main's (the workers are forked). It prints the sync device's two
+// lines and the models' summaries on standard output, as the show does, and the progress and a summary line
+// on standard error (export_progress.h).
 //
 // Results and errors: returns 0 when every frame was written; 1 when SIGINT or SIGTERM stopped it (the
 // frames done are then a complete file, a video playable as far as it goes, and a line on standard error
 // says so). Everything else throws before the file's name exists: "cannot write PATH: " + the system's
 // reason, "--from S is at or past the end of the show (E s)", and what the assets, the GL and the encoder
-// throw; a video's temporary file is removed then.
+// throw (in a worker too: its message is thrown here once every worker has ended); a video's temporary file
+// and its segments are removed then.
 #pragma once
 
 #include "export_settings.h"

@@ -23,4 +23,18 @@ struct ExportSettings {
     // The time the frames stop before; none: the show's end (the "scene" track's end code, or the end of
     // the music if the track has none).
     std::optional<double> to;
+    // Workers that draw and encode a video at once, each its own contiguous part of the frames in a process
+    // of its own, joined without encoding again (export.h). 1: one process draws every frame. The command
+    // line gives a video defaultExportJobs(usableCores()) unless told otherwise.
+    int jobs = 1;
 };
+
+// The most workers an export takes: each holds the whole show (about 0.5 GB at 1080p).
+inline constexpr int largestExportJobs = 16;
+
+// The cores this process may run on (its CPU affinity, as taskset sets it), at least 1.
+int usableCores();
+// One worker for every four cores, from 1 to 8: on 16 cores at 1920x1080, four workers of four llvmpipe
+// threads each were the fastest, 1.4 to 3 times as fast as one process and faster than two; eight were no
+// faster, and each worker holds the whole show.
+int defaultExportJobs(int cores);

@@ -64,7 +64,7 @@ void enterShowFolder(const std::string& folder) {
 }
 
 // The show fullscreen, or in a desktop window of `window`'s size whose picture follows the window's size.
-int play(double renderScale, std::optional<std::pair<int, int>> window) {
+int play(RenderScale renderScale, std::optional<std::pair<int, int>> window) {
     const bool fullscreen = !window;
     if (fullscreen) {
         // Asked for before SDL exists; some video drivers only honour it once a window is there (checked

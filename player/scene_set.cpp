@@ -1,5 +1,7 @@
 #include "scene_set.h"
 
+#include <chrono>
+
 #include <malloc.h>
 
 namespace {
@@ -70,6 +72,29 @@ void SceneSet::drawEachOnce(rendo::Renderer& renderer, orvo::SyncDevice const& s
         scenes[i].show(renderer, spans.empty() ? 0.0 : spans.front().start, sync, windowTarget);
     }
     renderer.finish();
+}
+
+std::vector<SceneDrawTime> SceneSet::timeEach(rendo::Renderer& renderer, orvo::SyncDevice const& sync,
+                                              orvo::SyncTrack const& sceneTrack, int draws,
+                                              rendo::FrameBuffer windowTarget) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<SceneDrawTime> result;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::vector<SceneSpan> spans = findSceneSpans(sync, sceneTrack, table[i].code);
+        if (spans.empty()) {
+            spans.push_back({0.0, 1.0});
+        }
+        std::vector<double> times;
+        for (const double seconds : spreadOverSpans(spans, draws)) {
+            renderer.finish();
+            const Clock::time_point start = Clock::now();
+            scenes[i].show(renderer, seconds, sync, windowTarget);
+            renderer.finish();
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        result.push_back({std::string(table[i].name), medianMs(times)});
+    }
+    return result;
 }
 
 sceno::Scene* SceneSet::update(float code, rendo::Renderer& renderer, double seconds,

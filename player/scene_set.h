@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "render_scale.h"
 #include "scene_table.h"
 
 class SceneSet {
@@ -41,6 +42,13 @@ class SceneSet {
     // follow are the same as without this.
     void drawEachOnce(rendo::Renderer& renderer, orvo::SyncDevice const& sync,
                       orvo::SyncTrack const& sceneTrack, rendo::FrameBuffer windowTarget = {});
+
+    // Times every scene: `draws` draws of each (an update and a draw, the GL waited for before and after),
+    // at music times spread over its spans on sceneTrack, into windowTarget as drawEachOnce does. Returns
+    // each scene's median in table order.
+    std::vector<SceneDrawTime> timeEach(rendo::Renderer& renderer, orvo::SyncDevice const& sync,
+                                        orvo::SyncTrack const& sceneTrack, int draws,
+                                        rendo::FrameBuffer windowTarget = {});
 
     // Deletes, through renderer, every GL object of every scene (BuiltScene::deleteGpuObjects), in the
     // reverse order of building, then waits for the GL and returns the memory they held to the system.

@@ -1,7 +1,9 @@
 #include "timeline.h"
 
+#include <cstdio>
 #include <stdexcept>
 
+#include "frame_loop.h"
 #include "show_clock.h"
 
 ShowTimeline::LoadedMusic::LoadedMusic(const std::string& path) {
@@ -9,17 +11,31 @@ ShowTimeline::LoadedMusic::LoadedMusic(const std::string& path) {
     mixer.loadMusic(path.c_str());
 }
 
-ShowTimeline::ShowTimeline(orvo::Display& display, double renderScale)
+ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale)
     : layout(readShowLayout()),
       sync(layout.trackBase()),
       music(layout.music()),
       pack(std::make_unique<pack::Packfile>(layout.pack())),
-      renderScale(renderScale),
+      renderScale(scale.scale),
       resolution(sceno::scaledResolution(display.getResolution(), renderScale)) {
-    scenes =
-        std::make_unique<SceneSet>(sceneTable(), SceneInputs{*display.getContext(), *pack, sync, resolution});
+    rendo::Renderer& renderer = *display.getContext();
+    scenes = std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *pack, sync, resolution});
     sceneTrack = sync.getTrack("scene");
-    scenes->drawEachOnce(*display.getContext(), sync, sceneTrack);
+    scenes->drawEachOnce(renderer, sync, sceneTrack);
+    if (scale.automatic) {
+        // Five draws a scene: an odd count, so that the median is one of them.
+        const RenderScaleChoice choice = chooseRenderScale(
+            [&](double step) {
+                if (step != renderScale) {
+                    renderScale = step;
+                    resize(renderer, display.getResolution());
+                }
+                return scenes->timeEach(renderer, sync, sceneTrack, 5);
+            },
+            frameBudgetMs);
+        std::printf("quillfen: %s\n", describeRenderScale(choice, frameBudgetMs).c_str());
+        std::fflush(stdout);
+    }
     // Only now: loading must not eat into the timeline.
     music.mixer.playMusic();
 }

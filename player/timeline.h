@@ -17,14 +17,18 @@
 #include "display.h"
 #include "mixer.h"
 #include "packfile.h"
+#include "render_scale.h"
 #include "scene_set.h"
 #include "show_layout.h"
 #include "syncdevice.h"
 
 class ShowTimeline {
   public:
-    // renderScale (0.25 to 1) scales the size the scenes render at; their last pass fills the window.
-    explicit ShowTimeline(orvo::Display& display, double renderScale = 1.0);
+    // The render scale (0.25 to 1) scales the size the scenes render at; their last pass fills the window.
+    // An automatic one is chosen after the scenes are drawn once (render_scale.h): each scene is timed over
+    // five draws into the window's back buffer, and built again at the next step down while one does not fit
+    // the frame budget; the choice is printed as one line on standard output before the music starts.
+    explicit ShowTimeline(orvo::Display& display, RenderScale renderScale = {});
 
     // One frame after the clear: reads the music position once, turns it into a row, reads the "scene" track
     // there and updates and draws the scene of that code. Returns false for the end code, before anything is

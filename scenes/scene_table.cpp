@@ -128,3 +128,22 @@ SceneContent showContent(std::span<const SceneRow> table) {
     }
     return show;
 }
+
+std::vector<double> spreadOverSpans(std::vector<SceneSpan> const& spans, int count) {
+    double total = 0.0;
+    for (const SceneSpan& span : spans) {
+        total += span.end - span.start;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        double along = total * (i + 0.5) / count;
+        for (const SceneSpan& span : spans) {
+            if (along <= span.end - span.start || &span == &spans.back()) {
+                times.push_back(span.start + along);
+                break;
+            }
+            along -= span.end - span.start;
+        }
+    }
+    return times;
+}

@@ -100,6 +100,10 @@ inline constexpr int sceneRowsSearched = int(20 * showclock::beatsPerMinute) * s
 std::vector<SceneSpan> findSceneSpans(orvo::SyncDevice const& sync, orvo::SyncTrack const& sceneTrack,
                                       float code, int rows = sceneRowsSearched);
 
+// `count` music times spread evenly over the spans, each in the middle of its share: the frames a benchmark
+// or a timing draws of a scene. The spans must not be empty.
+std::vector<double> spreadOverSpans(std::vector<SceneSpan> const& spans, int count);
+
 // Everything the show reads, each once: the union of every row's content plus the "scene" track, in table
 // order. Throws std::logic_error when two scenes declare one pack entry at different sizes or roles.
 SceneContent showContent(std::span<const SceneRow> table);

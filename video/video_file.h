@@ -3,7 +3,9 @@
 //
 // It only encodes and writes: the frames come from elsewhere (the frame capture), as RGBA rows, either way
 // up. The sound is given whole at the start and is cut to the pictures: a file of n frames at fps frames a
-// second holds n / fps seconds of it, sample 0 with frame 0, and silence past the sound's end.
+// second holds n / fps seconds of it, sample 0 with frame 0, and silence past the sound's end. A file made
+// without sound holds the pictures only: a segment of a longer video, to be joined to the others by
+// JoinedVideoFile (joined_video_file.h), which encodes the sound once for the whole.
 //
 // The file is written under a temporary name in the same folder (the path with ".partial" added) and only
 // renamed to its path by finish, so a file at the path is always complete; a VideoFile destroyed before
@@ -60,6 +62,8 @@ bool isVideoPath(const std::string& path);
 class VideoFile {
   public:
     VideoFile(const std::string& path, const VideoSettings& settings, const Sound& sound);
+    // Pictures only (settings.soundBitRate unused).
+    VideoFile(const std::string& path, const VideoSettings& settings);
     ~VideoFile();
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;

@@ -3,9 +3,9 @@
 # corpora with files from the project's writers and runs them all at once for a bounded time. Fails when a
 # fuzzer finds a crash, a sanitizer report or a broken invariant; the input that did it is left in BUILD as
 # crash-*. Each target's corpus lives in the repository (tests/fuzz/corpus/TARGET), so each run starts where
-# the last stopped. The track and pack runs merge back into theirs the inputs that reach code the corpus did
-# not (libFuzzer's -merge=1): commit what they added. The other targets only read theirs and merge into
-# BUILD/merged/TARGET, so a test run leaves the working tree as it was; copy from there to grow a corpus.
+# the last stopped. Every target only reads its corpus there and merges it with what the run found into
+# BUILD/merged/TARGET (libFuzzer's -merge=1: the inputs that reach code the others do not), so a test run
+# leaves the working tree as it was; copy from there into the repository to grow a corpus.
 # Assimp's own crashes and memory blow-ups on malformed glTF (a null read or a huge allocation inside
 # libassimp) are printed but do not fail the run: they are the library's, not the loader's.
 # Usage: run_fuzzers.sh SOURCE_DIR BUILD_DIR [SECONDS]
@@ -52,12 +52,9 @@ status=0
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then
-    case $target in
-      track | pack) into=$corpus/$target ;;
-      *) into=$build/merged/$target ;;
-    esac
+    into=$build/merged/$target
     before=$(ls "$corpus/$target" | wc -l)
-    if [[ $into != "$corpus/$target" ]]; then cp "$corpus/$target"/* "$into"/ 2>/dev/null || true; fi
+    cp "$corpus/$target"/* "$into"/ 2>/dev/null || true
     "$build/${target}_fuzzer" -merge=1 "$into" "$build/found/$target" "$build/seeds/$target" \
       >"$build/$target-merge.log" 2>&1 || { tail -n 20 "$build/$target-merge.log"; status=1; }
     runs=$(grep -m1 -E 'stat::number_of_executed_units' "$build/$target.log" | awk '{print $2}')

@@ -46,4 +46,31 @@ TEST(Bench, PrintsALinePerSceneThenStartUpAndMemory) {
     EXPECT_GT(std::stoi(match[3].str()), 0);
 }
 
+// With --render-scale auto the benchmark says first which scale it chose, then times every scene at it.
+// The choice itself depends on the machine's speed; its line and the scale the scenes report agree.
+TEST(Bench, ChoosesTheRenderScaleThatFitsAndSaysWhich) {
+    ShowFolder folder("bench-auto");
+    testsupport::Process process({std::string(QUILLFEN_BINARY_DIR) + "/quillfen", "--bench", "--size",
+                                  "64x36", "--render-scale", "auto", "--frames", "1"},
+                                 {"SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2"}, folder.string());
+    ASSERT_EQ(process.wait(120000), 0) << process.standardError();
+    std::vector<std::string> lines;
+    std::istringstream output(process.standardOutput());
+    for (std::string line; std::getline(output, line);) {
+        if (line.rfind("bench ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), sceneTable().size() + 2) << process.standardOutput();
+    std::smatch match;
+    ASSERT_TRUE(
+        std::regex_match(lines[0], match,
+                         std::regex("bench render_scale=auto chosen=(1|0.75|0.5|0.25) fits=(yes|no)  # "
+                                    "render scale [0-9.]+ \\(auto\\): .*")))
+        << lines[0];
+    for (std::size_t i = 1; i <= sceneTable().size(); ++i) {
+        EXPECT_NE(lines[i].find(" scale=" + match[1].str() + " "), std::string::npos) << lines[i];
+    }
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ TEST(CommandLine, EachModeHasItsOption) {
         const CommandLine line = parse({help});
         EXPECT_EQ(line.mode, CommandLine::Mode::Help);
         for (const char* option : {"--check-assets", "--capture", "--frames", "--shot", "--size", "--fps",
-                                   "--from", "--to", "--bench", "--render-scale"}) {
+                                   "--from", "--to", "--jobs", "--bench", "--render-scale"}) {
             EXPECT_NE(line.helpText.find(option), std::string::npos) << option << "\n" << line.helpText;
         }
         // Grouped by mode, in this order, and without CLI11's own notes on what excludes what.
@@ -45,16 +45,18 @@ TEST(CommandLine, EachModeHasItsOption) {
 TEST(CommandLine, TheBenchmarkAndTheRenderScaleTakeTheirValues) {
     const CommandLine defaults = parse({"--bench"});
     EXPECT_EQ(defaults.benchSize, std::make_pair(1920, 1080));
-    EXPECT_EQ(defaults.renderScale, 1.0);
+    EXPECT_EQ(defaults.renderScale, (RenderScale{false, 1.0}));
     EXPECT_EQ(defaults.benchFrames, 60);
     const CommandLine bench =
         parse({"--bench", "--size", "640x360", "--render-scale", "0.5", "--frames", "7"});
     EXPECT_EQ(bench.benchSize, std::make_pair(640, 360));
-    EXPECT_EQ(bench.renderScale, 0.5);
+    EXPECT_EQ(bench.renderScale, (RenderScale{false, 0.5}));
     EXPECT_EQ(bench.benchFrames, 7);
     const CommandLine play = parse({"--render-scale", "0.25"});
     EXPECT_EQ(play.mode, CommandLine::Mode::Play);
-    EXPECT_EQ(play.renderScale, 0.25);
+    EXPECT_EQ(play.renderScale, (RenderScale{false, 0.25}));
+    EXPECT_EQ(parse({"--render-scale", "auto"}).renderScale, (RenderScale{true, 1.0}));
+    EXPECT_EQ(parse({"--bench", "--render-scale", "auto"}).renderScale, (RenderScale{true, 1.0}));
 }
 
 TEST(CommandLine, ExportModesTakeTheirSettingsWithDocumentedDefaults) {
@@ -67,6 +69,9 @@ TEST(CommandLine, ExportModesTakeTheirSettingsWithDocumentedDefaults) {
     EXPECT_EQ(capture.exportSettings.fps, 60);
     EXPECT_EQ(capture.exportSettings.from, 0.0);
     EXPECT_FALSE(capture.exportSettings.to.has_value());
+    EXPECT_EQ(capture.exportSettings.jobs, defaultExportJobs(usableCores()));
+    EXPECT_EQ(parse({"--capture", "show.mp4", "--jobs", "16"}).exportSettings.jobs, 16);
+    EXPECT_EQ(parse({"--capture", "show.mp4", "--jobs", "1"}).exportSettings.jobs, 1);
 
     const CommandLine frames =
         parse({"--frames", "out", "--size", "641x361", "--fps", "240", "--from", "1.5", "--to", "2"});
@@ -120,7 +125,7 @@ TEST(CommandLine, TheWindowAndTheEditModeTakeTheirValues) {
     EXPECT_EQ(tuned.window, std::make_optional(std::make_pair(640, 360)));
     EXPECT_EQ(tuned.editFrom, "drop_1");
     EXPECT_EQ(tuned.sourceFolder, "mine");
-    EXPECT_EQ(tuned.renderScale, 0.5);
+    EXPECT_EQ(tuned.renderScale, (RenderScale{false, 0.5}));
     const CommandLine windowed = parse({"--window", "800x450"});
     EXPECT_EQ(windowed.mode, CommandLine::Mode::Play);
     EXPECT_EQ(windowed.window, std::make_optional(std::make_pair(800, 450)));
@@ -149,6 +154,14 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         {"--capture", "show.mp4", "--from", "-1"},
         {"--capture", "show.mp4", "--frames", "out"},
         {"--capture", "show.mp4", "--check-assets"},
+        {"--capture", "show.mp4", "--jobs", "0"},
+        {"--capture", "show.mp4", "--jobs", "17"},
+        {"--capture", "show.mp4", "--jobs", "two"},
+        {"--capture", "show.mp4", "--jobs", "-2"},
+        {"--capture", "show.mp4", "--jobs"},
+        {"--frames", "out", "--jobs", "2"},
+        {"--shot", "1", "room.png", "--jobs", "2"},
+        {"--jobs", "2"},
         {"--capture"},
         {"--shot", "1", "room.jpg"},
         {"--shot", "soon", "room.png"},
@@ -175,6 +188,8 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         {"--bench", "--capture", "show.mp4"},
         {"--render-scale", "0.2"},
         {"--bench", "--render-scale", "1.5"},
+        {"--render-scale", "fast"},
+        {"--render-scale", "0.5x"},
         {"--check-assets", "--render-scale", "0.5"},
         {"--capture", "show.mp4", "--render-scale", "0.5"},
         {"--show"},

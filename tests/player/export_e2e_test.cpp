@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -154,6 +155,139 @@ TEST(CaptureStopped, BySigintLeavesAPlayableFileOfTheFramesDone) {
     EXPECT_FALSE(fs::exists(file.string() + ".partial"));
 }
 
+// Each stream's end in seconds as its packets say (the last one's time and length), "video" and "audio", and
+// the pictures decoded: any container, whatever it records of its streams' lengths.
+std::map<std::string, double> streamEnds(const fs::path& path) {
+    const std::string output = testsupport::runCommand(
+        "ffprobe -v error -show_entries packet=codec_type,pts_time,duration_time -of csv=p=0 '" +
+        path.string() + "'");
+    std::map<std::string, double> ends;
+    std::istringstream text(output);
+    std::string line;
+    while (std::getline(text, line)) {
+        std::istringstream fields(line);
+        std::string type;
+        std::string time;
+        std::string length;
+        if (std::getline(fields, type, ',') && std::getline(fields, time, ',') &&
+            std::getline(fields, length)) {
+            ends[type] = std::max(ends[type], std::stod(time) + std::stod(length));
+        }
+    }
+    return ends;
+}
+
+std::string decodedSound(const fs::path& path) {
+    return testsupport::runCommand("ffmpeg -v error -i '" + path.string() + "' -map 0:a -f s16le - | md5sum");
+}
+
+// The lowest of the frames' PSNR in dB between two videos' pictures, frame by frame ("inf" when equal).
+double lowestPsnr(const fs::path& first, const fs::path& second) {
+    const std::string output = testsupport::runCommand(
+        "ffmpeg -v error -i '" + first.string() + "' -i '" + second.string() +
+        "' -lavfi '[0:v][1:v]psnr=stats_file=-' -f null - | sed 's/.*psnr_avg:\\([^ ]*\\).*/\\1/'");
+    std::istringstream values(output);
+    double lowest = 1000.0;
+    std::string value;
+    while (values >> value) {
+        lowest = std::min(lowest, value == "inf" ? 1000.0 : std::stod(value));
+    }
+    return lowest;
+}
+
+class ParallelCapture : public testing::TestWithParam<ContainerCase> {};
+
+// Three workers and one give the same file but for the encoder's choices inside each segment: the same
+// frames and sound, each stream as long to the millisecond, the sound the same samples, and every picture
+// the one-process export's within x264's own variation (a frame out of place would be far below it).
+TEST_P(ParallelCapture, GivesTheFramesAndTheSoundOfOneProcess) {
+    ShowFolder folder(std::string("parallel-") + GetParam().soundCodec);
+    std::map<std::string, fs::path> files;
+    for (const char* jobs : {"1", "3"}) {
+        files[jobs] = fs::path(folder.string()) / (std::string("jobs") + jobs + "-" + GetParam().file);
+        std::string error;
+        ASSERT_EQ(runPlayer(folder,
+                            {"--capture", files[jobs].filename().string(), "--size", "320x180", "--fps", "30",
+                             "--from", "1", "--to", "3", "--jobs", jobs},
+                            &error),
+                  0)
+            << error;
+        EXPECT_NE(error.find(files[jobs].filename().string() + ": 60 frames, 2.00 s, 320x180"),
+                  std::string::npos)
+            << error;
+    }
+    std::map<std::string, std::map<std::string, double>> ends;
+    for (const auto& [jobs, file] : files) {
+        SCOPED_TRACE(jobs + " jobs");
+        const auto found = probe(file);
+        EXPECT_EQ(found.count("video.frames") ? found.at("video.frames") : "", "60");
+        EXPECT_EQ(found.count("audio.codec") ? found.at("audio.codec") : "", GetParam().soundCodec);
+        ends[jobs] = streamEnds(file);
+        for (const char* stream : {"video", "audio"}) {
+            // Matroska keeps its times in whole milliseconds.
+            EXPECT_NEAR(ends[jobs][stream], 2.0, 0.0011) << stream;
+        }
+    }
+    for (const char* stream : {"video", "audio"}) {
+        EXPECT_NEAR(ends["3"][stream], ends["1"][stream], 0.0005) << stream;
+    }
+    EXPECT_EQ(decodedSound(files["3"]), decodedSound(files["1"]));
+    EXPECT_GT(lowestPsnr(files["1"], files["3"]), 35.0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.string())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left.size(), 3u) << "assets and the two videos, no segment: " << testing::PrintToString(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, ParallelCapture,
+                         testing::Values(ContainerCase{"show.mp4", "aac"}, ContainerCase{"show.mkv", "flac"}),
+                         [](const auto& info) { return std::string(info.param.soundCodec); });
+
+// Stopped, a parallel capture keeps the frames from the first on, as many as its line says, with their sound.
+TEST(CaptureStopped, InParallelLeavesAPlayableFileOfTheFramesDoneInOrder) {
+    ShowFolder folder("parallel-stopped");
+    Process process({player, "--capture", "show.mp4", "--size", "320x180", "--jobs", "3"}, noDisplay,
+                    folder.string());
+    for (int attempt = 0; attempt < 1200 && process.running(); ++attempt) {
+        if (process.standardError().find("frames") != std::string::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(process.running()) << process.standardError();
+    ::kill(process.pid(), SIGINT);
+    EXPECT_EQ(process.wait(60000), 1) << process.standardError();
+    const std::string error = process.standardError();
+    long long kept = 0;
+    const std::size_t said = error.find("quillfen: stopped after ");
+    ASSERT_NE(said, std::string::npos) << error;
+    kept = std::stoll(error.substr(said + std::string("quillfen: stopped after ").size()));
+    const fs::path file = fs::path(folder.string()) / "show.mp4";
+    const auto found = probe(file);
+    ASSERT_TRUE(found.count("video.frames")) << error;
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(std::stoll(found.at("video.frames")), kept);
+    const auto ends = streamEnds(file);
+    EXPECT_NEAR(ends.count("video") ? ends.at("video") : 0.0, kept / 60.0, 0.0005);
+    EXPECT_NEAR(ends.count("audio") ? ends.at("audio") : 0.0, kept / 60.0, 1024.0 / 44100);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.string())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left.size(), 2u) << "assets and the video: " << testing::PrintToString(left);
+    // The first frames of the show, in order: those of one process that stops where this one's file does.
+    std::string oneError;
+    ASSERT_EQ(runPlayer(folder,
+                        {"--capture", "first.mp4", "--size", "320x180", "--to",
+                         std::to_string((kept - 0.5) / 60.0), "--jobs", "1"},
+                        &oneError),
+              0)
+        << oneError;
+    EXPECT_EQ(probe(fs::path(folder.string()) / "first.mp4").at("video.frames"), std::to_string(kept));
+    EXPECT_GT(lowestPsnr(fs::path(folder.string()) / "first.mp4", file), 35.0);
+}
+
 TEST(Frames, OfTheSameTimesAreTheSameBytes) {
     ShowFolder folder("frames-twice");
     for (const char* run : {"first", "second"}) {
@@ -259,7 +393,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"unwritable_video", {"--capture", "missing/show.mp4"}, "video: cannot write missing/"},
         BadRun{"unwritable_shot", {"--shot", "1", "missing/shot.png"}, "cannot write missing/"},
         BadRun{"bad_extension", {"--capture", "show.avi"}, "--capture show.avi: unknown extension"},
-        BadRun{"odd_size", {"--capture", "show.mp4", "--size", "321x180"}, "--size 321x180"}),
+        BadRun{"odd_size", {"--capture", "show.mp4", "--size", "321x180"}, "--size 321x180"},
+        BadRun{"no_jobs", {"--capture", "show.mp4", "--jobs", "0"}, "--jobs '0': from 1 to 16"},
+        BadRun{"jobs_of_frames", {"--frames", "out", "--jobs", "2"}, "--jobs goes with --capture"},
+        BadRun{"unwritable_parallel",
+               {"--capture", "missing/show.mp4", "--jobs", "3"},
+               "video: cannot write missing/"},
+        BadRun{"parallel_past_the_end",
+               {"--capture", "show.mp4", "--from", "1000", "--jobs", "3"},
+               "--from 1000 is at or past"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,90 @@
+#include "output_container.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace video {
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+struct DictionaryFree {
+    void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
+};
+
+}  // namespace
+
+std::string errorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+int check(int code, const std::string& what) {
+    if (code < 0) {
+        throw std::runtime_error("video: " + what + ": " + errorText(code));
+    }
+    return code;
+}
+
+OutputContainer::OutputContainer(const std::string& path)
+    : finalPath(path), temporaryPath(path + ".partial"), mp4(endsWith(path, ".mp4")) {
+    // The encoders' statistics and notes are not ours to print; failures come back as codes and are thrown.
+    av_log_set_level(AV_LOG_ERROR);
+    if (!mp4 && !endsWith(path, ".mkv")) {
+        throw std::runtime_error("video: unknown extension of " + path + " (.mp4 or .mkv)");
+    }
+    // The container by name: the temporary name's extension says nothing.
+    check(avformat_alloc_output_context2(&format, nullptr, mp4 ? "mp4" : "matroska", temporaryPath.c_str()),
+          "cannot make the container");
+    const int opened = avio_open(&format->pb, temporaryPath.c_str(), AVIO_FLAG_WRITE);
+    if (opened < 0) {
+        avformat_free_context(format);
+        throw std::runtime_error("video: cannot write " + path + ": " + errorText(opened));
+    }
+}
+
+OutputContainer::~OutputContainer() {
+    if (format->pb != nullptr) {
+        avio_closep(&format->pb);
+    }
+    if (!finished) {
+        std::remove(temporaryPath.c_str());
+    }
+    avformat_free_context(format);
+}
+
+void OutputContainer::writeHeader(bool indexFirst) {
+    AVDictionary* options = nullptr;
+    if (mp4 && indexFirst) {
+        // The index up front, so that a player can start before the whole file has arrived.
+        av_dict_set(&options, "movflags", "+faststart", 0);
+    }
+    std::unique_ptr<AVDictionary, DictionaryFree> keep(options);
+    AVDictionary* given = keep.release();
+    const int written = avformat_write_header(format, &given);
+    keep.reset(given);
+    check(written, "cannot write the header of " + finalPath);
+}
+
+void OutputContainer::write(AVPacket* packet, AVRational from, AVStream* stream) {
+    av_packet_rescale_ts(packet, from, stream->time_base);
+    packet->stream_index = stream->index;
+    check(av_interleaved_write_frame(format, packet), "cannot write " + finalPath);
+}
+
+void OutputContainer::finish() {
+    check(av_write_trailer(format), "cannot finish " + finalPath);
+    check(avio_closep(&format->pb), "cannot finish " + finalPath);
+    if (std::rename(temporaryPath.c_str(), finalPath.c_str()) != 0) {
+        throw std::runtime_error("video: cannot rename " + temporaryPath + " to " + finalPath);
+    }
+    finished = true;
+}
+
+}  // namespace video
