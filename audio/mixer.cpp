@@ -1,13 +1,12 @@
 #include "mixer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#include "standard_error.h"
 
 namespace {
 
@@ -31,43 +30,11 @@ Mixer::~Mixer() {
     Mix_Quit();
 }
 
-namespace {
-
-// Standard error pointed at /dev/null for as long as this lives (when /dev/null opens), then put back.
-class StandardErrorSilenced {
-  public:
-    StandardErrorSilenced() {
-        std::fflush(stderr);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        saved = null >= 0 ? ::dup(STDERR_FILENO) : -1;
-        if (saved >= 0) {
-            ::dup2(null, STDERR_FILENO);
-        }
-        if (null >= 0) {
-            ::close(null);
-        }
-    }
-    ~StandardErrorSilenced() {
-        if (saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(saved, STDERR_FILENO);
-            ::close(saved);
-        }
-    }
-    StandardErrorSilenced(const StandardErrorSilenced&) = delete;
-    StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
-
-  private:
-    int saved = -1;
-};
-
-}  // namespace
-
 void Mixer::openAudio() {
     int opened = 0;
     {
         // ALSA's library prints eight lines of its own on a machine without a sound card before SDL gives up.
-        const StandardErrorSilenced quiet;
+        const bytes::StandardErrorSilenced quiet;
         opened = Mix_OpenAudio(outputRate, AUDIO_S16LSB, 2, 1024);
     }
     if (opened == -1) {

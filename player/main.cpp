@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,7 @@
 #include "command_line.h"
 #include "display.h"
 #include "edit.h"
+#include "exception.h"
 #include "export.h"
 #include "frame_loop.h"
 #include "renderer.h"
@@ -155,6 +157,14 @@ int main(int argc, char** argv) {
                 break;
         }
         return play(commandLine.renderScale, commandLine.window);
+    } catch (const orvo::NoDisplay& error) {
+        // Over ssh or on a server: the show can still be seen, drawn into files.
+        std::fprintf(
+            stderr,
+            "quillfen: %s; --capture FILE.mp4, --frames DIR or --shot SECONDS FILE.png draw the show "
+            "without one\n",
+            error.what());
+        return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quillfen: %s\n", error.what());
         return 2;

@@ -184,11 +184,23 @@ TEST(PlayerOptions, NoDisplayIsOneLineAndStatusTwo) {
     ShowFolder folder("no-display");
     // No X display, and a runtime folder without a Wayland socket, even on a desktop that has both.
     ShowFolder runtime("no-display-runtime", {}, false);
-    Process process({"env", "-u", "SDL_VIDEODRIVER", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", player},
-                    {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime.string()}, folder.string());
-    EXPECT_EQ(process.wait(30000), 2);
-    EXPECT_EQ(process.standardError(), "quillfen: no display to open the window on\n");
-    EXPECT_EQ(process.standardOutput(), "");
+    // With no runtime folder at all, as over ssh, the display libraries' own complaint stays out of it too.
+    for (const bool withRuntime : {true, false}) {
+        std::vector<std::string> command = {"env",     "-u", "SDL_VIDEODRIVER", "-u",
+                                            "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+        if (!withRuntime) {
+            command.insert(command.end(), {"-u", "XDG_RUNTIME_DIR"});
+        }
+        command.push_back(player);
+        Process process(command, {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime.string()},
+                        folder.string());
+        EXPECT_EQ(process.wait(30000), 2);
+        EXPECT_EQ(
+            process.standardError(),
+            "quillfen: no display to open the window on; --capture FILE.mp4, --frames DIR or --shot SECONDS "
+            "FILE.png draw the show without one\n");
+        EXPECT_EQ(process.standardOutput(), "");
+    }
 }
 
 TEST(PlayerOptions, CheckAssetsChecksTheShowFolderAndAMissingOneIsOneLine) {
