@@ -315,7 +315,9 @@ long long plannedFrames(ShowTimes& times, const ExportSettings& settings) {
         const double end =
             static_cast<double>(times.framesFrom(0.0, whole, std::numeric_limits<long long>::max())) /
             settings.fps;
-        throw std::runtime_error("--from " + seconds(settings.from) + " is at or past the end of the show (" +
+        // Named by the option the user gave: a shot's time is its own argument.
+        const char* option = settings.output == ExportSettings::Output::Shot ? "--shot " : "--from ";
+        throw std::runtime_error(option + seconds(settings.from) + " is at or past the end of the show (" +
                                  seconds(end) + " s)");
     }
     return frames;

@@ -452,6 +452,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadRun{"past_the_end", {"--capture", "show.mp4", "--from", "1000"}, "--from 1000 is at or past"},
         BadRun{"unwritable_video", {"--capture", "missing/show.mp4"}, "video: cannot write missing/"},
+        BadRun{"shot_past_the_end",
+               {"--shot", "500", "late.png"},
+               "--shot 500 is at or past the end of the show ("},
         BadRun{"unwritable_shot", {"--shot", "1", "missing/shot.png"}, "cannot write missing/"},
         BadRun{"bad_extension", {"--capture", "show.avi"}, "--capture show.avi: unknown extension"},
         BadRun{"odd_size", {"--capture", "show.mp4", "--size", "321x180"}, "--size 321x180"},
