@@ -192,6 +192,12 @@ class ShowTimes {
     const DecodedAudio& music() {
         if (!decoded) {
             decoded = readOggVorbis(musicPath);
+            if (decoded->holes > 0) {
+                // The export goes on, on time, with silence where the damage is: said so, not hidden.
+                std::fprintf(stderr,
+                             "quillfen: %s is damaged in %d place%s: silence stands in for what is lost\n",
+                             musicPath.c_str(), decoded->holes, decoded->holes == 1 ? "" : "s");
+            }
         }
         return *decoded;
     }
