@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#include "standard_error.h"
 
 namespace {
 
@@ -28,8 +31,14 @@ Mixer::~Mixer() {
 }
 
 void Mixer::openAudio() {
-    if (Mix_OpenAudio(outputRate, AUDIO_S16LSB, 2, 1024) == -1) {
-        throw std::runtime_error(std::string("mixer failed to open audio: ") + SDL_GetError());
+    int opened = 0;
+    {
+        // ALSA's library prints eight lines of its own on a machine without a sound card before SDL gives up.
+        const bytes::StandardErrorSilenced quiet;
+        opened = Mix_OpenAudio(outputRate, AUDIO_S16LSB, 2, 1024);
+    }
+    if (opened == -1) {
+        throw NoSoundDevice(SDL_GetError());
     }
 }
 

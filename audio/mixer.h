@@ -5,13 +5,27 @@
 // stereo, 1024-frame chunks), loadMusic, playMusic once everything else is built, getMusicPosition (and
 // isPlaying) once a frame, destructor (frees the music, closes audio, shuts SDL_mixer down). The edit mode
 // also pauses, resumes and seeks the music between frames; the show played straight through never does.
-// Failures throw std::runtime_error with fixed messages, SDL's reason after ": " where it gives one (after the
-// file's path for music that does not load); nothing is printed.
-// All calls come from one thread; SDL_mixer plays on its own audio thread, and the position query takes the
-// mixer's audio lock itself.
+// Failures throw std::runtime_error with fixed messages, SDL's reason after ": " where it gives one (after
+// the file's path for music that does not load); nothing is printed. All calls come from one thread;
+// SDL_mixer plays on its own audio thread, and the position query takes the mixer's audio lock itself.
 #pragma once
 
 #include <SDL_mixer.h>
+
+#include <stdexcept>
+#include <string>
+
+// openAudio's failure: no sound device could be opened. Its message is the mixer's fixed one; `reason` is
+// SDL's alone, for a caller that says it its own way.
+class NoSoundDevice : public std::runtime_error {
+  public:
+    explicit NoSoundDevice(const std::string& reason)
+        : std::runtime_error("mixer failed to open audio: " + reason), why(reason) {}
+    const std::string& reason() const { return why; }
+
+  private:
+    std::string why;
+};
 
 class Mixer {
   public:
@@ -20,6 +34,8 @@ class Mixer {
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
+    // Throws NoSoundDevice. What the sound library underneath prints while it looks for a device (ALSA's
+    // complaints when there is none) is kept off standard error: SDL's reason says what matters.
     void openAudio();
     // Loads the music at `path`, replacing (and freeing) music loaded before.
     void loadMusic(const char* path);

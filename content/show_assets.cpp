@@ -213,6 +213,9 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
     for (std::size_t i = 0; i < content.models.size(); ++i) {
         jobs.push_back([&, i] {
             ModelDescription model;
+            // Written double-sided (the default), closed or not: at a closed model's silhouettes a back
+            // face's depth can round to that of the front face before it, or nearer, and there it is what the
+            // picture shows, so culling would change scattered pixels in about a quarter of the frames.
             model.meshes.push_back(buildShowModel(content.models[i]));
             triangles[i] = model.meshes[0].indices.size() / 3;
             writeModel((partial / content.models[i]).string(), model);

@@ -5,6 +5,7 @@
 
 #include "exception.h"
 #include "gl_window.h"
+#include "standard_error.h"
 
 namespace orvo {
 
@@ -34,16 +35,24 @@ void Display::initSdl() {
     // on its drivers that draw into memory when no display answers, and the show would play unseen.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool driverAsked = asked != nullptr && asked[0] != '\0';
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        throw Exception(
-            std::string(driverAsked ? "SDL_Init failed: " : "no display to open the window on: ") +
-            SDL_GetError());
+    int initialised = 0;
+    {
+        // Wayland's client library prints its own complaint ("XDG_RUNTIME_DIR is invalid ...") while SDL
+        // looks for a display where there is none; SDL's reason says what matters.
+        const bytes::StandardErrorSilenced quiet;
+        initialised = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (initialised < 0) {
+        if (driverAsked) {
+            throw Exception(std::string("SDL_Init failed: ") + SDL_GetError());
+        }
+        throw NoDisplay(std::string("no display to open the window on: ") + SDL_GetError());
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driverAsked && driver != nullptr &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_Quit();
-        throw Exception("no display to open the window on");
+        throw NoDisplay("no display to open the window on");
     }
 }
 

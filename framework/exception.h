@@ -11,4 +11,10 @@ class Exception : public std::runtime_error {
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The display's "no display to open the window on": no display answered, so a window cannot be seen here.
+class NoDisplay : public Exception {
+  public:
+    using Exception::Exception;
+};
+
 }  // namespace orvo

@@ -134,6 +134,12 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
     }
 
     sceno::DisplayObject object{};
+    // Only a file that says it is single-sided is culled; a format without the flag draws both sides.
+    int twoSided = 1;
+    if (mesh.mMaterialIndex < scene->mNumMaterials) {
+        scene->mMaterials[mesh.mMaterialIndex]->Get(AI_MATKEY_TWOSIDED, twoSided);
+    }
+    object.closed = twoSided == 0;
     object.modelTransform =
         placement.mesh != nullptr ? placement.transform : toGlm(scene->mRootNode->mTransformation);
     object.vertexArray =

@@ -88,6 +88,9 @@ std::unique_ptr<aiScene> buildModelScene(const ModelDescription& model) {
     auto scene = std::make_unique<aiScene>();
     scene->mNumMaterials = 1;
     scene->mMaterials = new aiMaterial* [1] { new aiMaterial() };
+    // glTF's doubleSided, which the loader reads back.
+    const int twoSided = model.doubleSided ? 1 : 0;
+    scene->mMaterials[0]->AddProperty(&twoSided, 1, AI_MATKEY_TWOSIDED);
 
     scene->mRootNode = new aiNode("root");
     const glm::mat4& m = model.rootTransform;

@@ -40,6 +40,10 @@ struct ModelDescription {
     // Referenced by the root node in this order. The player's models have exactly one.
     std::vector<MeshDescription> meshes;
     glm::mat4 rootTransform = glm::mat4(1.0f);
+    // Written as the material's double-sided flag. False promises a closed surface wound counter-clockwise
+    // seen from outside, whose back faces the player culls; true (the default, safe for any mesh) draws
+    // every face.
+    bool doubleSided = true;
 };
 
 // The Assimp scene of a description: one root node carrying every mesh and the root transform.

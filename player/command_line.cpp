@@ -186,6 +186,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "Print the version and which build of the content the show that would play is (its folder and a "
         "hash of its build stamp), then end");
 
+    bool silent = false;
+    auto* silentOption = generalGroup->add_flag(
+        "--silent", silent,
+        "With the show or --edit: play without sound (no sound device needed), the music's clock running at "
+        "its real pace");
+
     bool edit = false;
     auto* editOption = editGroup->add_flag("--edit", edit, "Play the show for editing (above)");
     std::string window;
@@ -331,6 +337,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         }
         if (sourceOption->count() > 0 && result.mode != CommandLine::Mode::Edit) {
             throw cli::UsageError("--source goes with --edit");
+        }
+        if (silentOption->count() > 0) {
+            if (result.mode != CommandLine::Mode::Play && result.mode != CommandLine::Mode::Edit) {
+                throw cli::UsageError("--silent goes with the show or --edit");
+            }
+            result.silent = true;
         }
         if (windowOption->count() > 0) {
             if (result.mode != CommandLine::Mode::Play && result.mode != CommandLine::Mode::Edit) {

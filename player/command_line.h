@@ -50,6 +50,9 @@ struct CommandLine {
     // --source DIR with --edit: the folder laid out like content/ (choreography/, music/) whose files the
     // edit mode watches; empty: the content/ folder of the checkout the player was built from.
     std::string sourceFolder;
+    // --silent, with the show or --edit: no sound device is opened; the music plays to nothing at its real
+    // pace (SDL's dummy audio driver), so its clock runs as with sound.
+    bool silent = false;
     // --show DIR, with either mode: the folder that holds the show's assets/ folder, which main makes the
     // working directory before anything else; empty: the working directory as started.
     std::string showFolder;

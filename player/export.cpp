@@ -192,6 +192,12 @@ class ShowTimes {
     const DecodedAudio& music() {
         if (!decoded) {
             decoded = readOggVorbis(musicPath);
+            if (decoded->holes > 0) {
+                // The export goes on, on time, with silence where the damage is: said so, not hidden.
+                std::fprintf(stderr,
+                             "quillfen: %s is damaged in %d place%s: silence stands in for what is lost\n",
+                             musicPath.c_str(), decoded->holes, decoded->holes == 1 ? "" : "s");
+            }
         }
         return *decoded;
     }
@@ -315,7 +321,9 @@ long long plannedFrames(ShowTimes& times, const ExportSettings& settings) {
         const double end =
             static_cast<double>(times.framesFrom(0.0, whole, std::numeric_limits<long long>::max())) /
             settings.fps;
-        throw std::runtime_error("--from " + seconds(settings.from) + " is at or past the end of the show (" +
+        // Named by the option the user gave: a shot's time is its own argument.
+        const char* option = settings.output == ExportSettings::Output::Shot ? "--shot " : "--from ";
+        throw std::runtime_error(option + seconds(settings.from) + " is at or past the end of the show (" +
                                  seconds(end) + " s)");
     }
     return frames;

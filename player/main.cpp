@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,7 @@
 #include "command_line.h"
 #include "display.h"
 #include "edit.h"
+#include "exception.h"
 #include "export.h"
 #include "frame_loop.h"
 #include "renderer.h"
@@ -126,6 +128,11 @@ int main(int argc, char** argv) {
             }
             enterShowFolder(commandLine.showFolder);
         }
+        if (commandLine.silent) {
+            // Before SDL's audio starts: the dummy driver consumes the music at real-time pace, unheard. Over
+            // SDL_AUDIODRIVER too, which a user who asked for silence does not mean to keep.
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        }
         switch (commandLine.mode) {
             case CommandLine::Mode::Help:
                 std::fputs(commandLine.helpText.c_str(), stdout);
@@ -158,6 +165,14 @@ int main(int argc, char** argv) {
                 break;
         }
         return play(commandLine.renderScale, commandLine.window);
+    } catch (const orvo::NoDisplay& error) {
+        // Over ssh or on a server: the show can still be seen, drawn into files.
+        std::fprintf(
+            stderr,
+            "quillfen: %s; --capture FILE.mp4, --frames DIR or --shot SECONDS FILE.png draw the show "
+            "without one\n",
+            error.what());
+        return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quillfen: %s\n", error.what());
         return 2;

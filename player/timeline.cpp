@@ -7,7 +7,13 @@
 #include "show_clock.h"
 
 ShowTimeline::LoadedMusic::LoadedMusic(const std::string& path) {
-    mixer.openAudio();
+    try {
+        mixer.openAudio();
+    } catch (const NoSoundDevice& error) {
+        // Said so that a person over ssh or in a machine without sound knows the way out.
+        throw std::runtime_error("no sound device (" + error.reason() +
+                                 "); --silent plays the show without sound");
+    }
     mixer.loadMusic(path.c_str());
 }
 

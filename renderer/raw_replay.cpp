@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frame-buffer-size.h"
+#include "target-area.h"
 
 namespace rendo {
 
@@ -44,8 +45,23 @@ RawReplay::RawReplay(const std::vector<DrawCommand>& commands, FrameBuffer windo
         }
         step.clear = command.clear;
         step.draws = !command.clear && command.vertexArray.isValid();
+        step.scissored = !command.area.isWhole();
+        if (step.scissored) {
+            const PixelRect rect = pixelsOf(command.area, step.width, step.height);
+            step.scissor[0] = rect.x;
+            step.scissor[1] = rect.y;
+            step.scissor[2] = rect.width;
+            step.scissor[3] = rect.height;
+        }
+        const glm::vec3 color =
+            command.clearColor.value_or(glm::vec3(clearColor[0], clearColor[1], clearColor[2]));
+        step.clearColor[0] = color.r;
+        step.clearColor[1] = color.g;
+        step.clearColor[2] = color.b;
         if (step.draws) {
             step.depthWrite = command.depthWrite;
+            step.depthTest = command.depthTest;
+            step.cullBackFaces = command.cullBackFaces;
             step.program = static_cast<unsigned>(command.program.get());
             step.vertexArray = static_cast<unsigned>(command.vertexArray.get());
             step.indexCount = static_cast<int>(command.vertexArray.getIndexes());
@@ -131,22 +147,42 @@ void RawReplay::addUniform(UniformKind kind, int location, int count, int intVal
 }
 
 void RawReplay::replay() const {
-    glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, windowFrameBuffer);
     glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Step& step : steps) {
         glBindFramebuffer(GL_FRAMEBUFFER, step.frameBuffer);
         glViewport(0, 0, step.width, step.height);
+        if (step.scissored) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(step.scissor[0], step.scissor[1], step.scissor[2], step.scissor[3]);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         if (step.clear) {
             glDepthMask(GL_TRUE);
+            glClearColor(step.clearColor[0], step.clearColor[1], step.clearColor[2], 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             continue;
         }
         if (!step.draws) {
             continue;
+        }
+        if (step.depthTest == DepthTest::Off) {
+            glDisable(GL_DEPTH_TEST);
+        } else {
+            const bool far = step.depthTest == DepthTest::Far;
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(far ? GL_LEQUAL : GL_LESS);
+            glDepthRange(far ? 1.0 : 0.0, 1.0);
+        }
+        if (step.cullBackFaces) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
         }
         glDepthMask(step.depthWrite ? GL_TRUE : GL_FALSE);
         glUseProgram(step.program);
@@ -201,6 +237,11 @@ void RawReplay::replay() const {
     glBindVertexArray(0);
     glUseProgram(0);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDepthRange(0.0, 1.0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], 1.0f);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

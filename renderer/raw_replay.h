@@ -12,10 +12,12 @@
 //   leaves it empty (the shaders may read it as empty), and the GL is put back as the renderer leaves it
 //   once, at the end of the replay;
 // - no per-command questions to the GL or the window: each target's size is read once, when the replay is
-//   prepared, and depth testing is switched on once per replay instead of once per command;
+//   prepared;
 // - no variants to visit and no validity checks at replay: invalid uniforms and textures are dropped, and
 //   commands without geometry reduced to binding their target, while preparing.
-// It caches no state either: every command binds everything it uses, as the engine's commands do.
+// It caches no state either: every command binds everything it uses and sets every state it names (depth
+// test, culling, scissor, clear colour), as the engine's commands do, so it makes the same draws over the
+// same pixels.
 //
 // Call order: prepare one from the command list of a frame (Scene::drawFrame) on the thread of the renderer
 // whose objects the commands name, then replay it as often as wanted while those objects live. Replay returns
@@ -68,6 +70,11 @@ class RawReplay {
         bool clear = false;
         bool draws = false;
         bool depthWrite = false;
+        DepthTest depthTest = DepthTest::Less;
+        bool cullBackFaces = false;
+        bool scissored = false;
+        int scissor[4] = {0, 0, 0, 0};
+        float clearColor[3] = {0.0f, 0.0f, 0.0f};
         unsigned frameBuffer = 0;
         int width = 0;
         int height = 0;

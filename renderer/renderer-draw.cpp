@@ -5,6 +5,7 @@
 
 #include "frame-buffer-size.h"
 #include "renderer-impl.h"
+#include "target-area.h"
 
 namespace rendo {
 
@@ -12,18 +13,10 @@ namespace {
 
 constexpr GLuint textureUnits = 8;
 
-// Points the viewport at the whole of the frame buffer `target`, so that a full-screen draw fills whatever it
-// is aimed at, whatever size the previous target had.
-//
 // A frame buffer's size is asked of the GL on every command rather than recorded by the renderer: the GL
 // already knows it, while a record would have to follow every create, upload (uploadTexture2d re-specifies a
 // texture at the size it is given), attach and delete, and a name freed by a delete can come back for
-// another object. Deliberate no-op: without a colour texture there is no size to take.
-void setViewportToFrameBuffer(unsigned target) {
-    if (const auto size = frameBufferSize(target)) {
-        glViewport(0, 0, size->first, size->second);
-    }
-}
+// another object.
 
 struct UniformVisitor {
     const ShaderProgram& program;
@@ -87,26 +80,56 @@ void RendererImpl::render(const DrawCommand& command) {
 }
 
 void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target) {
-    if (depthTest) {
-        glEnable(GL_DEPTH_TEST);
-    }
     const bool ownTarget = target.isValid();
     glBindFramebuffer(GL_FRAMEBUFFER, ownTarget ? static_cast<GLuint>(target.get()) : 0);
     // Clears too, so that a command of any kind leaves the viewport of the target it leaves bound.
-    if (ownTarget) {
-        setViewportToFrameBuffer(static_cast<unsigned>(target.get()));
-    } else {
-        setViewportToWindow();
+    const std::pair<int, int> size =
+        ownTarget ? frameBufferSize(static_cast<unsigned>(target.get())).value_or(std::make_pair(-1, -1))
+                  : windowSize();
+    // Deliberate no-op: a frame buffer without a colour texture has no size, and the viewport stays.
+    if (size.first >= 0) {
+        glViewport(0, 0, size.first, size.second);
+    }
+    // glClear obeys the scissor, so the area limits clears as well as draws.
+    const bool scissored = !command.area.isWhole() && size.first >= 0;
+    if (scissored) {
+        const PixelRect rect = pixelsOf(command.area, size.first, size.second);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rect.x, rect.y, rect.width, rect.height);
     }
     if (command.clear) {
-        // The clear colour is the one last given to clear().
+        if (command.clearColor) {
+            glClearColor(command.clearColor->r, command.clearColor->g, command.clearColor->b, 1.0f);
+        }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
+        if (command.clearColor) {
+            glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
+        }
+    } else if (command.vertexArray.isValid()) {
+        draw(command);
     }
-    if (!command.vertexArray.isValid()) {
-        return;
+    if (scissored) {
+        glDisable(GL_SCISSOR_TEST);
     }
+    // A clear, or a command without geometry, leaves its target bound.
+    if (ownTarget && !command.clear && command.vertexArray.isValid()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
 
+void RendererImpl::draw(const DrawCommand& command) {
+    const bool testsDepth = depthTest && command.depthTest != DepthTest::Off;
+    const bool far = command.depthTest == DepthTest::Far;
+    if (testsDepth) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(far ? GL_LEQUAL : GL_LESS);
+        glDepthRange(far ? 1.0 : 0.0, 1.0);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    if (command.cullBackFaces) {
+        glEnable(GL_CULL_FACE);
+    }
     glDepthMask(command.depthWrite ? GL_TRUE : GL_FALSE);
     for (const auto& [uniform, value] : command.uniforms) {
         setUniformValue(command.program, uniform, value);
@@ -137,16 +160,20 @@ void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target
     }
     glUseProgram(0);
     glDepthMask(GL_TRUE);
-    if (ownTarget) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (command.cullBackFaces) {
+        glDisable(GL_CULL_FACE);
+    }
+    if (far) {
+        glDepthFunc(GL_LESS);
+        glDepthRange(0.0, 1.0);
     }
 }
 
-void RendererImpl::setViewportToWindow() {
+std::pair<int, int> RendererImpl::windowSize() const {
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    glViewport(0, 0, width, height);
+    return {width, height};
 }
 
 void RendererImpl::setUniformValue(const ShaderProgram& program, Uniform uniform, const UniformValue& value) {

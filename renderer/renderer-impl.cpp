@@ -74,6 +74,7 @@ void RendererImpl::initGlew() {
 }
 
 void RendererImpl::clear(float r, float g, float b) {
+    clearColor = glm::vec3(r, g, b);
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -118,10 +118,11 @@ class RendererImpl : public Renderer {
     LiveObjects getLiveObjects() const;
 
     // Executes one command. It binds the command's target and sets the viewport to the whole of it (a frame
-    // buffer: the size of its colour texture; the window: its drawable size), clear commands included. After
-    // a draw the GL is left with program 0, vertex array 0, depth mask true and the command's texture units
-    // unbound (the last of them active); the window's frame buffer is bound again only when the command had a
-    // target of its own.
+    // buffer: the size of its colour texture; the window: its drawable size), clear commands included, and
+    // scissors the command's area. After a draw the GL is left with program 0, vertex array 0, depth mask
+    // true, the depth function GL_LESS over the range 0 to 1, no culling, no scissor and the command's
+    // texture units unbound (the last of them active); depth testing is left as the command had it. The
+    // window's frame buffer is bound again only when the command had a target of its own.
     void render(const DrawCommand& command);
     // Assign one uniform of program, each wrapped in glUseProgram(program) ... glUseProgram(0). An invalid
     // uniform makes no GL call at all. Vector arrays write element i to location + i.
@@ -138,10 +139,15 @@ class RendererImpl : public Renderer {
     // Executes command as render(command) does, but into target (invalid: the window) whatever the command's
     // own frameBuffer says.
     void execute(const DrawCommand& command, const FrameBuffer& target);
-    void setViewportToWindow();
+    // The draw of a command with geometry, its target bound: sets the command's depth test and culling,
+    // draws, and puts both back (depth function GL_LESS over the range 0 to 1, culling off).
+    void draw(const DrawCommand& command);
+    std::pair<int, int> windowSize() const;
 
     SDL_Window* window;
     bool depthTest;
+    // The colour last given to clear(), which a clear command of its own colour puts back afterwards.
+    glm::vec3 clearColor{0.0f};
     SDL_GLContext context = nullptr;
     // Each vertex array with the buffers made for it.
     std::unordered_map<unsigned, std::vector<unsigned>> vertexArrays;

@@ -68,7 +68,9 @@ class Renderer {
     virtual void deleteFrameBuffer(FrameBuffer&) = 0;
 
     // Executes the commands one after another, in list order. Each one draws (or clears) with the viewport
-    // set to the whole of its target: a frame buffer's colour texture, or the window's drawable.
+    // set to the whole of its target (a frame buffer's colour texture, or the window's drawable) and changes
+    // only the pixels of its area there, with its own depth test and culling: no state of one command reaches
+    // the next.
     virtual void render(const std::vector<DrawCommand>& commands) = 0;
     // The same, except that every command aimed at the window (an invalid frameBuffer) draws into
     // windowTarget instead, with windowTarget's viewport; commands with a target of their own keep it. A

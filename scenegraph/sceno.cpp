@@ -8,6 +8,8 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 
 namespace sceno {
 
@@ -130,6 +132,19 @@ Material::Material(rendo::Renderer& renderer, char const* vertexSource, char con
                    char const* geometrySource)
     : program(buildProgram(renderer, vertexSource, fragmentSource, geometrySource)) {}
 
+std::optional<std::pair<int, int>> letterboxRows(std::pair<int, int> resolution) {
+    // In single precision, as the shader: row y is kept when bar <= y + 0.5 <= height - bar.
+    const float width = static_cast<float>(resolution.first);
+    const float height = static_cast<float>(resolution.second);
+    const float bar = (height - width * (27.0f / 64.0f)) * 0.5f;
+    if (bar <= 0.0f) {
+        return std::nullopt;
+    }
+    const int first = static_cast<int>(std::ceil(bar - 0.5f));
+    const int end = static_cast<int>(std::floor(height - bar - 0.5f)) + 1;
+    return std::make_pair(first, std::max(first, end));
+}
+
 std::pair<int, int> scaledResolution(std::pair<int, int> drawable, double scale) {
     const auto side = [scale](int pixels) {
         return std::max(1, static_cast<int>(std::lround(pixels * scale)));
@@ -149,15 +164,16 @@ glm::mat4 matPerspective(float fov, float aspect, float near, float far) {
 }
 
 LitUniforms::LitUniforms(rendo::Renderer& renderer, rendo::ShaderProgram const& program) {
-    rendo::Uniform* handles[] = {
-        &modelToView, &worldToView, &projection,     &texColor,        &texNormal,    &texEmissivity,
-        &matShaded,   &matTextured, &matTransparent, &matNormalmapped, &matColor,     &matAmbient,
-        &matDiffuse,  &matSpecular, &matShininess,   &lightPosition,   &lightDiffuse, &lightSpecular};
+    rendo::Uniform* handles[] = {&modelToView,    &worldToView,     &projection,   &texColor,
+                                 &texNormal,      &texEmissivity,   &matShaded,    &matTextured,
+                                 &matTransparent, &matNormalmapped, &matColor,     &matAmbient,
+                                 &matDiffuse,     &matSpecular,     &matShininess, &lightPosition,
+                                 &lightDiffuse,   &lightSpecular,   &lightCount};
     const char* names[] = {"modelToView",     "worldToView",      "projection",    "tex_color",
                            "tex_normal",      "tex_emissivity",   "mat_shaded",    "mat_textured",
                            "mat_transparent", "mat_normalmapped", "mat_color",     "mat_ambient",
                            "mat_diffuse",     "mat_specular",     "mat_shininess", "light_position",
-                           "light_diffuse",   "light_specular"};
+                           "light_diffuse",   "light_specular",   "light_count"};
     static_assert(std::size(handles) == std::size(names));
     for (std::size_t i = 0; i < std::size(names); ++i) {
         *handles[i] = renderer.getUniform(program, names[i]);
@@ -165,7 +181,8 @@ LitUniforms::LitUniforms(rendo::Renderer& renderer, rendo::ShaderProgram const& 
 }
 
 rendo::UniformList LitUniforms::commands(glm::mat4 const& worldToViewMatrix, DisplayObject const& object,
-                                         DisplayListItem const& item, float aspect) const {
+                                         DisplayListItem const& item, float aspect,
+                                         std::vector<Light> const& lights) const {
     return {
         {modelToView, item.worldTransform * object.modelTransform},
         {worldToView, worldToViewMatrix},
@@ -182,11 +199,12 @@ rendo::UniformList LitUniforms::commands(glm::mat4 const& worldToViewMatrix, Dis
         {matSpecular, object.specular},
         {matShininess, object.shininess},
         {matTransparent, object.transparent},
+        {lightCount, static_cast<int>(std::min(lights.size(), lightsMax))},
     };
 }
 
 rendo::UniformArrayList LitUniforms::lightCommands(std::vector<Light> const& lights) const {
-    // Always full length, so the shader's fixed loop reads zero colours in the unused slots.
+    // Always full length: the slots past light_count carry zero colours, as they did when every slot was lit.
     std::vector<glm::vec3> positions(lightsMax, glm::vec3(0.0f));
     std::vector<glm::vec3> diffuses(lightsMax, glm::vec3(0.0f));
     std::vector<glm::vec3> speculars(lightsMax, glm::vec3(0.0f));
@@ -209,9 +227,9 @@ DefaultMaterial::DefaultMaterial(rendo::Renderer& renderer, float aspect)
 
 rendo::UniformList DefaultMaterial::getUniformCommands(glm::mat4 const& worldToViewMatrix,
                                                        DisplayObject const& object,
-                                                       DisplayListItem const& item, std::vector<Light> const&,
-                                                       double) {
-    return uniforms.commands(worldToViewMatrix, object, item, aspect);
+                                                       DisplayListItem const& item,
+                                                       std::vector<Light> const& lights, double) {
+    return uniforms.commands(worldToViewMatrix, object, item, aspect, lights);
 }
 
 rendo::UniformArrayList DefaultMaterial::getUniformArrayCommands(DisplayObject const&, DisplayListItem const&,
@@ -273,14 +291,16 @@ void Scene::draw(rendo::Renderer& renderer, double time) {
 std::vector<rendo::DrawCommand> Scene::drawFrame(double time) {
     const rendo::FrameBuffer target = firstPassFrameBuffer();
     std::vector<rendo::DrawCommand> commands;
-    for (const auto& pass : postPasses) {
-        rendo::DrawCommand clear;
-        clear.clear = true;
-        clear.frameBuffer = pass.frameBuffer;
-        commands.push_back(std::move(clear));
-    }
-    commands.push_back(background ? drawBackground(time) : drawSkybox());
+    // The later passes' targets are not cleared: each is covered by its pass (within the picture's rows)
+    // before anything reads it.
+    rendo::DrawCommand clear;
+    clear.clear = true;
+    clear.frameBuffer = target;
+    clear.area = drawArea();
+    commands.push_back(std::move(clear));
 
+    // The items keep the walk's order: sorted nearest first, two items whose surfaces touch (a burger's
+    // stacked layers) can swap which of them a pixel at exactly equal depth shows.
     const glm::mat4 view = graph.value.transform;
     graph.visit([&](Node* parent, Node* node) {
         DisplayListItem& item = node->value;
@@ -291,14 +311,47 @@ std::vector<rendo::DrawCommand> Scene::drawFrame(double time) {
             commands.push_back(drawDisplayItem(view, item, target, time));
         }
     });
+    commands.push_back(background ? drawBackground(time) : drawSkybox());
 
     rendo::DrawCommand clearWindow;
     clearWindow.clear = true;
+    if (pictureRows) {
+        // The last pass covers the picture's rows only; the letterbox's bars are black.
+        clearWindow.clearColor = glm::vec3(0.0f);
+    }
     commands.push_back(std::move(clearWindow));
     for (auto& command : drawPostprocess()) {
         commands.push_back(std::move(command));
     }
     return commands;
+}
+
+void Scene::setPictureRows(std::pair<int, int> rows) {
+    pictureRows = rows;
+}
+
+rendo::TargetArea Scene::drawArea() const {
+    rendo::TargetArea area;
+    if (pictureRows) {
+        // Three rows either side: a pass's linear filtering reads the row next to the ones it keeps, and a
+        // sample that falls a little off a texel's centre must find there what it always found.
+        const int height = resolution.second;
+        area.bottom = static_cast<float>(std::max(0, pictureRows->first - 3)) / static_cast<float>(height);
+        area.top = static_cast<float>(std::min(height, pictureRows->second + 3)) / static_cast<float>(height);
+    }
+    return area;
+}
+
+rendo::TargetArea Scene::windowArea() const {
+    rendo::TargetArea area;
+    if (pictureRows) {
+        // The window may be larger than the picture (a render scale below 1): a window row outside the
+        // picture's rows less one on each side samples black rows only, which the black clear matches.
+        const int height = resolution.second;
+        area.bottom = static_cast<float>(std::max(0, pictureRows->first - 1)) / static_cast<float>(height);
+        area.top = static_cast<float>(std::min(height, pictureRows->second + 1)) / static_cast<float>(height);
+    }
+    return area;
 }
 
 rendo::DrawCommand Scene::drawDisplayItem(glm::mat4 const& worldToView, DisplayListItem const& item,
@@ -319,6 +372,14 @@ rendo::DrawCommand Scene::drawDisplayItem(glm::mat4 const& worldToView, DisplayL
     command.program = material->program;
     command.uniforms = material->getUniformCommands(worldToView, object, item, lights, time);
     command.uniformArrays = material->getUniformArrayCommands(object, item, lights, time);
+    // A mirroring transform turns the winding over, and its front faces would be culled: such a placement
+    // is drawn whole.
+    command.cullBackFaces =
+        object.closed && glm::determinant(glm::mat3(item.worldTransform * object.modelTransform)) > 0.0f;
+    const rendo::TargetArea picture = drawArea();
+    const rendo::TargetArea& own = object.screenArea;
+    command.area = {std::max(picture.left, own.left), std::max(picture.bottom, own.bottom),
+                    std::min(picture.right, own.right), std::min(picture.top, own.top)};
     return command;
 }
 
@@ -334,13 +395,17 @@ rendo::FrameBuffer const& Scene::firstPassFrameBuffer() const {
 // ---- post-processing
 
 PostProcessing::Pass Scene::createPostPass(rendo::Renderer& renderer, std::pair<int, int> const& size,
-                                           char const* fragmentSource) {
+                                           char const* fragmentSource, bool depthBuffer) {
     PostProcessing::Pass pass;
     pass.texture = renderer.createTexture2d(rendo::TextureFormat::RGB16F, size.first, size.second);
-    pass.renderBuffer = renderer.createRenderBuffer2d(size.first, size.second);
+    if (depthBuffer) {
+        pass.renderBuffer = renderer.createRenderBuffer2d(size.first, size.second);
+    }
     pass.frameBuffer = renderer.createFrameBuffer();
     renderer.framebufferTexture(pass.frameBuffer, pass.texture);
-    renderer.framebufferRenderbuffer(pass.frameBuffer, pass.renderBuffer);
+    if (depthBuffer) {
+        renderer.framebufferRenderbuffer(pass.frameBuffer, pass.renderBuffer);
+    }
     pass.program = buildProgram(renderer, post_vert_src, fragmentSource, nullptr);
     pass.resolutionUniform = renderer.getUniform(pass.program, "resolution");
     return pass;
@@ -348,7 +413,8 @@ PostProcessing::Pass Scene::createPostPass(rendo::Renderer& renderer, std::pair<
 
 void Scene::addPostPass(rendo::Renderer& renderer, char const* fragmentSource,
                         PostProcessing::Inputs inputs) {
-    PostProcessing::Pass pass = createPostPass(renderer, resolution, fragmentSource);
+    // The scene draws into the first pass's target with depth; the passes themselves draw without.
+    PostProcessing::Pass pass = createPostPass(renderer, resolution, fragmentSource, postPasses.empty());
     pass.fboUniform = renderer.getUniform(pass.program, "fbo");
     pass.firstPassUniform = renderer.getUniform(pass.program, "fbo_original");
     for (std::size_t slot = 0; slot < inputs.size(); ++slot) {
@@ -388,6 +454,8 @@ std::vector<rendo::DrawCommand> Scene::drawPostprocess() {
         }
         command.vertexArray = screenTriangle;
         command.program = pass.program;
+        command.depthTest = rendo::DepthTest::Off;
+        command.area = i + 1 < postPasses.size() ? drawArea() : windowArea();
         command.textures[0] = pass.texture;
         command.textures[1] = postPasses.front().texture;
         for (std::size_t slot = 0; slot < pass.inputs.size(); ++slot) {
@@ -481,6 +549,8 @@ rendo::DrawCommand Scene::drawSkybox() {
     command.vertexArray = skyboxVertexArray;
     command.program = skyboxProgram;
     command.frameBuffer = firstPassFrameBuffer();
+    command.depthTest = rendo::DepthTest::Far;
+    command.area = drawArea();
     command.uniforms.emplace_back(skyboxProjection, projectionMatrix * rotation);
     command.uniforms.emplace_back(skyboxBackgroundColor, skyboxColor);
     return command;
@@ -516,6 +586,8 @@ rendo::DrawCommand Scene::drawBackground(double time) {
     command.vertexArray = screenTriangle;
     command.program = background->program;
     command.frameBuffer = firstPassFrameBuffer();
+    command.depthTest = rendo::DepthTest::Far;
+    command.area = drawArea();
     command.uniforms.emplace_back(background->resolutionUniform, toVec2(resolution));
     command.uniforms.emplace_back(background->timeUniform, static_cast<float>(time));
     command.uniforms.insert(command.uniforms.end(), background->values.begin(), background->values.end());

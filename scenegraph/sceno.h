@@ -34,6 +34,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -70,6 +71,12 @@ struct DisplayObject {
     float shininess = 0.0f;
     // Fragments whose colour is exactly black are discarded.
     bool transparent = false;
+    // A closed surface wound counter-clockwise seen from outside (a model file that is not double-sided):
+    // its back faces are never seen, so they are culled.
+    bool closed = false;
+    // Where on the target its pixels can fall (a full-screen effect whose picture fills only a band of the
+    // screen): it is drawn over this part alone. The whole target by default.
+    rendo::TargetArea screenArea;
 };
 
 // The payload of a display-list node: which object it shows (by name; empty shows nothing and makes the node
@@ -133,6 +140,10 @@ class Material {
 // = width / height, which scales y instead of dividing x (unlike glm::perspective).
 glm::mat4 matPerspective(float fov, float aspect, float near, float far);
 
+// The rows [first, end) of a picture of `resolution` that the letterbox pass (shader_letterbox) keeps, as its
+// shader computes them; none when the picture is not taller than 64:27 and nothing is blacked out.
+std::optional<std::pair<int, int>> letterboxRows(std::pair<int, int> resolution);
+
 // The render size of a scene shown at `scale` times a drawable of `drawable` pixels (width, height): each
 // side rounded to the nearest pixel and at least 1, so a scale of 1 gives the drawable size itself. The
 // scene's passes are made at this size and its last pass stretches the picture over the whole window.
@@ -147,10 +158,11 @@ struct LitUniforms {
     // Looks every name up in program; names the program lacks stay invalid (their commands are skipped).
     LitUniforms(rendo::Renderer& renderer, rendo::ShaderProgram const& program);
 
-    // modelToView, worldToView, projection (aspect = width / height), the three sampler units, then the
-    // surface flags and values: 15 commands.
+    // modelToView, worldToView, projection (aspect = width / height), the three sampler units, the surface
+    // flags and values, then light_count (the lights the shading loop visits, at most eight): 16 commands.
     rendo::UniformList commands(glm::mat4 const& worldToViewMatrix, DisplayObject const& object,
-                                DisplayListItem const& item, float aspect) const;
+                                DisplayListItem const& item, float aspect,
+                                std::vector<Light> const& lights) const;
     // light_position, light_diffuse, light_specular: eight entries each, zero beyond the given lights; lights
     // past the eighth are not sent.
     rendo::UniformArrayList lightCommands(std::vector<Light> const& lights) const;
@@ -160,11 +172,12 @@ struct LitUniforms {
     rendo::Uniform matShaded, matTextured, matTransparent, matNormalmapped;
     rendo::Uniform matColor, matAmbient, matDiffuse, matSpecular, matShininess;
     rendo::Uniform lightPosition, lightDiffuse, lightSpecular;
+    rendo::Uniform lightCount;
 };
 
 // The standard lit material (Scene::material_vert and Scene::material_frag): Phong lighting of the first
 // eight lights in tangent space, optional colour texture, normal map and emission, black cut-out when the
-// object is transparent. Sends 15 single values and 3 arrays of 8 vectors per draw.
+// object is transparent. Sends 16 single values and 3 arrays of 8 vectors per draw.
 class DefaultMaterial : public Material {
   public:
     static constexpr std::size_t lightsMax = LitUniforms::lightsMax;
@@ -186,14 +199,16 @@ class DefaultMaterial : public Material {
 namespace PostProcessing {
 
 // One full-screen pass: its program, and the render target that the previous stage writes and this pass reads
-// (an RGB16F texture of the scene's resolution with a 24-bit depth buffer). A plain value of handles.
+// (an RGB16F texture of the scene's resolution; the first pass's target, into which the scene draws, also has
+// a 24-bit depth buffer, the others none, since full-screen passes draw without depth). A plain value of
+// handles.
 struct Pass {
     rendo::ShaderProgram program;
     rendo::Uniform resolutionUniform;  // "resolution"
     rendo::Texture texture;
-    rendo::Uniform fboUniform;        // "fbo": this pass's input, unit 0
-    rendo::Uniform firstPassUniform;  // "fbo_original": the first pass's texture, unit 1
-    rendo::RenderBuffer renderBuffer;
+    rendo::Uniform fboUniform;         // "fbo": this pass's input, unit 0
+    rendo::Uniform firstPassUniform;   // "fbo_original": the first pass's texture, unit 1
+    rendo::RenderBuffer renderBuffer;  // invalid without a depth buffer
     rendo::FrameBuffer frameBuffer;
     // Extra sampler inputs; slot j is bound to unit j + 2.
     std::array<std::pair<rendo::Uniform, rendo::Texture>, 6> inputs;
@@ -248,13 +263,23 @@ class Scene {
     // Draws one frame: drawFrame(time) in one renderer.render call. time is the music time in seconds.
     void draw(rendo::Renderer& renderer, double time);
 
-    // The command list of one frame, in order: a clear of every pass's frame buffer; the background, or else
-    // the skybox; one command per visible named item in traversal order (composing every node's world
-    // transform on the way); a clear of the window; the post chain. Throws before returning anything when an
-    // item names a missing object.
+    // The command list of one frame, in order: a clear of the first pass's frame buffer (the only target read
+    // before the chain writes it: every later pass covers its own target); one command per visible named
+    // item in traversal order (composing every node's world transform on the way); the background, or else
+    // the skybox, at the far plane, so that only what no item covered is shaded; a clear of the window; the
+    // post chain, without depth test. Throws before returning anything when an item names a missing object.
     std::vector<rendo::DrawCommand> drawFrame(double time);
 
-    // The command of one item, drawn by its object's material (or the default one) into target.
+    // Limits the whole frame to the rows [first, end) of the picture, as for a letterbox pass that blacks out
+    // the rest: the draws into the scene's targets cover those rows and a margin of three on either side
+    // (what a pass's filtering reads next to them), the last pass the window's rows that sample them, and the
+    // window is cleared to black so the rows outside are black. Without it (the default) every draw covers
+    // its whole target.
+    void setPictureRows(std::pair<int, int> rows);
+
+    // The command of one item, drawn by its object's material (or the default one) into target: depth
+    // tested, its back faces culled when its object is closed (and not mirrored), within the picture's rows
+    // and the object's screen area.
     rendo::DrawCommand drawDisplayItem(glm::mat4 const& worldToView, DisplayListItem const& item,
                                        rendo::FrameBuffer const& target, double time);
 
@@ -262,9 +287,9 @@ class Scene {
     // invalid.
     static PostProcessing::Pass createPostPass(rendo::Renderer& renderer,
                                                std::pair<int, int> const& resolution,
-                                               char const* fragmentSource);
+                                               char const* fragmentSource, bool depthBuffer = true);
     // Makes a pass at the scene's resolution and appends it to the chain; on a build error the chain is
-    // unchanged.
+    // unchanged. Only the first pass of a chain gets a depth buffer.
     void addPostPass(rendo::Renderer& renderer, char const* fragmentSource, PostProcessing::Inputs inputs);
     // Empties the chain (its GL objects stay allocated). Add at least one pass before the next draw.
     void resetPostPasses();
@@ -272,8 +297,8 @@ class Scene {
     // texture and program (not its extra inputs, which belong to the caller). Copies of those handles, such
     // as the passes returned earlier by getPostPasses, then name dead objects.
     void resetPostPasses(rendo::Renderer& renderer);
-    // One full-screen command per pass: pass i reads its own texture and writes pass i + 1's frame buffer;
-    // the last one writes the window.
+    // One full-screen command per pass, without depth test: pass i reads its own texture and writes pass i +
+    // 1's frame buffer; the last one writes the window.
     std::vector<rendo::DrawCommand> drawPostprocess();
 
     // Builds the skybox cube and program; init calls it last.
@@ -281,7 +306,7 @@ class Scene {
     // The flat sky colour (linear after the 2.2 decode of the skybox shader); black until set.
     void setSkyboxColor(glm::vec3 color);
     // The skybox command: the cube around the camera, turned by the view's rotation only, in the flat sky
-    // colour; it binds no texture.
+    // colour, at the far plane; it binds no texture.
     rendo::DrawCommand drawSkybox();
     // Installs a background shader (replacing any previous one, whose program it deletes); from then on the
     // skybox is no longer drawn.
@@ -290,7 +315,7 @@ class Scene {
     // carries after "resolution" and "time", in the order given.
     void setBackground(rendo::Renderer& renderer, char const* fragmentSource,
                        NamedUniformValues const& values);
-    // The background command; needs a background.
+    // The background command, at the far plane; needs a background.
     rendo::DrawCommand drawBackground(double time);
 
     // Deletes, through renderer, every GL object the scene owns (see Ownership above), each once although
@@ -305,6 +330,9 @@ class Scene {
   private:
     // The frame buffer that the backdrop and the items are drawn into.
     rendo::FrameBuffer const& firstPassFrameBuffer() const;
+    // The part of the scene's own targets that a frame draws, and the part of the window the last pass draws.
+    rendo::TargetArea drawArea() const;
+    rendo::TargetArea windowArea() const;
 
     std::unique_ptr<DefaultMaterial> defaultMaterial;
     std::pair<int, int> resolution{0, 0};
@@ -318,6 +346,7 @@ class Scene {
     float aspect = 1.0f;
     std::unordered_map<std::string, DisplayObject> objects;
     std::vector<Light> lights;
+    std::optional<std::pair<int, int>> pictureRows;
     Node graph;
 };
 

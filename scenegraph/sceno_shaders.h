@@ -66,7 +66,8 @@ void main() {
 }
 )glsl";
 
-// Standard lit material, fragment stage: Phong lighting of eight point lights in tangent space. The viewer
+// Standard lit material, fragment stage: Phong lighting of the first light_count (at most eight) point lights
+// in tangent space. The viewer
 // sits at the view-space origin, which is the tangent-space origin too. The output stays linear.
 //
 // The text is kept in three pieces so that a material extending it is built from the same lines: the
@@ -94,6 +95,7 @@ uniform float mat_specular;
 uniform float mat_shininess;
 uniform vec3 light_diffuse[LIGHTS_MAX];
 uniform vec3 light_specular[LIGHTS_MAX];
+uniform int light_count;
 uniform sampler2D tex_color;
 uniform sampler2D tex_normal;
 uniform sampler2D tex_emissivity;
@@ -114,8 +116,9 @@ vec3 shading(vec3 color, vec3 normal) {
     vec3 P = vs_out.tg_frag_pos;
     vec3 V = normalize(view_position - P);
     vec3 intensity = mat_ambient * ambient_light;
-    // Unused light slots carry zero colours, so the loop always runs over all of them.
-    for (int i = 0; i < LIGHTS_MAX; ++i) {
+    // Only the scene's own lights: the slots past them carry zero colours and would add exactly nothing.
+    int count = min(light_count, LIGHTS_MAX);
+    for (int i = 0; i < count; ++i) {
         vec3 L = normalize(vs_out.tg_light_pos[i] - P);
         float cosL = max(dot(L, normal), 0.0);
         vec3 diffuse = mat_diffuse * light_diffuse[i] * cosL;

@@ -29,6 +29,7 @@ const TextOverlay scrollingText{
     {-0.004f, -0.004f},
     {0.57f, 0.07f, 0.17f},
     std::nullopt,
+    [](float y, float wave) { return (1.0f - y) * (1.0f + 0.1f * wave) * 0.5f - 0.5f + 0.05f; },
 };
 
 // Angular spacing of the groups: the show's 0.628, a little less than a tenth of a turn, so the last gap
@@ -74,7 +75,8 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the bottles
     // whatever the drawing order.
     addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
-                rendo::Texture(), std::make_unique<ScrollerShader>(renderer), glm::vec3(0.0f, 0.0f, -3.0f));
+                rendo::Texture(), std::make_unique<ScrollerShader>(renderer), glm::vec3(0.0f, 0.0f, -3.0f),
+                overlayArea(scrollingText, inkRows(pack, textImage), textImage.height, resolution.second));
 
     // Each bottle hangs 4 units (0.16 after the group's scale) below its group's origin, so the group's spin
     // swings it around that origin. The row of group positions is replaced by the first update.

@@ -26,6 +26,7 @@ const TextOverlay boxText{
     {0.0f, -0.004f},
     {0.41f, 0.04f, 0.0f},
     glm::vec3(0.97f, 0.97f, 0.97f),
+    [](float y, float wave) { return (1.0f - y) * 0.5f + 0.05f * wave; },
 };
 
 const glm::vec3 xAxis(1.0f, 0.0f, 0.0f);
@@ -144,7 +145,8 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the box whatever
     // the drawing order. Hidden until "burger_text" turns it on.
     addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
-                rendo::Texture(), std::make_unique<BurgerShader>(renderer));
+                rendo::Texture(), std::make_unique<BurgerShader>(renderer), glm::vec3(0.0f),
+                overlayArea(boxText, inkRows(pack, textImage), textImage.height, resolution.second));
     root.getNode("scroller")->value.setVisible(false);
 }
 

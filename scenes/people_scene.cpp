@@ -27,6 +27,7 @@ const TextOverlay bannerText{
     {-0.004f, -0.004f},
     {0.04f, 0.22f, 0.22f},
     std::nullopt,
+    [](float y, float wave) { return (1.0f - ((y + 0.3f) * (wave * 0.5f + 1.0f) + wave * 0.05f)) * 0.5f; },
 };
 
 const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -79,7 +80,9 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // The banner's node is placed with the others below.
     scene.addObject("scroller",
                     createEffectObject(renderer, 0.0f, loadPackTexture(renderer, pack, bannerImage),
-                                       rendo::Texture(), std::make_unique<PScrollerShader>(renderer)));
+                                       rendo::Texture(), std::make_unique<PScrollerShader>(renderer),
+                                       overlayArea(bannerText, inkRows(pack, bannerImage), bannerImage.height,
+                                                   resolution.second)));
 
     // The hat hangs from a transform group, so turning the group swings it about the group's origin; the
     // glasses node draws its object and turns about its own position.

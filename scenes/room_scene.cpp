@@ -132,8 +132,8 @@ TvMaterial::TvMaterial(rendo::Renderer& renderer, float aspect)
 rendo::UniformList TvMaterial::getUniformCommands(glm::mat4 const& worldToViewMatrix,
                                                   sceno::DisplayObject const& object,
                                                   sceno::DisplayListItem const& item,
-                                                  std::vector<sceno::Light> const&, double time) {
-    rendo::UniformList commands = lit.commands(worldToViewMatrix, object, item, aspect);
+                                                  std::vector<sceno::Light> const& lights, double time) {
+    rendo::UniformList commands = lit.commands(worldToViewMatrix, object, item, aspect, lights);
     commands.emplace_back(timeUniform, static_cast<float>(time));
     return commands;
 }

@@ -40,6 +40,35 @@ rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& 
     return loadPackTexture(renderer, pack, image.name, image.width, image.height);
 }
 
+std::optional<std::pair<float, float>> inkRows(pack::Packfile const& pack, PackImage const& image) {
+    const std::uint8_t* payload = pack.getFile(image.name, true);
+    const int columns = (image.width + 3) / 4;
+    const int rows = (image.height + 3) / 4;
+    if (pack.getBytesAvailable(image.name, true) < rendo::dxt1ImageSize(image.width, image.height)) {
+        throw std::runtime_error("pack entry too short for its texture: " + image.name);
+    }
+    int first = rows;
+    int last = -1;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            // A block's two endpoint colours (RGB 5:6:5) come first; every texel is one of them or a mix, so
+            // a block with two black endpoints is black throughout.
+            const std::uint8_t* block = payload + (static_cast<std::size_t>(row) * columns + column) * 8;
+            if (block[0] != 0 || block[1] != 0 || block[2] != 0 || block[3] != 0) {
+                first = std::min(first, row);
+                last = row;
+                break;
+            }
+        }
+    }
+    if (last < 0) {
+        return std::nullopt;
+    }
+    const float height = static_cast<float>(image.height);
+    return std::make_pair(static_cast<float>(first * 4) / height,
+                          std::min(1.0f, static_cast<float>((last + 1) * 4) / height));
+}
+
 PackImage screenImage(std::string name, bool blackIsEmpty) {
     return {std::move(name), screenImageWidth, screenImageHeight, ImageRole::Image, blackIsEmpty};
 }
@@ -108,6 +137,10 @@ void useLetterboxChain(sceno::Scene& scene, rendo::Renderer& renderer) {
     scene.resetPostPasses(renderer);
     scene.addPostPass(renderer, sceno::shader_letterbox, {});
     scene.addPostPass(renderer, sceno::shader_gamma_encode, {});
+    // The bars are black whatever is drawn there, so nothing is drawn there.
+    if (const auto rows = sceno::letterboxRows(scene.getResolution())) {
+        scene.setPictureRows(*rows);
+    }
 }
 
 void useRadialBackdrop(sceno::Scene& scene, rendo::Renderer& renderer, glm::vec3 const& inner,
@@ -123,8 +156,9 @@ void addLights(sceno::Scene& scene, std::vector<sceno::Light> const& lights) {
 
 sceno::DisplayObject createEffectObject(rendo::Renderer& renderer, float z, rendo::Texture colorTexture,
                                         rendo::Texture normalTexture,
-                                        std::unique_ptr<sceno::Material> material) {
+                                        std::unique_ptr<sceno::Material> material, rendo::TargetArea area) {
     sceno::DisplayObject effect{};
+    effect.screenArea = area;
     effect.vertexArray = createScreenTriangle(renderer, z);
     effect.colorTexture = colorTexture;
     effect.normalTexture = normalTexture;
@@ -134,9 +168,10 @@ sceno::DisplayObject createEffectObject(rendo::Renderer& renderer, float z, rend
 
 void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string const& object, float z,
                  rendo::Texture colorTexture, rendo::Texture normalTexture,
-                 std::unique_ptr<sceno::Material> material, glm::vec3 const& position) {
+                 std::unique_ptr<sceno::Material> material, glm::vec3 const& position,
+                 rendo::TargetArea area) {
     scene.addObject(object,
-                    createEffectObject(renderer, z, colorTexture, normalTexture, std::move(material)));
+                    createEffectObject(renderer, z, colorTexture, normalTexture, std::move(material), area));
     scene.getGraph().addNode("scroller",
                              sceno::DisplayListItem(object, position, unrotated, glm::vec3(1.0f)));
 }

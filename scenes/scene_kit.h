@@ -7,6 +7,7 @@
 // build, track fetch); a pack entry too short for its texture throws std::runtime_error naming the entry.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,11 @@ rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& 
                                int width, int height);
 // The same for a declared pack image, at its declared size.
 rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& pack, PackImage const& image);
+
+// The texture rows (t from 0, the first row of the payload, to 1) between the first and the last row of DXT1
+// blocks of the pack image that have a colour other than black: where its ink can be. None when every block
+// is black. Reads the payload only.
+std::optional<std::pair<float, float>> inkRows(pack::Packfile const& pack, PackImage const& image);
 
 // A full-screen picture of 3840 x 2160 (text overlays and the title), declared with what its black means.
 PackImage screenImage(std::string name, bool blackIsEmpty);
@@ -101,14 +107,18 @@ void addLights(sceno::Scene& scene, std::vector<sceno::Light> const& lights);
 
 // The effect object recipe: a value-initialised object with the full-screen triangle at depth z and the given
 // textures and material; its surface values stay zero.
+// `area` is where on the screen its picture can draw (overlayArea of text_overlay.h), the whole screen by
+// default.
 sceno::DisplayObject createEffectObject(rendo::Renderer& renderer, float z, rendo::Texture colorTexture,
                                         rendo::Texture normalTexture,
-                                        std::unique_ptr<sceno::Material> material);
+                                        std::unique_ptr<sceno::Material> material,
+                                        rendo::TargetArea area = {});
 // createEffectObject, registered under `object`, and a node "scroller" on the root at `position` that draws
 // it. The full-screen vertex shader ignores the node's transform, so the position never moves the picture.
 void addScroller(sceno::Scene& scene, rendo::Renderer& renderer, std::string const& object, float z,
                  rendo::Texture colorTexture, rendo::Texture normalTexture,
-                 std::unique_ptr<sceno::Material> material, glm::vec3 const& position = glm::vec3(0.0f));
+                 std::unique_ptr<sceno::Material> material, glm::vec3 const& position = glm::vec3(0.0f),
+                 rendo::TargetArea area = {});
 
 // The aspect ratio handed to lit materials for their projection: width / height of the drawable.
 inline float aspectOf(std::pair<int, int> resolution) {

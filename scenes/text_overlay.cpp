@@ -1,6 +1,8 @@
 #include "text_overlay.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -49,4 +51,39 @@ void main() {
     outputColor = vec4(pow(color, vec3(2.2)), 1.0);
 }
 )glsl";
+}
+
+rendo::TargetArea overlayArea(TextOverlay const& overlay, std::optional<std::pair<float, float>> inkRows,
+                              int textureHeight, int height) {
+    if (!overlay.textureRow) {
+        return {};
+    }
+    if (!inkRows) {
+        return {0.0f, 0.0f, 1.0f, 0.0f};
+    }
+    // A linear sample reads the texel row beyond the one it falls in, and the edge looks at its neighbour.
+    const float margin = 2.0f / static_cast<float>(textureHeight) + std::abs(overlay.edgeOffset.y);
+    const float low = inkRows->first - margin;
+    const float high = inkRows->second + margin;
+    int first = height;
+    int last = -1;
+    for (int row = 0; row < height; ++row) {
+        // The clip height of the row's centre, where the rasterizer samples it.
+        const float y = (static_cast<float>(row) + 0.5f) / static_cast<float>(height) * 2.0f - 1.0f;
+        const float a = overlay.textureRow(y, -1.0f);
+        const float b = overlay.textureRow(y, 1.0f);
+        // Slack for the shader's own rounding.
+        const float from = std::min(a, b) - 1e-3f;
+        const float to = std::max(a, b) + 1e-3f;
+        // The texture repeats: some copy [low + k, high + k] of the ink meets [from, to].
+        if (std::ceil(from - high) + low <= to) {
+            first = std::min(first, row);
+            last = row;
+        }
+    }
+    if (last < 0) {
+        return {0.0f, 0.0f, 1.0f, 0.0f};
+    }
+    return {0.0f, static_cast<float>(first) / static_cast<float>(height), 1.0f,
+            static_cast<float>(last + 1) / static_cast<float>(height)};
 }

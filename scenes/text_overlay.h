@@ -9,11 +9,15 @@
 // material is built. The shader reads "tex_color" (unit 0, its default) and "time".
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include "draw-command.h"
 
 struct TextOverlay {
     // The GLSL body of `vec2 overlayCoordinate()`: statements that return the texture coordinate of the
@@ -24,7 +28,19 @@ struct TextOverlay {
     glm::vec3 edgeColor{0.0f};
     // Every ink texel's colour; none: the image's own.
     std::optional<glm::vec3> inkColor;
+    // The texture row (t) that `coordinate` samples at clip height y while the scene's wave (the one sine or
+    // cosine of the coordinate) stands at `wave`, from -1 to 1: the same arithmetic, so that the screen rows
+    // the picture can reach are known before it is drawn. It must be linear in the wave. Empty: the picture
+    // may reach every row.
+    std::function<float(float y, float wave)> textureRow;
 };
+
+// The part of a picture `height` rows tall where the overlay can draw: the rows whose texture rows, at any
+// wave, come within filtering and the edge offset of `inkRows` (texture rows from t = 0 to 1, as inkRows of
+// scene_kit.h gives them, of a texture `textureHeight` texels tall, repeated in t). The whole picture when
+// the overlay has no textureRow, nothing when the picture has no ink.
+rendo::TargetArea overlayArea(TextOverlay const& overlay, std::optional<std::pair<float, float>> inkRows,
+                              int textureHeight, int height);
 
 // The fragment shader's source for `overlay`. The numbers are written as the shortest decimal that reads
 // back as the same float, so the shader sees exactly the values given.

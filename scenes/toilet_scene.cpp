@@ -23,6 +23,7 @@ const TextOverlay queueText{
     {0.0f, -0.008f},
     {0.58f, 0.30f, 0.10f},
     glm::vec3(0.85f, 0.44f, 0.16f),
+    [](float y, float wave) { return (1.0f - y) * 0.5f * (wave * 0.04f + 1.0f); },
 };
 
 const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -83,7 +84,8 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the toilet
     // whatever the drawing order.
     addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
-                rendo::Texture(), std::make_unique<ToiletShader>(renderer));
+                rendo::Texture(), std::make_unique<ToiletShader>(renderer), glm::vec3(0.0f),
+                overlayArea(queueText, inkRows(pack, textImage), textImage.height, resolution.second));
 }
 
 SceneContent ToiletScene::content() {

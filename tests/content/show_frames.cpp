@@ -130,11 +130,14 @@ std::map<std::string, DrawnNode> ShowFrames::drawAt(int at) {
     built->show(renderer, showclock::rowToTime(at), *sync);
     const std::vector<rendo::DrawCommand>& frame = renderer.frames.at(0);
     sceno::Scene& scene = built->scene();
-    // The item commands come after one clear per post pass and the backdrop, one per named visible node in
-    // the graph's walk order, which the same walk here pairs with paths.
+    // The item commands come right after the frame's clear of its target, one per named visible node in the
+    // graph's walk order, which the same walk here pairs with paths.
     std::map<std::string, DrawnNode> nodes;
     std::map<const sceno::Node*, std::string> paths;
-    std::size_t next = scene.getPostPasses().size() + 1;
+    std::size_t next = 0;
+    while (next < frame.size() && frame[next].clear) {
+        ++next;
+    }
     scene.getGraph().visit([&](sceno::Node* parent, sceno::Node* node) {
         if (parent == nullptr) {
             return;

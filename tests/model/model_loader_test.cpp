@@ -86,6 +86,18 @@ TEST_F(ModelLoaderTest, ObjectHasNothingButGeometryAndTransform) {
     EXPECT_FALSE(object.transparent);
 }
 
+// The file's double-sided flag, as the writer puts it, decides whether the object's back faces may be culled.
+TEST_F(ModelLoaderTest, OnlyAFileThatIsNotDoubleSidedIsClosed) {
+    for (const bool doubleSided : {true, false}) {
+        ModelDescription model{{cubeMesh()}, glm::mat4(1.0f)};
+        model.doubleSided = doubleSided;
+        sceno::DisplayObject object;
+        load(write("cube.glb", model), false, &object);
+        EXPECT_EQ(object.closed, !doubleSided) << "double-sided " << doubleSided;
+    }
+    EXPECT_TRUE(ModelDescription{}.doubleSided) << "a description promises nothing unless told";
+}
+
 TEST_F(ModelLoaderTest, VIsFlippedOrNegated) {
     const std::string path = write("triangle.glb", {{triangleMesh()}, glm::mat4(1.0f)});
     struct Case {

@@ -56,6 +56,9 @@ TEST(CommandLine, TheBenchmarkAndTheRenderScaleTakeTheirValues) {
     EXPECT_EQ(play.mode, CommandLine::Mode::Play);
     EXPECT_EQ(play.renderScale, (RenderScale{false, 0.25}));
     EXPECT_EQ(parse({"--render-scale", "auto"}).renderScale, (RenderScale{true, 1.0}));
+    EXPECT_FALSE(play.silent);
+    EXPECT_TRUE(parse({"--silent"}).silent);
+    EXPECT_TRUE(parse({"--edit", "--silent"}).silent);
     EXPECT_EQ(parse({"--bench", "--render-scale", "auto"}).renderScale, (RenderScale{true, 1.0}));
 }
 
@@ -189,6 +192,8 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         {"--render-scale", "0.2"},
         {"--bench", "--render-scale", "1.5"},
         {"--render-scale", "fast"},
+        {"--capture", "show.mp4", "--silent"},
+        {"--bench", "--silent"},
         {"--render-scale", "0.5x"},
         {"--check-assets", "--render-scale", "0.5"},
         {"--capture", "show.mp4", "--render-scale", "0.5"},

@@ -170,6 +170,29 @@ TEST_P(CaptureStoppedBy, TheSignalLeavesAPlayableFileOfTheFramesDone) {
 INSTANTIATE_TEST_SUITE_P(Signals, CaptureStoppedBy, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Music damaged in the middle is exported on time with silence in the hole, and said so on standard error.
+TEST(Capture, OfDamagedMusicSaysSoAndKeepsGoing) {
+    ShowFolder folder("damaged-music");
+    const fs::path music = fs::path(folder.string()) / "assets" / "house99.ogg";
+    std::string bytes = bytes::readText(fs::read_symlink(music).string());
+    std::vector<std::size_t> pages;
+    for (std::size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 4)) {
+        pages.push_back(at);
+    }
+    ASSERT_GT(pages.size(), 6u);
+    // A page well after the headers': 50 bytes of its body flipped, so its checksum no longer holds.
+    for (std::size_t i = 0; i < 50; ++i) {
+        bytes[pages[pages.size() / 2] + 40 + i] = static_cast<char>(~bytes[pages[pages.size() / 2] + 40 + i]);
+    }
+    fs::remove(music);
+    std::ofstream(music, std::ios::binary) << bytes;
+    std::string error;
+    ASSERT_EQ(runPlayer(folder, {"--capture", "show.mp4", "--size", "64x36", "--to", "1"}, &error), 0)
+        << error;
+    EXPECT_NE(error.find("quillfen: assets/house99.ogg is damaged in "), std::string::npos) << error;
+    EXPECT_TRUE(fs::exists(fs::path(folder.string()) / "show.mp4"));
+}
+
 // A shot's file name may be as long as the file system takes: its temporary name is cut to fit; and a file
 // of the user's beside it under the old temporary name is left alone.
 TEST(Shot, TakesTheLongestFileNameAndLeavesTheFilesBesideIt) {
@@ -452,6 +475,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadRun{"past_the_end", {"--capture", "show.mp4", "--from", "1000"}, "--from 1000 is at or past"},
         BadRun{"unwritable_video", {"--capture", "missing/show.mp4"}, "video: cannot write missing/"},
+        BadRun{"shot_past_the_end",
+               {"--shot", "500", "late.png"},
+               "--shot 500 is at or past the end of the show ("},
         BadRun{"unwritable_shot", {"--shot", "1", "missing/shot.png"}, "cannot write missing/"},
         BadRun{"bad_extension", {"--capture", "show.avi"}, "--capture show.avi: unknown extension"},
         BadRun{"odd_size", {"--capture", "show.mp4", "--size", "321x180"}, "--size 321x180"},

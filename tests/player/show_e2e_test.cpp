@@ -66,6 +66,24 @@ TEST_F(Show, PlaysToTheEndCodeAndEndsWithStatusZero) {
     EXPECT_EQ(count(output, "  faces: "), modelLoads());
 }
 
+// Without a sound device the show says so in one line, without the sound library's own noise, and names the
+// way out; with --silent it plays to its end all the same, on the music's clock.
+TEST_F(Show, NoSoundDeviceIsOneLineAndSilentPlaysTheShowAnyway) {
+    ShowFolder folder("no-sound");
+    // ALSA with a device that does not exist fails on any machine, printing its complaints on the way.
+    const std::vector<std::string> noDevice = {"SDL_AUDIODRIVER=alsa", "AUDIODEV=no-such-device"};
+    Process refused({player}, session.environment(noDevice), folder.string());
+    EXPECT_EQ(refused.wait(180000), 2);
+    const std::string error = refused.standardError();
+    EXPECT_TRUE(startsWith(error, "quillfen: no sound device (")) << error;
+    EXPECT_TRUE(endsWith(error, "); --silent plays the show without sound\n")) << error;
+    EXPECT_EQ(count(error, "\n"), 1) << error;
+
+    Process silent({player, "--silent"}, session.environment(noDevice), folder.string());
+    EXPECT_EQ(silent.wait(180000), 0) << silent.standardError();
+    EXPECT_EQ(silent.standardError(), "");
+}
+
 TEST_F(Show, EscapeReleasedEndsWithStatusOne) {
     ShowFolder folder("escape");
     auto process = start(folder.string());
@@ -166,11 +184,23 @@ TEST(PlayerOptions, NoDisplayIsOneLineAndStatusTwo) {
     ShowFolder folder("no-display");
     // No X display, and a runtime folder without a Wayland socket, even on a desktop that has both.
     ShowFolder runtime("no-display-runtime", {}, false);
-    Process process({"env", "-u", "SDL_VIDEODRIVER", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", player},
-                    {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime.string()}, folder.string());
-    EXPECT_EQ(process.wait(30000), 2);
-    EXPECT_EQ(process.standardError(), "quillfen: no display to open the window on\n");
-    EXPECT_EQ(process.standardOutput(), "");
+    // With no runtime folder at all, as over ssh, the display libraries' own complaint stays out of it too.
+    for (const bool withRuntime : {true, false}) {
+        std::vector<std::string> command = {"env",     "-u", "SDL_VIDEODRIVER", "-u",
+                                            "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+        if (!withRuntime) {
+            command.insert(command.end(), {"-u", "XDG_RUNTIME_DIR"});
+        }
+        command.push_back(player);
+        Process process(command, {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + runtime.string()},
+                        folder.string());
+        EXPECT_EQ(process.wait(30000), 2);
+        EXPECT_EQ(
+            process.standardError(),
+            "quillfen: no display to open the window on; --capture FILE.mp4, --frames DIR or --shot SECONDS "
+            "FILE.png draw the show without one\n");
+        EXPECT_EQ(process.standardOutput(), "");
+    }
 }
 
 TEST(PlayerOptions, CheckAssetsChecksTheShowFolderAndAMissingOneIsOneLine) {

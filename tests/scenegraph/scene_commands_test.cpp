@@ -92,6 +92,7 @@ void expectClearOf(const rendo::DrawCommand& command, const rendo::FrameBuffer& 
 }
 
 TEST_F(SceneTest, InitMakesTwoFloatTargetsOfTheResolutionWithTheCopyAndGammaPasses) {
+    // Only the first target, which the scene draws into with depth, has a depth buffer.
     const auto& passes = scene.getPostPasses();
     ASSERT_EQ(passes.size(), 2u);
     const char* sources[] = {sceno::post_pass0_frag_src, sceno::post_pass1_frag_src};
@@ -100,7 +101,11 @@ TEST_F(SceneTest, InitMakesTwoFloatTargetsOfTheResolutionWithTheCopyAndGammaPass
         EXPECT_EQ(texture.format, rendo::TextureFormat::RGB16F);
         EXPECT_EQ(texture.width, 1920);
         EXPECT_EQ(texture.height, 1080);
-        EXPECT_EQ(renderer.renderBuffers.at(passes[i].renderBuffer.get()), std::make_pair(1920, 1080));
+        if (i == 0) {
+            EXPECT_EQ(renderer.renderBuffers.at(passes[i].renderBuffer.get()), std::make_pair(1920, 1080));
+        } else {
+            EXPECT_FALSE(passes[i].renderBuffer.isValid());
+        }
         const auto& frameBuffer = renderer.frameBuffers.at(passes[i].frameBuffer.get());
         EXPECT_EQ(frameBuffer.colorTexture, passes[i].texture.get());
         EXPECT_EQ(frameBuffer.depthBuffer, passes[i].renderBuffer.get());
@@ -109,7 +114,7 @@ TEST_F(SceneTest, InitMakesTwoFloatTargetsOfTheResolutionWithTheCopyAndGammaPass
     }
 }
 
-TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsNineCommands) {
+TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsEightCommands) {
     const auto a = addObject("a");
     const auto b = addObject("b");
     scene.getGraph().addNode("first", itemShowing("a"));
@@ -119,22 +124,19 @@ TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsNineCommands) {
 
     const auto& passes = scene.getPostPasses();
     const auto& commands = drawOnce();
-    ASSERT_EQ(commands.size(), 9u);
+    // The second pass's target is covered by the first pass before anything reads it: only the first is
+    // cleared. The sky comes after the items, at the far plane.
+    ASSERT_EQ(commands.size(), 8u);
     expectClearOf(commands[0], passes[0].frameBuffer);
-    expectClearOf(commands[1], passes[1].frameBuffer);
-
-    EXPECT_EQ(fragmentOf(commands[2]), sceno::skybox_frag_src);
-    EXPECT_FALSE(commands[2].depthWrite);
-    EXPECT_EQ(commands[2].frameBuffer.get(), passes[0].frameBuffer.get());
-    EXPECT_EQ(commands[2].vertexArray.getIndexes(), 36u);
 
     int drawnA = 0, drawnB = 0;
-    for (std::size_t i = 3; i < 6; ++i) {
+    for (std::size_t i = 1; i < 4; ++i) {
         EXPECT_FALSE(commands[i].clear);
         EXPECT_TRUE(commands[i].depthWrite);
+        EXPECT_EQ(commands[i].depthTest, rendo::DepthTest::Less);
         EXPECT_EQ(commands[i].frameBuffer.get(), passes[0].frameBuffer.get());
         EXPECT_EQ(fragmentOf(commands[i]), sceno::Scene::material_frag);
-        EXPECT_EQ(commands[i].uniforms.size(), 15u);
+        EXPECT_EQ(commands[i].uniforms.size(), 16u);
         EXPECT_EQ(commands[i].uniformArrays.size(), 3u);
         drawnA += commands[i].vertexArray.get() == a.get();
         drawnB += commands[i].vertexArray.get() == b.get();
@@ -142,21 +144,29 @@ TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsNineCommands) {
     EXPECT_EQ(drawnA, 2);
     EXPECT_EQ(drawnB, 1);
     // "second" and "third" share a parent, so they come one right after the other whatever the map order.
-    EXPECT_TRUE(commands[3].vertexArray.get() == a.get() || commands[5].vertexArray.get() == a.get());
+    EXPECT_TRUE(commands[1].vertexArray.get() == a.get() || commands[3].vertexArray.get() == a.get());
 
-    expectClearOf(commands[6], rendo::FrameBuffer());
+    EXPECT_EQ(fragmentOf(commands[4]), sceno::skybox_frag_src);
+    EXPECT_FALSE(commands[4].depthWrite);
+    EXPECT_EQ(commands[4].depthTest, rendo::DepthTest::Far);
+    EXPECT_EQ(commands[4].frameBuffer.get(), passes[0].frameBuffer.get());
+    EXPECT_EQ(commands[4].vertexArray.getIndexes(), 36u);
 
-    EXPECT_EQ(fragmentOf(commands[7]), sceno::post_pass0_frag_src);
-    EXPECT_EQ(commands[7].textures[0].get(), passes[0].texture.get());
+    expectClearOf(commands[5], rendo::FrameBuffer());
+
+    EXPECT_EQ(fragmentOf(commands[6]), sceno::post_pass0_frag_src);
+    EXPECT_EQ(commands[6].textures[0].get(), passes[0].texture.get());
+    EXPECT_EQ(commands[6].textures[1].get(), passes[0].texture.get());
+    EXPECT_EQ(commands[6].frameBuffer.get(), passes[1].frameBuffer.get());
+    EXPECT_EQ(fragmentOf(commands[7]), sceno::post_pass1_frag_src);
+    EXPECT_EQ(commands[7].textures[0].get(), passes[1].texture.get());
     EXPECT_EQ(commands[7].textures[1].get(), passes[0].texture.get());
-    EXPECT_EQ(commands[7].frameBuffer.get(), passes[1].frameBuffer.get());
-    EXPECT_EQ(fragmentOf(commands[8]), sceno::post_pass1_frag_src);
-    EXPECT_EQ(commands[8].textures[0].get(), passes[1].texture.get());
-    EXPECT_EQ(commands[8].textures[1].get(), passes[0].texture.get());
-    EXPECT_FALSE(commands[8].frameBuffer.isValid()) << "the last pass writes the window";
-    for (std::size_t i = 7; i < 9; ++i) {
+    EXPECT_FALSE(commands[7].frameBuffer.isValid()) << "the last pass writes the window";
+    for (std::size_t i = 6; i < 8; ++i) {
         EXPECT_FALSE(commands[i].clear);
         EXPECT_FALSE(commands[i].depthWrite);
+        EXPECT_EQ(commands[i].depthTest, rendo::DepthTest::Off);
+        EXPECT_TRUE(commands[i].area.isWhole()) << "no letterbox rows set";
         EXPECT_EQ(commands[i].vertexArray.getIndexes(), 3u) << "the full-screen triangle";
         EXPECT_TRUE(commands[i].uniformArrays.empty());
         for (std::size_t unit = 2; unit < 8; ++unit) {
@@ -189,13 +199,13 @@ TEST_F(SceneTest, BackgroundReplacesTheSkyboxAndGetsResolutionAndTime) {
     const char* source = "uniform vec2 resolution; uniform float time; // background";
     scene.setBackground(renderer, source);
     const auto& commands = drawOnce(1.5);
-    ASSERT_EQ(commands.size(), 6u);
+    ASSERT_EQ(commands.size(), 5u);
     for (const auto& command : commands) {
         if (command.program.isValid()) {
             EXPECT_NE(fragmentOf(command), sceno::skybox_frag_src);
         }
     }
-    const auto& background = commands[2];
+    const auto& background = commands[1];
     EXPECT_EQ(fragmentOf(background), source);
     EXPECT_EQ(renderer.vertexSource(background.program), sceno::post_vert_src);
     EXPECT_FALSE(background.depthWrite);
@@ -279,12 +289,12 @@ TEST_F(SceneTest, HiddenOrUnnamedNodesAreNotDrawnButPassTheirTransformOn) {
     scene.getGraph().getNode("hidden ghost")->value.setVisible(false);
 
     const auto& commands = drawOnce();
-    ASSERT_EQ(commands.size(), 7u) << "only the child is drawn";
-    EXPECT_EQ(commands[3].vertexArray.get(), a.get());
+    ASSERT_EQ(commands.size(), 6u) << "only the child is drawn";
+    EXPECT_EQ(commands[1].vertexArray.get(), a.get());
     const auto& child = scene.getGraph().getNode("hidden")->getNode("child")->value;
     const glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, -5));
     EXPECT_EQ(child.worldTransform, expected);
-    EXPECT_EQ(std::get<glm::mat4>(commands[3].uniforms[0].second), expected) << "modelToView";
+    EXPECT_EQ(std::get<glm::mat4>(commands[1].uniforms[0].second), expected) << "modelToView";
 }
 
 TEST_F(SceneTest, ItemCommandCarriesTheObjectsTexturesGeometryAndOwnMaterial) {
@@ -304,7 +314,7 @@ TEST_F(SceneTest, ItemCommandCarriesTheObjectsTexturesGeometryAndOwnMaterial) {
     scene.getGraph().addNode("n", itemShowing("probe", glm::vec3(3, 0, 0)));
 
     const auto& commands = drawOnce(2.5);
-    const auto& command = commands.at(3);
+    const auto& command = commands.at(1);
     EXPECT_EQ(command.program.get(), program.get());
     EXPECT_EQ(command.textures[0].get(), color.get());
     EXPECT_FALSE(command.textures[1].isValid());
@@ -329,7 +339,7 @@ TEST_F(SceneTest, SecondObjectOfAUsedNameIsDropped) {
     second.vertexArray = renderer.genVertexArray(99);
     EXPECT_FALSE(scene.addObject("a", std::move(second)));
     scene.getGraph().addNode("n", itemShowing("a"));
-    EXPECT_EQ(drawOnce().at(3).vertexArray.get(), first.get());
+    EXPECT_EQ(drawOnce().at(1).vertexArray.get(), first.get());
 }
 
 TEST_F(SceneTest, ExtraPassInputsGetUnitsFromTwoOnwardWhenTheSourceDeclaresThem) {
@@ -382,7 +392,7 @@ TEST_F(SceneTest, AspectOfTheResolutionReachesTheProjection) {
     addObject("a");
     scene.getGraph().addNode("n", itemShowing("a"));
     const auto& commands = drawOnce();
-    EXPECT_EQ(std::get<glm::mat4>(commands.at(3).uniforms[2].second),
+    EXPECT_EQ(std::get<glm::mat4>(commands.at(1).uniforms[2].second),
               sceno::matPerspective(0.7853982f, 1.7777778f, 0.5f, 20.0f));
 }
 

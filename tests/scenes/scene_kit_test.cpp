@@ -1,8 +1,11 @@
-// The scene recipes that need no GL: texture loading from the pack, checked against the entry's size.
+// The scene recipes that need no GL: texture loading from the pack, checked against the entry's size, and
+// where a text overlay's picture can reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "dds_writer.h"
@@ -11,6 +14,7 @@
 #include "recording_renderer.h"
 #include "scene_kit.h"
 #include "temporary_folder.h"
+#include "text_overlay.h"
 
 namespace {
 
@@ -130,6 +134,60 @@ TEST(PackTexture, AShortEntryCannotTakeTheNextEntrysBytes) {
             EXPECT_TRUE(loadPackTexture(renderer, pack, "short.dds", 8, 8).isValid()) << c.what;
         }
         std::remove(path.c_str());
+    }
+}
+
+// The rows of DXT1 blocks with a colour: a 16 x 16 payload (four rows of four blocks) with colour in block
+// rows 1 and 2 has its ink from t = 4/16 to 12/16; an all-black one has none.
+TEST(InkRows, SpanTheBlockRowsThatHoldAColour) {
+    const testsupport::TemporaryFolder folder("kit-ink");
+    const std::string path = folder.file("ink.pack");
+    std::vector<std::uint8_t> inked(128 + 16 * 8, 0);
+    inked[128 + (1 * 4 + 3) * 8] = 0x1f;      // block row 1, last column: a blue endpoint
+    inked[128 + (2 * 4 + 0) * 8 + 3] = 0x80;  // block row 2, first column: a red second endpoint
+    const pack::PackEntry entries[] = {{"inked.dds", inked},
+                                       {"black.dds", std::vector<std::uint8_t>(128 + 16 * 8, 0)}};
+    pack::writePack(path, entries);
+    const pack::Packfile pack(path);
+    const auto rows = inkRows(pack, {"inked.dds", 16, 16, ImageRole::Image, true});
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_FLOAT_EQ(rows->first, 0.25f);
+    EXPECT_FLOAT_EQ(rows->second, 0.75f);
+    EXPECT_FALSE(inkRows(pack, {"black.dds", 16, 16, ImageRole::Image, true}).has_value());
+}
+
+// Where an overlay can draw on a picture 100 rows tall, from its ink's texture rows (a texture 1000 rows
+// tall, so filtering adds 0.002 either side) through its texture-row arithmetic.
+TEST(OverlayArea, CoversTheRowsWhoseTextureRowsMeetTheInkAtAnyWave) {
+    const struct {
+        const char* what;
+        std::function<float(float, float)> textureRow;
+        std::optional<std::pair<float, float>> ink;
+        rendo::TargetArea expected;
+    } cases[] = {
+        {"straight",
+         [](float y, float) { return (1.0f - y) * 0.5f; },
+         std::pair{0.25f, 0.5f},
+         {0.0f, 0.5f, 1.0f, 0.75f}},
+        {"a wave moves it 0.1 either way",
+         [](float y, float w) { return (1.0f - y) * 0.5f + 0.1f * w; },
+         std::pair{0.25f, 0.5f},
+         {0.0f, 0.4f, 1.0f, 0.85f}},
+        {"the texture repeats below t = 0",
+         [](float y, float) { return (1.0f - y) * 0.5f - 0.5f; },
+         std::pair{0.9f, 1.0f},
+         {0.0f, 0.5f, 1.0f, 0.6f}},
+        {"no ink", [](float y, float) { return y; }, std::nullopt, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {"no arithmetic given", nullptr, std::pair{0.25f, 0.5f}, {}},
+    };
+    for (const auto& c : cases) {
+        TextOverlay overlay;
+        overlay.textureRow = c.textureRow;
+        const rendo::TargetArea area = overlayArea(overlay, c.ink, 1000, 100);
+        EXPECT_FLOAT_EQ(area.bottom, c.expected.bottom) << c.what;
+        EXPECT_FLOAT_EQ(area.top, c.expected.top) << c.what;
+        EXPECT_EQ(area.left, 0.0f) << c.what;
+        EXPECT_EQ(area.right, 1.0f) << c.what;
     }
 }
 
