@@ -60,6 +60,33 @@ int checkAssetsHere() {
 }
 
 // Before anything else, so that every path the show reads stays relative, as when started there.
+// A mode that plays or draws the show, started where there is none (the repository's root, say), is told
+// where the show is: beside the player when it runs from its build folder, or wherever --show names. Called
+// once the show's folder is the working directory.
+void refuseMissingShow(const CommandLine& commandLine) {
+    using Mode = CommandLine::Mode;
+    namespace fs = std::filesystem;
+    const Mode mode = commandLine.mode;
+    const std::string assets(assetsFolderName);
+    if (mode == Mode::Help || mode == Mode::Version || mode == Mode::CheckAssets ||
+        fs::is_directory(assets)) {
+        return;
+    }
+    if (!commandLine.showFolder.empty()) {
+        throw std::runtime_error("no show in " + commandLine.showFolder + ": it holds no " + assets +
+                                 "/ folder; --show names the folder that holds a show's " + assets + "/");
+    }
+    std::string message = "no show here: ./" + assets + " is missing; ";
+    std::error_code error;
+    const fs::path folder = runningExecutable().parent_path();
+    if (!folder.empty() && fs::is_directory(folder / assets, error)) {
+        const fs::path beside = fs::relative(folder, ".", error);
+        message += "the show built with this player is beside it: cd " + (error ? folder : beside).string() +
+                   " first, or ";
+    }
+    throw std::runtime_error(message + "name the folder that holds a show's " + assets + "/ with --show DIR");
+}
+
 void enterShowFolder(const std::string& folder) {
     if (::chdir(folder.c_str()) != 0) {
         throw std::runtime_error("cannot change into the show folder " + folder + ": " +
@@ -127,6 +154,11 @@ int main(int argc, char** argv) {
                 commandLine.sourceFolder = std::filesystem::absolute(commandLine.sourceFolder);
             }
             enterShowFolder(commandLine.showFolder);
+        }
+        // With no option at all the player keeps its own first failure, the music's (the sync device, then
+        // the music, as it always opened them); any option gets the pointer first.
+        if (argc > 1) {
+            refuseMissingShow(commandLine);
         }
         if (commandLine.silent) {
             // Before SDL's audio starts: the dummy driver consumes the music at real-time pace, unheard. Over

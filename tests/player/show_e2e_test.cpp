@@ -203,6 +203,29 @@ TEST(PlayerOptions, NoDisplayIsOneLineAndStatusTwo) {
     }
 }
 
+// With an option, started where there is no show, the player says where the show is before it opens
+// anything: beside it, when it runs from its build folder, or wherever --show names.
+TEST(PlayerOptions, NoShowHereSaysWhereToFindOne) {
+    ShowFolder elsewhere("no-show-here", {}, false);
+    Process here({player, "--shot", "1", "x.png"}, {}, elsewhere.string());
+    EXPECT_EQ(here.wait(30000), 2);
+    const std::string said = here.standardError();
+    EXPECT_TRUE(startsWith(said,
+                           "quillfen: no show here: ./assets is missing; the show built with this player is "
+                           "beside it: cd "))
+        << said;
+    EXPECT_TRUE(endsWith(said, " first, or name the folder that holds a show's assets/ with --show DIR\n"))
+        << said;
+    EXPECT_EQ(count(said, "\n"), 1) << said;
+    EXPECT_EQ(here.standardOutput(), "");
+
+    Process named({player, "--shot", "1", "x.png", "--show", elsewhere.string()}, {}, elsewhere.string());
+    EXPECT_EQ(named.wait(30000), 2);
+    EXPECT_EQ(named.standardError(), "quillfen: no show in " + elsewhere.string() +
+                                         ": it holds no assets/ folder; --show names the folder that holds a "
+                                         "show's assets/\n");
+}
+
 TEST(PlayerOptions, CheckAssetsChecksTheShowFolderAndAMissingOneIsOneLine) {
     ShowFolder show("check-show");
     ShowFolder elsewhere("check-show-cwd", {}, false);
