@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "arrangement_text.h"
+#include "content_hash.h"
 #include "file_bytes.h"
 #include "model_writer.h"
 #include "pack_writer.h"
@@ -93,13 +94,7 @@ class Progress {
 // the file's 64-bit FNV-1a hash, a space and the file's name. A file is the build's while its name is listed
 // with its hash; one that an author changed, or added, is not.
 std::string fileHash(const fs::path& file) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const std::uint8_t byte : bytes::readFile(file.string())) {
-        hash = (hash ^ byte) * 0x100000001b3ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    return bytes::contentHash(bytes::readFile(file.string()));
 }
 
 std::vector<std::string> regularFiles(const fs::path& folder) {

@@ -10,6 +10,7 @@ extern "C" {
 #include <stdexcept>
 #include <vector>
 
+#include "codec_handles.h"
 #include "output_container.h"
 #include "sound_stream.h"
 
@@ -19,9 +20,6 @@ namespace {
 
 struct InputClose {
     void operator()(AVFormatContext* input) const { avformat_close_input(&input); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
 std::vector<std::uint8_t> extradataOf(const AVCodecParameters& parameters) {
@@ -35,7 +33,7 @@ struct JoinedVideoFile::Joiner {
     OutputContainer container;
     AVStream* pictureStream = nullptr;
     SoundStream sound;
-    std::unique_ptr<AVPacket, PacketFree> packet;
+    Packet packet;
     // The first segment's stream header (H.264's parameter sets): every later one must have the same.
     std::vector<std::uint8_t> header;
     AVCodecID codec = AV_CODEC_ID_NONE;

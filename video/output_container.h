@@ -1,7 +1,7 @@
 // The container of a video file as it is written, for VideoFile and JoinedVideoFile (neither header shows
-// it): FFmpeg's muxer on a file under a temporary name in the same folder (bytes::temporaryNameBeside: one of its own, made exclusively),
-// renamed to its path by finish and removed when destroyed before, so a file at the path is always complete.
-// An MP4 for a path ending ".mp4", a Matroska file for one ending ".mkv".
+// it): FFmpeg's muxer on a file under a temporary name in the same folder (bytes::temporaryNameBeside: one of
+// its own, made exclusively), renamed to its path by finish and removed when destroyed before, so a file at
+// the path is always complete. An MP4 for a path ending ".mp4", a Matroska file for one ending ".mkv".
 //
 // Call order: construct (opens the file), add the streams to get(), writeHeader once, write the packets,
 // finish; then destroy. One thread at a time.

@@ -11,19 +11,12 @@ extern "C" {
 #include <stdexcept>
 #include <vector>
 
+#include "codec_handles.h"
+
 namespace video {
 
 namespace {
 
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 struct ResampleFree {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
@@ -33,11 +26,11 @@ struct ResampleFree {
 struct SoundStream::Encoder {
     OutputContainer& container;
     Sound sound;
-    std::unique_ptr<AVCodecContext, CodecContextFree> audio;
+    CodecContext audio;
     AVStream* stream = nullptr;
     std::unique_ptr<SwrContext, ResampleFree> resample;
-    std::unique_ptr<AVFrame, FrameFree> frame;
-    std::unique_ptr<AVPacket, PacketFree> packet;
+    Frame frame;
+    Packet packet;
     long long samplesWritten = 0;  // sound frames encoded so far: the next pts
 
     Encoder(OutputContainer& container, const Sound& sound, int bitRate);

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <stdexcept>
 
+#include "codec_handles.h"
 #include "output_container.h"
 #include "sound_stream.h"
 
@@ -20,21 +21,9 @@ bool endsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 struct ScaleFree {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
-
-using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
 
 }  // namespace
 
@@ -50,7 +39,7 @@ struct VideoFile::Encoder {
     std::unique_ptr<SoundStream> sound;  // none in a file of pictures only
     std::unique_ptr<SwsContext, ScaleFree> scale;
     Frame pictureFrame;
-    std::unique_ptr<AVPacket, PacketFree> packet;
+    Packet packet;
     long long frames = 0;
 
     Encoder(const std::string& path, const VideoSettings& settings, const Sound* sound);

@@ -7,8 +7,8 @@
 // without sound holds the pictures only: a segment of a longer video, to be joined to the others by
 // JoinedVideoFile (joined_video_file.h), which encodes the sound once for the whole.
 //
-// The file is written under a temporary name of its own in the same folder (bytes::temporaryNameBeside) and only
-// renamed to its path by finish, so a file at the path is always complete; a VideoFile destroyed before
+// The file is written under a temporary name of its own in the same folder (bytes::temporaryNameBeside) and
+// only renamed to its path by finish, so a file at the path is always complete; a VideoFile destroyed before
 // finish removes the temporary file. A file finished after fewer frames than planned (a stopped capture) is
 // a complete, playable file of those frames.
 //

@@ -12,12 +12,12 @@
 #include "arrangement_text.h"
 #include "device.h"
 #include "file_bytes.h"
+#include "fourier.h"
 #include "instrument_table.h"
 #include "mastering.h"
 #include "ogg_reader.h"
 #include "render_music.h"
 #include "score_text.h"
-#include "spectrum.h"
 
 namespace {
 

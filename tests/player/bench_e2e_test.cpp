@@ -13,6 +13,18 @@
 
 namespace {
 
+// The benchmark's own lines of its standard output, after what building the show prints.
+std::vector<std::string> benchLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("bench ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 TEST(Bench, PrintsALinePerSceneThenStartUpAndMemory) {
     ShowFolder folder("bench");
     testsupport::Process process({std::string(QUILLFEN_BINARY_DIR) + "/quillfen", "--bench", "--size",
@@ -20,13 +32,7 @@ TEST(Bench, PrintsALinePerSceneThenStartUpAndMemory) {
                                  {"SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2"}, folder.string());
     ASSERT_EQ(process.wait(120000), 0) << process.standardError();
 
-    std::vector<std::string> lines;
-    std::istringstream output(process.standardOutput());
-    for (std::string line; std::getline(output, line);) {
-        if (line.rfind("bench ", 0) == 0) {
-            lines.push_back(line);
-        }
-    }
+    const std::vector<std::string> lines = benchLines(process.standardOutput());
     ASSERT_EQ(lines.size(), sceneTable().size() + 1) << process.standardOutput();
     const std::string number = "([0-9]+\\.[0-9]+)";
     const std::regex sceneLine("bench scene=([a-z]+) size=64x36 scale=0.5 median_ms=" + number +
@@ -54,13 +60,7 @@ TEST(Bench, ChoosesTheRenderScaleThatFitsAndSaysWhich) {
                                   "64x36", "--render-scale", "auto", "--frames", "1"},
                                  {"SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2"}, folder.string());
     ASSERT_EQ(process.wait(120000), 0) << process.standardError();
-    std::vector<std::string> lines;
-    std::istringstream output(process.standardOutput());
-    for (std::string line; std::getline(output, line);) {
-        if (line.rfind("bench ", 0) == 0) {
-            lines.push_back(line);
-        }
-    }
+    const std::vector<std::string> lines = benchLines(process.standardOutput());
     ASSERT_EQ(lines.size(), sceneTable().size() + 2) << process.standardOutput();
     std::smatch match;
     ASSERT_TRUE(

@@ -13,11 +13,11 @@
 #include "arrangement_text.h"
 #include "cli.h"
 #include "file_bytes.h"
+#include "fourier.h"
 #include "ogg_reader.h"
 #include "plot_canvas.h"
 #include "png_file.h"
 #include "show_clock.h"
-#include "spectrum.h"
 
 namespace {
 
