@@ -62,7 +62,8 @@ TEST_F(BuildStatus, ASourceThatDoesNotCompileFailsEveryScriptThatBuilds) {
 
     writeFile(project.path() / "main.cpp", "int main() { return undeclared_name; }\n");
     EXPECT_NE(run("build"), 0) << printed;
-    EXPECT_NE(printed.find("undeclared_name"), std::string::npos) << "the compiler's error is shown: " << printed;
+    EXPECT_NE(printed.find("undeclared_name"), std::string::npos)
+        << "the compiler's error is shown: " << printed;
 
     EXPECT_NE(run("test"), 0) << printed;
     EXPECT_EQ(printed.find("tests passed"), std::string::npos) << "no test ran: " << printed;
