@@ -23,6 +23,7 @@ constexpr ShowImage images[] = {
     {"unlimited.dds", paintBottleScroller},
     {"burgertext.dds", paintBurgerText},
     {"queue_main.dds", paintQueueText},
+    {"queue_border.dds", paintQueueBorder},
     {"pants.dds", paintPeopleBanner},
 };
 

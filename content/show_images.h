@@ -51,4 +51,5 @@ RgbImage paintTitle(PackImage const& declared);
 RgbImage paintBottleScroller(PackImage const& declared);
 RgbImage paintBurgerText(PackImage const& declared);
 RgbImage paintQueueText(PackImage const& declared);
+RgbImage paintQueueBorder(PackImage const& declared);
 RgbImage paintPeopleBanner(PackImage const& declared);

@@ -101,7 +101,8 @@ int runBench(const BenchSettings& settings) {
         target.reset();
         target.emplace(renderer, settings.size, scale);
         built.emplace(sceneTable(),
-                      SceneInputs{renderer, show.pack, sync, sceno::scaledResolution(settings.size, scale)});
+                      SceneInputs{renderer, show.pack, sync, sceno::scaledResolution(settings.size, scale),
+                                  playerFrameStyle});
         built->drawEachOnce(renderer, sync, sceneTrack, target->getFrameBuffer());
         renderScale = scale;
     };

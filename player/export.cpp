@@ -220,7 +220,7 @@ class ShowTimes {
 // The scenes built for drawing off screen at one size, on the renderer of an offscreen context.
 struct OffscreenShow {
     OffscreenShow(rendo::Renderer& renderer, const ShowFiles& files, std::pair<int, int> size)
-        : scenes(sceneTable(), {renderer, files.pack, files.sync, size}) {}
+        : scenes(sceneTable(), {renderer, files.pack, files.sync, size, playerFrameStyle}) {}
 
     SceneSet scenes;
 };

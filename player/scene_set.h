@@ -19,6 +19,10 @@
 #include "render_scale.h"
 #include "scene_table.h"
 
+// How the player's modes draw the scenes: only the pixels that are seen, the same pictures as the complete
+// frame for less work.
+inline constexpr sceno::FrameStyle playerFrameStyle = sceno::FrameStyle::SeenPixels;
+
 class SceneSet {
   public:
     SceneSet(std::span<const SceneRow> table, SceneInputs const& inputs);

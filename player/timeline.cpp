@@ -25,7 +25,8 @@ ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale)
       renderScale(scale.scale),
       resolution(sceno::scaledResolution(display.getResolution(), renderScale)) {
     rendo::Renderer& renderer = *display.getContext();
-    scenes = std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *pack, sync, resolution});
+    scenes = std::make_unique<SceneSet>(sceneTable(),
+                                        SceneInputs{renderer, *pack, sync, resolution, playerFrameStyle});
     sceneTrack = sync.getTrack("scene");
     scenes->drawEachOnce(renderer, sync, sceneTrack);
     if (scale.automatic) {
@@ -68,14 +69,15 @@ void ShowTimeline::resize(rendo::Renderer& renderer, std::pair<int, int> drawabl
     scenes->deleteGpuObjects(renderer);
     scenes.reset();
     resolution = sceno::scaledResolution(drawable, renderScale);
-    scenes = std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *pack, sync, resolution});
+    scenes = std::make_unique<SceneSet>(sceneTable(),
+                                        SceneInputs{renderer, *pack, sync, resolution, playerFrameStyle});
     scenes->drawEachOnce(renderer, sync, sceneTrack);
 }
 
 void ShowTimeline::reloadAssets(rendo::Renderer& renderer) {
     auto freshPack = std::make_unique<pack::Packfile>(layout.pack());
-    auto fresh =
-        std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *freshPack, sync, resolution});
+    auto fresh = std::make_unique<SceneSet>(
+        sceneTable(), SceneInputs{renderer, *freshPack, sync, resolution, playerFrameStyle});
     scenes->deleteGpuObjects(renderer);
     scenes = std::move(fresh);
     pack = std::move(freshPack);

@@ -33,13 +33,12 @@ using UniformArrayValue =
 using UniformList = std::vector<std::pair<Uniform, UniformValue>>;
 using UniformArrayList = std::vector<std::pair<Uniform, UniformArrayValue>>;
 
-// How a draw meets the depth buffer.
+// How a draw meets the depth buffer. Depth testing itself is never switched off (a renderer made with depth
+// testing enables it before every command): a full-screen pass into a target without a depth buffer passes
+// the test everywhere, as the GL has no depth to compare with.
 enum class DepthTest {
     // Fragments nearer than what is there pass (GL_LESS).
     Less,
-    // No test and no depth write: every fragment is written (full-screen passes, whose targets hold no
-    // depth).
-    Off,
     // Drawn at the far plane (depth range 1 to 1) and passing where the depth is still the cleared 1
     // (GL_LEQUAL):
     // a backdrop drawn after the opaque draws covers only what none of them covered, and its hidden fragments

@@ -171,14 +171,10 @@ void RawReplay::replay() const {
         if (!step.draws) {
             continue;
         }
-        if (step.depthTest == DepthTest::Off) {
-            glDisable(GL_DEPTH_TEST);
-        } else {
-            const bool far = step.depthTest == DepthTest::Far;
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(far ? GL_LEQUAL : GL_LESS);
-            glDepthRange(far ? 1.0 : 0.0, 1.0);
-        }
+        const bool far = step.depthTest == DepthTest::Far;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(far ? GL_LEQUAL : GL_LESS);
+        glDepthRange(far ? 1.0 : 0.0, 1.0);
         if (step.cullBackFaces) {
             glEnable(GL_CULL_FACE);
         } else {

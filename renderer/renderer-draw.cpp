@@ -80,6 +80,10 @@ void RendererImpl::render(const DrawCommand& command) {
 }
 
 void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target) {
+    // Before every command, clears included, and never switched off.
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    }
     const bool ownTarget = target.isValid();
     glBindFramebuffer(GL_FRAMEBUFFER, ownTarget ? static_cast<GLuint>(target.get()) : 0);
     // Clears too, so that a command of any kind leaves the viewport of the target it leaves bound.
@@ -118,14 +122,10 @@ void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target
 }
 
 void RendererImpl::draw(const DrawCommand& command) {
-    const bool testsDepth = depthTest && command.depthTest != DepthTest::Off;
     const bool far = command.depthTest == DepthTest::Far;
-    if (testsDepth) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(far ? GL_LEQUAL : GL_LESS);
-        glDepthRange(far ? 1.0 : 0.0, 1.0);
-    } else {
-        glDisable(GL_DEPTH_TEST);
+    if (far) {
+        glDepthFunc(GL_LEQUAL);
+        glDepthRange(1.0, 1.0);
     }
     if (command.cullBackFaces) {
         glEnable(GL_CULL_FACE);

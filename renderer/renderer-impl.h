@@ -121,8 +121,9 @@ class RendererImpl : public Renderer {
     // buffer: the size of its colour texture; the window: its drawable size), clear commands included, and
     // scissors the command's area. After a draw the GL is left with program 0, vertex array 0, depth mask
     // true, the depth function GL_LESS over the range 0 to 1, no culling, no scissor and the command's
-    // texture units unbound (the last of them active); depth testing is left as the command had it. The
-    // window's frame buffer is bound again only when the command had a target of its own.
+    // texture units unbound (the last of them active). A renderer made with depthTest enables depth testing
+    // before every command, clears included, and never disables it. The window's frame buffer is bound again
+    // only when the command had a target of its own.
     void render(const DrawCommand& command);
     // Assign one uniform of program, each wrapped in glUseProgram(program) ... glUseProgram(0). An invalid
     // uniform makes no GL call at all. Vector arrays write element i to location + i.

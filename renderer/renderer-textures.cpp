@@ -163,8 +163,9 @@ void RendererImpl::framebufferTexture(FrameBuffer frameBuffer, Texture texture) 
 
 void RendererImpl::framebufferRenderbuffer(FrameBuffer frameBuffer, RenderBuffer renderBuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer.get()));
+    // An invalid handle detaches: render buffer 0.
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                              static_cast<GLuint>(renderBuffer.get()));
+                              renderBuffer.isValid() ? static_cast<GLuint>(renderBuffer.get()) : 0);
     check("rendo: failed to bind framebuffer renderbuffer");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -102,7 +102,7 @@ class Renderer {
     virtual FrameBuffer createFrameBuffer() = 0;
     // Attaches the texture as colour attachment 0.
     virtual void framebufferTexture(FrameBuffer frameBuffer, Texture texture) = 0;
-    // Attaches the render buffer as the depth attachment.
+    // Attaches the render buffer as the depth attachment; an invalid one takes the attachment away.
     virtual void framebufferRenderbuffer(FrameBuffer frameBuffer, RenderBuffer renderBuffer) = 0;
     // Copies the width x height rectangle at (x, y) of frameBuffer's colour (invalid: the window's back
     // buffer) into data, which must hold width * height * 4 bytes: 4 bytes a pixel in the order R, G, B, A

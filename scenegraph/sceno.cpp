@@ -181,8 +181,7 @@ LitUniforms::LitUniforms(rendo::Renderer& renderer, rendo::ShaderProgram const& 
 }
 
 rendo::UniformList LitUniforms::commands(glm::mat4 const& worldToViewMatrix, DisplayObject const& object,
-                                         DisplayListItem const& item, float aspect,
-                                         std::vector<Light> const& lights) const {
+                                         DisplayListItem const& item, float aspect) const {
     return {
         {modelToView, item.worldTransform * object.modelTransform},
         {worldToView, worldToViewMatrix},
@@ -199,12 +198,11 @@ rendo::UniformList LitUniforms::commands(glm::mat4 const& worldToViewMatrix, Dis
         {matSpecular, object.specular},
         {matShininess, object.shininess},
         {matTransparent, object.transparent},
-        {lightCount, static_cast<int>(std::min(lights.size(), lightsMax))},
     };
 }
 
 rendo::UniformArrayList LitUniforms::lightCommands(std::vector<Light> const& lights) const {
-    // Always full length: the slots past light_count carry zero colours, as they did when every slot was lit.
+    // Always full length: the slots past the scene's lights carry zero colours and add nothing.
     std::vector<glm::vec3> positions(lightsMax, glm::vec3(0.0f));
     std::vector<glm::vec3> diffuses(lightsMax, glm::vec3(0.0f));
     std::vector<glm::vec3> speculars(lightsMax, glm::vec3(0.0f));
@@ -223,13 +221,15 @@ rendo::UniformArrayList LitUniforms::lightCommands(std::vector<Light> const& lig
 DefaultMaterial::DefaultMaterial(rendo::Renderer& renderer, float aspect)
     : Material(renderer, Scene::material_vert, Scene::material_frag, nullptr),
       aspect(aspect),
-      uniforms(renderer, program) {}
+      uniforms(renderer, program) {
+    lightCount = uniforms.lightCount;
+}
 
 rendo::UniformList DefaultMaterial::getUniformCommands(glm::mat4 const& worldToViewMatrix,
                                                        DisplayObject const& object,
-                                                       DisplayListItem const& item,
-                                                       std::vector<Light> const& lights, double) {
-    return uniforms.commands(worldToViewMatrix, object, item, aspect, lights);
+                                                       DisplayListItem const& item, std::vector<Light> const&,
+                                                       double) {
+    return uniforms.commands(worldToViewMatrix, object, item, aspect);
 }
 
 rendo::UniformArrayList DefaultMaterial::getUniformArrayCommands(DisplayObject const&, DisplayListItem const&,
@@ -290,14 +290,24 @@ void Scene::draw(rendo::Renderer& renderer, double time) {
 
 std::vector<rendo::DrawCommand> Scene::drawFrame(double time) {
     const rendo::FrameBuffer target = firstPassFrameBuffer();
+    const bool seenOnly = frameStyle == FrameStyle::SeenPixels;
     std::vector<rendo::DrawCommand> commands;
-    // The later passes' targets are not cleared: each is covered by its pass (within the picture's rows)
-    // before anything reads it.
-    rendo::DrawCommand clear;
-    clear.clear = true;
-    clear.frameBuffer = target;
-    clear.area = drawArea();
-    commands.push_back(std::move(clear));
+    // Drawing only what is seen, the later passes' targets are not cleared: each is covered by its pass
+    // (within the picture's rows) before anything reads it.
+    for (const PostProcessing::Pass& pass : postPasses) {
+        rendo::DrawCommand clear;
+        clear.clear = true;
+        clear.frameBuffer = pass.frameBuffer;
+        clear.area = drawArea();
+        commands.push_back(std::move(clear));
+        if (seenOnly) {
+            break;
+        }
+    }
+    const auto backdrop = [&] { commands.push_back(background ? drawBackground(time) : drawSkybox()); };
+    if (!seenOnly) {
+        backdrop();
+    }
 
     // The items keep the walk's order: sorted nearest first, two items whose surfaces touch (a burger's
     // stacked layers) can swap which of them a pixel at exactly equal depth shows.
@@ -311,11 +321,14 @@ std::vector<rendo::DrawCommand> Scene::drawFrame(double time) {
             commands.push_back(drawDisplayItem(view, item, target, time));
         }
     });
-    commands.push_back(background ? drawBackground(time) : drawSkybox());
+    // At the far plane, after the items: only what none of them covered is shaded.
+    if (seenOnly) {
+        backdrop();
+    }
 
     rendo::DrawCommand clearWindow;
     clearWindow.clear = true;
-    if (pictureRows) {
+    if (seenOnly && pictureRows) {
         // The last pass covers the picture's rows only; the letterbox's bars are black.
         clearWindow.clearColor = glm::vec3(0.0f);
     }
@@ -330,9 +343,26 @@ void Scene::setPictureRows(std::pair<int, int> rows) {
     pictureRows = rows;
 }
 
+void Scene::setFrameStyle(rendo::Renderer& renderer, FrameStyle style) {
+    frameStyle = style;
+    // The first pass's target keeps its depth buffer in either style: the items are depth tested there.
+    for (std::size_t i = 1; i < postPasses.size(); ++i) {
+        PostProcessing::Pass& pass = postPasses[i];
+        if (style == FrameStyle::SeenPixels && pass.renderBuffer.isValid()) {
+            // Detached first: a render buffer deleted while attached to a frame buffer that is not bound
+            // lives on as that attachment.
+            renderer.framebufferRenderbuffer(pass.frameBuffer, rendo::RenderBuffer());
+            renderer.deleteRenderBuffer(pass.renderBuffer);
+        } else if (style == FrameStyle::Complete && !pass.renderBuffer.isValid()) {
+            pass.renderBuffer = renderer.createRenderBuffer2d(resolution.first, resolution.second);
+            renderer.framebufferRenderbuffer(pass.frameBuffer, pass.renderBuffer);
+        }
+    }
+}
+
 rendo::TargetArea Scene::drawArea() const {
     rendo::TargetArea area;
-    if (pictureRows) {
+    if (frameStyle == FrameStyle::SeenPixels && pictureRows) {
         // Three rows either side: a pass's linear filtering reads the row next to the ones it keeps, and a
         // sample that falls a little off a texel's centre must find there what it always found.
         const int height = resolution.second;
@@ -344,7 +374,7 @@ rendo::TargetArea Scene::drawArea() const {
 
 rendo::TargetArea Scene::windowArea() const {
     rendo::TargetArea area;
-    if (pictureRows) {
+    if (frameStyle == FrameStyle::SeenPixels && pictureRows) {
         // The window may be larger than the picture (a render scale below 1): a window row outside the
         // picture's rows less one on each side samples black rows only, which the black clear matches.
         const int height = resolution.second;
@@ -372,6 +402,13 @@ rendo::DrawCommand Scene::drawDisplayItem(glm::mat4 const& worldToView, DisplayL
     command.program = material->program;
     command.uniforms = material->getUniformCommands(worldToView, object, item, lights, time);
     command.uniformArrays = material->getUniformArrayCommands(object, item, lights, time);
+    if (frameStyle != FrameStyle::SeenPixels) {
+        return command;
+    }
+    if (material->lightCount.isValid()) {
+        command.uniforms.emplace_back(material->lightCount,
+                                      static_cast<int>(std::min(lights.size(), LitUniforms::lightsMax)));
+    }
     // A mirroring transform turns the winding over, and its front faces would be culled: such a placement
     // is drawn whole.
     command.cullBackFaces =
@@ -413,8 +450,9 @@ PostProcessing::Pass Scene::createPostPass(rendo::Renderer& renderer, std::pair<
 
 void Scene::addPostPass(rendo::Renderer& renderer, char const* fragmentSource,
                         PostProcessing::Inputs inputs) {
-    // The scene draws into the first pass's target with depth; the passes themselves draw without.
-    PostProcessing::Pass pass = createPostPass(renderer, resolution, fragmentSource, postPasses.empty());
+    // The scene draws into the first pass's target with depth; the passes themselves write none.
+    PostProcessing::Pass pass = createPostPass(renderer, resolution, fragmentSource,
+                                               postPasses.empty() || frameStyle == FrameStyle::Complete);
     pass.fboUniform = renderer.getUniform(pass.program, "fbo");
     pass.firstPassUniform = renderer.getUniform(pass.program, "fbo_original");
     for (std::size_t slot = 0; slot < inputs.size(); ++slot) {
@@ -454,7 +492,6 @@ std::vector<rendo::DrawCommand> Scene::drawPostprocess() {
         }
         command.vertexArray = screenTriangle;
         command.program = pass.program;
-        command.depthTest = rendo::DepthTest::Off;
         command.area = i + 1 < postPasses.size() ? drawArea() : windowArea();
         command.textures[0] = pass.texture;
         command.textures[1] = postPasses.front().texture;
@@ -497,6 +534,7 @@ void Scene::deleteGpuObjects(rendo::Renderer& renderer) {
         programs.add(background->program);
     }
     programs.add(skyboxProgram);
+    textures.add(skyboxTexture);
     vertexArrays.add(screenTriangle);
     vertexArrays.add(skyboxVertexArray);
     // Extra inputs are the caller's textures, as for resetPostPasses.
@@ -520,6 +558,7 @@ void Scene::deleteGpuObjects(rendo::Renderer& renderer) {
     defaultMaterial.reset();
     screenTriangle = rendo::VertexArray();
     skyboxVertexArray = rendo::VertexArray();
+    skyboxTexture = rendo::Texture();
     skyboxProgram = rendo::ShaderProgram();
 }
 
@@ -531,11 +570,16 @@ void Scene::initSkybox(rendo::Renderer& renderer) {
                                                      nullptr, 0, nullptr, 0, nullptr, 0);
     skyboxProgram = buildProgram(renderer, skybox_vert_src, skybox_frag_src, nullptr);
     skyboxProjection = renderer.getUniform(skyboxProgram, "projection");
+    skyboxTextured = renderer.getUniform(skyboxProgram, "textured");
     skyboxBackgroundColor = renderer.getUniform(skyboxProgram, "background_color");
 }
 
 void Scene::setSkyboxColor(glm::vec3 color) {
     skyboxColor = color;
+}
+
+void Scene::setSkyboxTexture(rendo::Texture cubemap) {
+    skyboxTexture = cubemap;
 }
 
 rendo::DrawCommand Scene::drawSkybox() {
@@ -548,10 +592,14 @@ rendo::DrawCommand Scene::drawSkybox() {
     command.depthWrite = false;
     command.vertexArray = skyboxVertexArray;
     command.program = skyboxProgram;
+    command.textures[0] = skyboxTexture;
     command.frameBuffer = firstPassFrameBuffer();
-    command.depthTest = rendo::DepthTest::Far;
+    if (frameStyle == FrameStyle::SeenPixels) {
+        command.depthTest = rendo::DepthTest::Far;
+    }
     command.area = drawArea();
     command.uniforms.emplace_back(skyboxProjection, projectionMatrix * rotation);
+    command.uniforms.emplace_back(skyboxTextured, skyboxTexture.isValid());
     command.uniforms.emplace_back(skyboxBackgroundColor, skyboxColor);
     return command;
 }
@@ -586,7 +634,9 @@ rendo::DrawCommand Scene::drawBackground(double time) {
     command.vertexArray = screenTriangle;
     command.program = background->program;
     command.frameBuffer = firstPassFrameBuffer();
-    command.depthTest = rendo::DepthTest::Far;
+    if (frameStyle == FrameStyle::SeenPixels) {
+        command.depthTest = rendo::DepthTest::Far;
+    }
     command.area = drawArea();
     command.uniforms.emplace_back(background->resolutionUniform, toVec2(resolution));
     command.uniforms.emplace_back(background->timeUniform, static_cast<float>(time));

@@ -2,26 +2,28 @@
 //
 // A sceno::Scene holds a display-list tree of DisplayListItem nodes (placements), named DisplayObjects
 // (drawables, each with an optional Material of its own), point lights, the standard lit DefaultMaterial, the
-// camera (the root node's transform is the view matrix), a background shader or a flat-colour skybox, and a
-// chain of full-screen post-processing passes. Once a frame, draw turns all of it into one list of
-// rendo::DrawCommand and hands that list to the renderer in a single render call. The scene never calls GL.
+// camera (the root node's transform is the view matrix), a background shader or a skybox (a flat colour or a
+// cube map), and a chain of full-screen post-processing passes. Once a frame, draw turns all of it into one
+// list of rendo::DrawCommand and hands that list to the renderer in a single render call. The scene never
+// calls GL.
 //
 // Call order: Scene(); init(renderer, resolution) once; optionally resetPostPasses + addPostPass,
-// setBackground and/or setSkyboxColor; addObject, getGraph().addNode, addLight while the owning scene is
-// built; then every frame lookAt and node setters, followed by draw(renderer, time). To give the GL objects
-// back before the scene goes (a scene rebuilt while the program runs): deleteGpuObjects(renderer), then
-// only destruction.
+// setBackground and/or setSkyboxColor (or setSkyboxTexture); addObject, getGraph().addNode, addLight while
+// the owning scene is built; optionally setFrameStyle; then every frame lookAt and node setters, followed by
+// draw(renderer, time). To give the GL objects back before the scene goes (a scene rebuilt while the program
+// runs): deleteGpuObjects(renderer), then only destruction.
 //
 // Ownership: the scene owns its nodes, objects (with their materials), lights, passes, background record and
 // default material, and destroys them with itself. No destructor here deletes a GL object: a scene destroyed
 // without deleteGpuObjects leaves its objects to the renderer, which frees programs, shaders and vertex
 // arrays when it is destroyed, while textures, render buffers and frame buffers go with the GL context. The
 // GL objects a scene owns are those its operations made (the default material's, the skybox's, the
-// background's, the passes' programs and targets, the full-screen triangle) and those of the objects added
-// to it: their vertex arrays (with their buffers), their three textures and their materials' programs, even
-// when the caller made them. A program's shaders are deleted as soon as it is linked, so that the program
-// alone holds them. Passes are never resized; a scene that replaces its chain calls resetPostPasses(renderer)
-// so that the chain it drops does not hold memory. The extra inputs of passes stay the caller's.
+// background's, the passes' programs and targets, the full-screen triangle) and those given to it: the
+// objects' vertex arrays (with their buffers), their three textures and their materials' programs, and the
+// skybox's cube map, even when the caller made them. A program's shaders are deleted as soon as it is linked,
+// so that the program alone holds them. Passes are never resized; a scene that replaces its chain calls
+// resetPostPasses(renderer) so that the chain it drops does not hold memory. The extra inputs of passes stay
+// the caller's.
 //
 // Errors: shader and program build failures throw rendo::Exception out of the operations that build them. A
 // visible item naming an object that was never added throws std::out_of_range from draw before anything of
@@ -134,6 +136,11 @@ class Material {
                                                             double time) = 0;
 
     rendo::ShaderProgram program;
+    // The program's "light_count", the number of light slots its shading loop visits, for a material whose
+    // shader has one (the standard lit shader and those built from it); invalid otherwise. Neither list
+    // sends it: unsent, the shader shades all eight slots. A scene drawing only what is seen
+    // (FrameStyle::SeenPixels) adds it to the item's command, and the program keeps the value sent last.
+    rendo::Uniform lightCount;
 };
 
 // The horizontal-field-of-view perspective projection of the materials and the skybox: fov in radians, aspect
@@ -158,11 +165,10 @@ struct LitUniforms {
     // Looks every name up in program; names the program lacks stay invalid (their commands are skipped).
     LitUniforms(rendo::Renderer& renderer, rendo::ShaderProgram const& program);
 
-    // modelToView, worldToView, projection (aspect = width / height), the three sampler units, the surface
-    // flags and values, then light_count (the lights the shading loop visits, at most eight): 16 commands.
+    // modelToView, worldToView, projection (aspect = width / height), the three sampler units, then the
+    // surface flags and values: 15 commands. light_count is not among them (Material::lightCount).
     rendo::UniformList commands(glm::mat4 const& worldToViewMatrix, DisplayObject const& object,
-                                DisplayListItem const& item, float aspect,
-                                std::vector<Light> const& lights) const;
+                                DisplayListItem const& item, float aspect) const;
     // light_position, light_diffuse, light_specular: eight entries each, zero beyond the given lights; lights
     // past the eighth are not sent.
     rendo::UniformArrayList lightCommands(std::vector<Light> const& lights) const;
@@ -177,7 +183,7 @@ struct LitUniforms {
 
 // The standard lit material (Scene::material_vert and Scene::material_frag): Phong lighting of the first
 // eight lights in tangent space, optional colour texture, normal map and emission, black cut-out when the
-// object is transparent. Sends 16 single values and 3 arrays of 8 vectors per draw.
+// object is transparent. Sends 15 single values and 3 arrays of 8 vectors per draw.
 class DefaultMaterial : public Material {
   public:
     static constexpr std::size_t lightsMax = LitUniforms::lightsMax;
@@ -199,9 +205,9 @@ class DefaultMaterial : public Material {
 namespace PostProcessing {
 
 // One full-screen pass: its program, and the render target that the previous stage writes and this pass reads
-// (an RGB16F texture of the scene's resolution; the first pass's target, into which the scene draws, also has
-// a 24-bit depth buffer, the others none, since full-screen passes draw without depth). A plain value of
-// handles.
+// (an RGB16F texture of the scene's resolution with a 24-bit depth buffer; in a scene that draws only what is
+// seen, only the first pass's target, into which the scene draws, has one: the passes write no depth). A
+// plain value of handles.
 struct Pass {
     rendo::ShaderProgram program;
     rendo::Uniform resolutionUniform;  // "resolution"
@@ -234,6 +240,21 @@ struct Background {
     rendo::UniformList values;
 };
 
+// How a scene turns itself into a frame's commands. The two draw the same picture, byte for byte; what
+// differs is how much work the GL does for it.
+enum class FrameStyle {
+    // Every draw as it is described: every pass's target cleared and with a depth buffer; the backdrop
+    // first, then the items in the walk's order; every draw over its whole target; every light slot of the
+    // lit shader shaded; no face culled.
+    Complete,
+    // Only the pixels that are seen: only the first pass's target is cleared and has a depth buffer (each
+    // later one is covered by its pass before anything reads it); the items first, then the backdrop at the
+    // far plane, shaded only where no item covered it; the lit shader's loop bounded by the scene's own
+    // lights; the back faces of closed objects culled; a letterboxed picture (setPictureRows) drawn over its
+    // rows only, the bars being the window's black clear; an effect object drawn over its screen area only.
+    SeenPixels,
+};
+
 class Scene {
   public:
     // The sources of the standard lit material, which effect materials may reuse.
@@ -263,23 +284,29 @@ class Scene {
     // Draws one frame: drawFrame(time) in one renderer.render call. time is the music time in seconds.
     void draw(rendo::Renderer& renderer, double time);
 
-    // The command list of one frame, in order: a clear of the first pass's frame buffer (the only target read
-    // before the chain writes it: every later pass covers its own target); one command per visible named
-    // item in traversal order (composing every node's world transform on the way); the background, or else
-    // the skybox, at the far plane, so that only what no item covered is shaded; a clear of the window; the
-    // post chain, without depth test. Throws before returning anything when an item names a missing object.
+    // The command list of one frame. In the Complete style, in order: a clear of each pass's frame buffer;
+    // the background, or else the skybox; one command per visible named item in traversal order (composing
+    // every node's world transform on the way); a clear of the window; the post chain. In the SeenPixels
+    // style: a clear of the first pass's frame buffer only; the items; the backdrop at the far plane; a clear
+    // of the window; the post chain. Throws before returning anything when an item names a missing object.
     std::vector<rendo::DrawCommand> drawFrame(double time);
 
-    // Limits the whole frame to the rows [first, end) of the picture, as for a letterbox pass that blacks out
-    // the rest: the draws into the scene's targets cover those rows and a margin of three on either side
-    // (what a pass's filtering reads next to them), the last pass the window's rows that sample them, and the
-    // window is cleared to black so the rows outside are black. Without it (the default) every draw covers
-    // its whole target.
+    // Chooses how the frames are drawn (Complete until set). Switching to SeenPixels frees the depth
+    // buffers of every pass target but the first, through renderer; switching back gives them one again.
+    void setFrameStyle(rendo::Renderer& renderer, FrameStyle style);
+    FrameStyle getFrameStyle() const { return frameStyle; }
+
+    // The rows [first, end) of the picture that a letterbox pass keeps. In the SeenPixels style the whole
+    // frame is limited to them: the draws into the scene's targets cover those rows and a margin of three on
+    // either side (what a pass's filtering reads next to them), the last pass the window's rows that sample
+    // them, and the window is cleared to black so the rows outside are black. The Complete style, and a
+    // scene without rows (the default), draw every command over its whole target.
     void setPictureRows(std::pair<int, int> rows);
 
-    // The command of one item, drawn by its object's material (or the default one) into target: depth
-    // tested, its back faces culled when its object is closed (and not mirrored), within the picture's rows
-    // and the object's screen area.
+    // The command of one item, drawn by its object's material (or the default one) into target, depth
+    // tested and writing depth. In the SeenPixels style also: its back faces culled when its object is
+    // closed (and not mirrored), within the picture's rows and the object's screen area, and the material's
+    // light count when it has one.
     rendo::DrawCommand drawDisplayItem(glm::mat4 const& worldToView, DisplayListItem const& item,
                                        rendo::FrameBuffer const& target, double time);
 
@@ -289,7 +316,7 @@ class Scene {
                                                std::pair<int, int> const& resolution,
                                                char const* fragmentSource, bool depthBuffer = true);
     // Makes a pass at the scene's resolution and appends it to the chain; on a build error the chain is
-    // unchanged. Only the first pass of a chain gets a depth buffer.
+    // unchanged. In the SeenPixels style only the first pass of a chain gets a depth buffer.
     void addPostPass(rendo::Renderer& renderer, char const* fragmentSource, PostProcessing::Inputs inputs);
     // Empties the chain (its GL objects stay allocated). Add at least one pass before the next draw.
     void resetPostPasses();
@@ -297,16 +324,22 @@ class Scene {
     // texture and program (not its extra inputs, which belong to the caller). Copies of those handles, such
     // as the passes returned earlier by getPostPasses, then name dead objects.
     void resetPostPasses(rendo::Renderer& renderer);
-    // One full-screen command per pass, without depth test: pass i reads its own texture and writes pass i +
-    // 1's frame buffer; the last one writes the window.
+    // One full-screen command per pass, depth tested without writing depth (every fragment passes, against
+    // a cleared depth or none): pass i reads its own texture and writes pass i + 1's frame buffer; the last
+    // one writes the window.
     std::vector<rendo::DrawCommand> drawPostprocess();
 
     // Builds the skybox cube and program; init calls it last.
     void initSkybox(rendo::Renderer& renderer);
     // The flat sky colour (linear after the 2.2 decode of the skybox shader); black until set.
     void setSkyboxColor(glm::vec3 color);
-    // The skybox command: the cube around the camera, turned by the view's rotation only, in the flat sky
-    // colour, at the far plane; it binds no texture.
+    // A cube map (createCubemap, uploadCubemap) for the skybox to show in place of its flat colour; an
+    // invalid texture goes back to the colour. The scene owns it from then on, as it owns its objects'
+    // textures (deleteGpuObjects).
+    void setSkyboxTexture(rendo::Texture cubemap);
+    // The skybox command: the cube around the camera, turned by the view's rotation only, with the cube map
+    // on unit 0 ("textured" true) when there is one, else in the flat sky colour; in the SeenPixels style at
+    // the far plane.
     rendo::DrawCommand drawSkybox();
     // Installs a background shader (replacing any previous one, whose program it deletes); from then on the
     // skybox is no longer drawn.
@@ -315,7 +348,7 @@ class Scene {
     // carries after "resolution" and "time", in the order given.
     void setBackground(rendo::Renderer& renderer, char const* fragmentSource,
                        NamedUniformValues const& values);
-    // The background command, at the far plane; needs a background.
+    // The background command (in the SeenPixels style at the far plane); needs a background.
     rendo::DrawCommand drawBackground(double time);
 
     // Deletes, through renderer, every GL object the scene owns (see Ownership above), each once although
@@ -339,14 +372,16 @@ class Scene {
     std::vector<PostProcessing::Pass> postPasses;
     rendo::VertexArray screenTriangle;
     rendo::VertexArray skyboxVertexArray;
+    rendo::Texture skyboxTexture;
     rendo::ShaderProgram skyboxProgram;
-    rendo::Uniform skyboxProjection, skyboxBackgroundColor;
+    rendo::Uniform skyboxProjection, skyboxTextured, skyboxBackgroundColor;
     glm::vec3 skyboxColor{0.0f};
     std::unique_ptr<Background> background;
     float aspect = 1.0f;
     std::unordered_map<std::string, DisplayObject> objects;
     std::vector<Light> lights;
     std::optional<std::pair<int, int>> pictureRows;
+    FrameStyle frameStyle = FrameStyle::Complete;
     Node graph;
 };
 

@@ -95,7 +95,9 @@ uniform float mat_specular;
 uniform float mat_shininess;
 uniform vec3 light_diffuse[LIGHTS_MAX];
 uniform vec3 light_specular[LIGHTS_MAX];
-uniform int light_count;
+// Unsent, every slot is shaded; a frame that sends the scene's own count skips the empty slots, which add
+// exactly nothing.
+uniform int light_count = LIGHTS_MAX;
 uniform sampler2D tex_color;
 uniform sampler2D tex_normal;
 uniform sampler2D tex_emissivity;
@@ -256,23 +258,35 @@ void main() {
 }
 )glsl";
 
-// Skybox cube around the camera; the projection it is given holds the camera's rotation only.
+// Skybox cube around the camera; the projection it is given holds the camera's rotation only. The cube's
+// own position is the direction a cube map is sampled in.
 inline constexpr char skybox_vert_src[] = R"glsl(#version 330
 layout(location = 0) in vec3 in_position;
 uniform mat4 projection;
+out vec3 texcoord;
 
 void main() {
+    texcoord = in_position;
     gl_Position = projection * vec4(in_position, 1.0);
 }
 )glsl";
 
-// Skybox colour: the flat colour, decoded to linear.
+// Skybox colour: the flat colour, or the cube map (never given a unit, so it reads unit 0) when the scene
+// has one; decoded to linear.
 inline constexpr char skybox_frag_src[] = R"glsl(#version 450
+#extension GL_NV_shadow_samplers_cube : enable
+uniform samplerCube cubemap;
+uniform bool textured;
 uniform vec3 background_color;
+in vec3 texcoord;
 out vec4 outputColor;
 
 void main() {
-    outputColor = vec4(pow(background_color, vec3(2.2)), 1.0);
+    vec3 color = background_color;
+    if (textured) {
+        color = texture(cubemap, texcoord).rgb;
+    }
+    outputColor = vec4(pow(color, vec3(2.2)), 1.0);
 }
 )glsl";
 

@@ -127,13 +127,15 @@ TvMaterial::TvMaterial(rendo::Renderer& renderer, float aspect)
     : sceno::Material(renderer, sceno::Scene::material_vert, tv_frag.data(), nullptr),
       aspect(aspect),
       lit(renderer, program),
-      timeUniform(renderer.getUniform(program, "time")) {}
+      timeUniform(renderer.getUniform(program, "time")) {
+    lightCount = lit.lightCount;
+}
 
 rendo::UniformList TvMaterial::getUniformCommands(glm::mat4 const& worldToViewMatrix,
                                                   sceno::DisplayObject const& object,
                                                   sceno::DisplayListItem const& item,
-                                                  std::vector<sceno::Light> const& lights, double time) {
-    rendo::UniformList commands = lit.commands(worldToViewMatrix, object, item, aspect, lights);
+                                                  std::vector<sceno::Light> const&, double time) {
+    rendo::UniformList commands = lit.commands(worldToViewMatrix, object, item, aspect);
     commands.emplace_back(timeUniform, static_cast<float>(time));
     return commands;
 }

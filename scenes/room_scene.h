@@ -28,7 +28,8 @@ class TvMaterial : public sceno::Material {
     // aspect (drawable width / height) sets the projection, as for the standard lit material.
     TvMaterial(rendo::Renderer& renderer, float aspect);
 
-    // The standard lit material's fifteen commands in its order, then ("time", the draw time as a float).
+    // Sixteen commands: the standard lit material's fifteen in its order, then ("time", the draw time as a
+    // float).
     rendo::UniformList getUniformCommands(glm::mat4 const& worldToView, sceno::DisplayObject const& object,
                                           sceno::DisplayListItem const& item,
                                           std::vector<sceno::Light> const& lights, double time) override;

@@ -16,13 +16,20 @@ namespace {
 
 // Scenes that read no track take no sync device.
 template <typename SceneType>
-BuiltScene build(SceneInputs const& in) {
+std::unique_ptr<SceneType> construct(SceneInputs const& in) {
     if constexpr (std::is_constructible_v<SceneType, rendo::Renderer&, pack::Packfile const&,
                                           orvo::SyncDevice const&, std::pair<int, int>>) {
-        return BuiltScene(std::make_unique<SceneType>(in.renderer, in.pack, in.sync, in.resolution));
+        return std::make_unique<SceneType>(in.renderer, in.pack, in.sync, in.resolution);
     } else {
-        return BuiltScene(std::make_unique<SceneType>(in.renderer, in.pack, in.resolution));
+        return std::make_unique<SceneType>(in.renderer, in.pack, in.resolution);
     }
+}
+
+template <typename SceneType>
+BuiltScene build(SceneInputs const& in) {
+    std::unique_ptr<SceneType> scene = construct<SceneType>(in);
+    scene->scene.setFrameStyle(in.renderer, in.frameStyle);
+    return BuiltScene(std::move(scene));
 }
 
 template <typename SceneType>

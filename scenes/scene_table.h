@@ -30,6 +30,8 @@ struct SceneInputs {
     pack::Packfile const& pack;
     orvo::SyncDevice const& sync;
     std::pair<int, int> resolution;  // the drawable size, width and height
+    // How its frames are drawn, set once the scene is built (sceno::Scene::setFrameStyle).
+    sceno::FrameStyle frameStyle = sceno::FrameStyle::Complete;
 };
 
 // One built scene, owned through its concrete type: destroying a BuiltScene runs that type's destructor,

@@ -29,11 +29,13 @@ const TextOverlay queueText{
 const glm::vec3 up(0.0f, 1.0f, 0.0f);
 const glm::vec3 sideways(1.0f, 0.0f, 0.0f);
 
-// The queue's text; black is empty.
+// The queue's text and its border; black is empty in both. The border is bound as the text's second
+// picture, which the overlay does not sample: the text draws its own edge.
 const PackImage textImage = screenImage("queue_main.dds", true);
+const PackImage borderImage = screenImage("queue_border.dds", true);
 
-// What the scene reads: the toilet and its lid, the text, the camera tracks, "burger_rotate" and
-// "lid_rotate".
+// What the scene reads: the toilet and its lid, the text and its border, the camera tracks, "burger_rotate"
+// and "lid_rotate".
 const SceneDeclaration<ToiletScene>& toiletDeclaration() {
     static const SceneDeclaration<ToiletScene> declaration{
         .objects =
@@ -41,7 +43,7 @@ const SceneDeclaration<ToiletScene>& toiletDeclaration() {
                 {"toilet", toiletLook, 0.1f, 1.0f, 1.0f, 30.0f},
                 {"toilet_lid", toiletLidLook, 0.1f, 1.0f, 1.0f, 30.0f},
             },
-        .images = {textImage},
+        .images = {textImage, borderImage},
         .camera = &ToiletScene::camera,
         .tracks = {{"burger_rotate", &ToiletScene::burgerRotate}, {"lid_rotate", &ToiletScene::lidRotate}},
     };
@@ -58,8 +60,9 @@ const std::vector<sceno::Light>& toiletLights() {
 
 }  // namespace
 
-ToiletShader::ToiletShader(rendo::Renderer& renderer)
-    : EffectMaterial(renderer, textOverlayFragment(queueText).c_str(), {{"tex_color", 0}}) {}
+ToiletShader::ToiletShader(rendo::Renderer& renderer, float aspect)
+    : EffectMaterial(renderer, textOverlayFragment(queueText).c_str(), {{"tex_color", 0}, {"tex_normal", 1}}),
+      aspect(aspect) {}
 
 ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
                          std::pair<int, int> resolution) {
@@ -83,8 +86,10 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the toilet
     // whatever the drawing order.
-    addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
-                rendo::Texture(), std::make_unique<ToiletShader>(renderer), glm::vec3(0.0f),
+    const rendo::Texture text = loadPackTexture(renderer, pack, textImage);
+    const rendo::Texture border = loadPackTexture(renderer, pack, borderImage);
+    addScroller(scene, renderer, "scroller", -1.0f, text, border,
+                std::make_unique<ToiletShader>(renderer, aspectOf(resolution)), glm::vec3(0.0f),
                 overlayArea(queueText, inkRows(pack, textImage), textImage.height, resolution.second));
 }
 

@@ -4,7 +4,7 @@
 // the lid (half a turn a unit); the text moves with the draw time alone.
 //
 // Call order: construct (after the renderer, pack and sync device exist; loads the two models and the text
-// image, builds the letterbox chain, the backdrop and the text material and fetches the tracks), then
+// images, builds the letterbox chain, the backdrop and the text material and fetches the tracks), then
 // once a frame update followed by scene.draw with the same time. The first update replaces the turn that the
 // toilet gets at construction, so always update before the first draw. The scene owns everything it built;
 // the pack and the sync device must outlive it. Construction failures (a model, pack entry, shader or track)
@@ -25,10 +25,14 @@
 // one light colour where the image is not black, in a dark colour where it is black but the texel just above
 // on screen is not (an edge under each letter), and discarded elsewhere so the scene shows through: the text
 // overlay shader (text_overlay.h) with the scene's wave and colours. Made with `new` and owned by the
-// "scroller" display object. Sends ("tex_color", 0), then ("time", the draw time as a float).
+// "scroller" display object. Sends ("tex_color", 0), ("tex_normal", 1) (the border picture's unit, which the
+// overlay does not sample, so its handle is invalid and skipped), then ("time", the draw time as a float).
 class ToiletShader : public EffectMaterial {
   public:
-    explicit ToiletShader(rendo::Renderer& renderer);
+    // aspect (drawable width / height) is kept for the shader's callers; the overlay itself does not use it.
+    ToiletShader(rendo::Renderer& renderer, float aspect);
+
+    float aspect;
 };
 
 class ToiletScene final : public OstrelScene {

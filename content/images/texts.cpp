@@ -334,6 +334,16 @@ RgbImage paintQueueText(PackImage const& declared) {
     return image;
 }
 
+RgbImage paintQueueBorder(PackImage const& declared) {
+    // The outline of the queue's lines alone: the border that goes with the main text.
+    Coverage fill(declared.width, declared.height);
+    Coverage ring(declared.width, declared.height);
+    setQueueLines(declared, fill, &ring);
+    RgbImage image = blankImage(declared);
+    inkLetters(image, ring, coral);
+    return image;
+}
+
 RgbImage paintPeopleBanner(PackImage const& declared) {
     const TextSetter setter;
     // The image's middle row stays put on screen while the wave stretches the rows about it.

@@ -122,7 +122,9 @@ const ArrangementSection* ShowFrames::section(const std::string& name) const {
 void ShowFrames::buildScene(const ArrangementSection& section) {
     row = findScene(sceneTable(), section.code);
     built.reset();
-    built.emplace(row->build({renderer, *pack, *sync, {windowWidth, windowHeight}}));
+    // Drawn as the player draws them, whose frame begins with a clear and then the items.
+    built.emplace(
+        row->build({renderer, *pack, *sync, {windowWidth, windowHeight}, sceno::FrameStyle::SeenPixels}));
 }
 
 std::map<std::string, DrawnNode> ShowFrames::drawAt(int at) {

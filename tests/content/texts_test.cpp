@@ -55,7 +55,7 @@ TEST_P(TextImageTest, PaintsTheDeclaredSizeTheSameBytesEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(EveryTextImage, TextImageTest,
                          ::testing::Values("title.dds", "unlimited.dds", "burgertext.dds", "queue_main.dds",
-                                           "pants.dds"));
+                                           "queue_border.dds", "pants.dds"));
 
 class LetteringTest : public ::testing::TestWithParam<const char*> {};
 
@@ -78,7 +78,8 @@ TEST_P(LetteringTest, EveryTexelIsEmptyOrClearlyInkAndMostAreEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BlackIsEmpty, LetteringTest,
-                         ::testing::Values("unlimited.dds", "burgertext.dds", "queue_main.dds", "pants.dds"));
+                         ::testing::Values("unlimited.dds", "burgertext.dds", "queue_main.dds",
+                                           "queue_border.dds", "pants.dds"));
 
 struct SoftEdge {
     const char* image;

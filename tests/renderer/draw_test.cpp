@@ -165,6 +165,40 @@ TEST(DrawCommands, DepthWriteFlagDecidesDepthAndTheMaskIsTrueAfterwards) {
     }
 }
 
+TEST(DrawCommands, EveryCommandSwitchesDepthTestingOnAndATargetWithoutDepthPassesEveryFragment) {
+    auto& renderer = GLContext::get().renderer();
+    const rendertest::Target target = rendertest::makeTarget(renderer, rendo::TextureFormat::RGB8);
+    // A clear, and a command without geometry, switch it on too.
+    for (const rendo::DrawCommand& command : {clearOf(target.frameBuffer), rendo::DrawCommand{}}) {
+        glDisable(GL_DEPTH_TEST);
+        renderer.render({command});
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // A target of a colour texture alone: with the test on, a second draw at the same depth still lands,
+    // where a depth buffer would have kept the first.
+    rendo::Texture colour =
+        renderer.createTexture2d(rendo::TextureFormat::RGB8, rendertest::size, rendertest::size);
+    rendo::FrameBuffer noDepth = renderer.createFrameBuffer();
+    renderer.framebufferTexture(noDepth, colour);
+    const rendo::VertexArray triangle = rendertest::makeFullScreenTriangle(renderer, 0.5f);
+    rendo::DrawCommand first =
+        rendertest::makeDraw(rendertest::makeSolidProgram(renderer, 0.0f, 1.0f, 0.0f), triangle, noDepth);
+    rendo::DrawCommand second =
+        rendertest::makeDraw(rendertest::makeSolidProgram(renderer, 1.0f, 0.0f, 0.0f), triangle, noDepth);
+    first.depthWrite = second.depthWrite = true;
+    renderer.clear(0.0f, 0.0f, 0.0f);
+    renderer.render({clearOf(noDepth), first, second});
+    EXPECT_TRUE(near(readPixel(noDepth, 30, 30), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(readPixel(noDepth, 0, 0), {255, 0, 0, 255}));
+    first.frameBuffer = second.frameBuffer = target.frameBuffer;
+    renderer.render({clearOf(target.frameBuffer), first, second});
+    EXPECT_TRUE(near(readPixel(target.frameBuffer, 30, 30), {0, 255, 0, 255})) << "with depth, the first";
+    renderer.deleteFrameBuffer(noDepth);
+    renderer.deleteTexture(colour);
+}
+
 TEST(DrawCommands, DepthTestKeepsTheNearerDrawWhateverTheOrder) {
     auto& renderer = GLContext::get().renderer();
     rendo::DrawCommand near_ = rendertest::makeDraw(rendertest::makeSolidProgram(renderer, 0.0f, 0.0f, 1.0f),

@@ -25,7 +25,8 @@ TEST(RawReplay, DrawsTheEnginesPictureOfEveryScene) {
     const orvo::SyncDevice sync("assets/sync");
     for (const SceneRow& row : sceneTable()) {
         SCOPED_TRACE(std::string(row.name));
-        BuiltScene built = row.build({renderer, pack, sync, windowSize});
+        // As the benchmark draws the scenes: only what is seen.
+        BuiltScene built = row.build({renderer, pack, sync, windowSize, sceno::FrameStyle::SeenPixels});
         const std::vector<SceneSpan> spans = findSceneSpans(sync, sync.getTrack("scene"), row.code);
         ASSERT_FALSE(spans.empty());
         const double seconds = (spans[0].start + spans[0].end) / 2.0;

@@ -59,13 +59,15 @@ TEST_F(DefaultMaterialTest, BuildsTheStandardLitProgram) {
     EXPECT_EQ(renderer.programs.at(material.program.get()).geometry, -1);
 }
 
-TEST_F(DefaultMaterialTest, SendsSixteenValuesInOrder) {
+TEST_F(DefaultMaterialTest, SendsFifteenValuesInOrder) {
     const auto list = material.getUniformCommands(view, object, item, {}, 3.0);
     const std::vector<std::string> expected = {
-        "modelToView",  "worldToView",   "projection",       "tex_color",  "tex_normal",  "tex_emissivity",
-        "mat_shaded",   "mat_textured",  "mat_normalmapped", "mat_color",  "mat_ambient", "mat_diffuse",
-        "mat_specular", "mat_shininess", "mat_transparent",  "light_count"};
+        "modelToView",    "worldToView", "projection",   "tex_color",        "tex_normal",
+        "tex_emissivity", "mat_shaded",  "mat_textured", "mat_normalmapped", "mat_color",
+        "mat_ambient",    "mat_diffuse", "mat_specular", "mat_shininess",    "mat_transparent"};
     EXPECT_EQ(names(renderer, list), expected);
+    // The light count is the scene's to send, and only when it draws only what is seen.
+    EXPECT_EQ(renderer.uniformName(material.lightCount), "light_count");
 
     // World transform identity and a model offset: modelToView is that offset.
     EXPECT_EQ(valueOf<glm::mat4>(renderer, list, "modelToView"), object.modelTransform);
@@ -84,7 +86,6 @@ TEST_F(DefaultMaterialTest, SendsSixteenValuesInOrder) {
     EXPECT_EQ(valueOf<float>(renderer, list, "mat_specular"), 1.0f);
     EXPECT_EQ(valueOf<float>(renderer, list, "mat_shininess"), 32.0f);
     EXPECT_FALSE(valueOf<bool>(renderer, list, "mat_transparent"));
-    EXPECT_EQ(valueOf<int>(renderer, list, "light_count"), 0);
 }
 
 TEST_F(DefaultMaterialTest, ModelToViewIsItemWorldTimesModelTransform) {
@@ -111,10 +112,6 @@ TEST_P(DefaultMaterialLights, AlwaysSendsThreeArraysOfEightWithTheFirstEightLigh
         const float f = static_cast<float>(i + 1);
         lights.push_back({glm::vec3(f, 0, 0), glm::vec3(0, f, 0), glm::vec3(0, 0, f)});
     }
-    EXPECT_EQ(
-        valueOf<int>(renderer, material.getUniformCommands(view, object, item, lights, 0.0), "light_count"),
-        static_cast<int>(std::min<std::size_t>(GetParam(), 8)))
-        << "the shading loop visits the scene's own lights, at most eight";
     const auto arrays = material.getUniformArrayCommands(object, item, lights, 0.0);
     ASSERT_EQ(arrays.size(), 3u);
     const char* expectedNames[] = {"light_position", "light_diffuse", "light_specular"};

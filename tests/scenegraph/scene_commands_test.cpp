@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ struct SceneTest : testing::Test {
     }
 };
 
+// Where the first item's command stands in a frame of the default chain drawn in full: after the clears of
+// the two pass targets and the sky.
+constexpr std::size_t firstItem = 3;
+
 void expectClearOf(const rendo::DrawCommand& command, const rendo::FrameBuffer& target) {
     EXPECT_TRUE(command.clear);
     EXPECT_EQ(command.frameBuffer.get(), target.get());
@@ -92,29 +97,106 @@ void expectClearOf(const rendo::DrawCommand& command, const rendo::FrameBuffer& 
 }
 
 TEST_F(SceneTest, InitMakesTwoFloatTargetsOfTheResolutionWithTheCopyAndGammaPasses) {
-    // Only the first target, which the scene draws into with depth, has a depth buffer.
+    // Each target with a depth buffer; drawing only what is seen, only the first, which the scene draws into
+    // with depth, keeps one, and drawing in full again gives the second a new one.
     const auto& passes = scene.getPostPasses();
     ASSERT_EQ(passes.size(), 2u);
     const char* sources[] = {sceno::post_pass0_frag_src, sceno::post_pass1_frag_src};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const auto& texture = renderer.textures.at(passes[i].texture.get());
-        EXPECT_EQ(texture.format, rendo::TextureFormat::RGB16F);
-        EXPECT_EQ(texture.width, 1920);
-        EXPECT_EQ(texture.height, 1080);
-        if (i == 0) {
-            EXPECT_EQ(renderer.renderBuffers.at(passes[i].renderBuffer.get()), std::make_pair(1920, 1080));
-        } else {
-            EXPECT_FALSE(passes[i].renderBuffer.isValid());
+    for (const sceno::FrameStyle style :
+         {sceno::FrameStyle::Complete, sceno::FrameStyle::SeenPixels, sceno::FrameStyle::Complete}) {
+        scene.setFrameStyle(renderer, style);
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE("pass " + std::to_string(i));
+            const auto& texture = renderer.textures.at(passes[i].texture.get());
+            EXPECT_EQ(texture.format, rendo::TextureFormat::RGB16F);
+            EXPECT_EQ(texture.width, 1920);
+            EXPECT_EQ(texture.height, 1080);
+            if (i == 0 || style == sceno::FrameStyle::Complete) {
+                EXPECT_EQ(renderer.renderBuffers.at(passes[i].renderBuffer.get()),
+                          std::make_pair(1920, 1080));
+            } else {
+                EXPECT_FALSE(passes[i].renderBuffer.isValid());
+            }
+            const auto& frameBuffer = renderer.frameBuffers.at(passes[i].frameBuffer.get());
+            EXPECT_EQ(frameBuffer.colorTexture, passes[i].texture.get());
+            EXPECT_EQ(frameBuffer.depthBuffer, passes[i].renderBuffer.get());
+            EXPECT_EQ(renderer.vertexSource(passes[i].program), sceno::post_vert_src);
+            EXPECT_EQ(renderer.fragmentSource(passes[i].program), sources[i]);
         }
-        const auto& frameBuffer = renderer.frameBuffers.at(passes[i].frameBuffer.get());
-        EXPECT_EQ(frameBuffer.colorTexture, passes[i].texture.get());
-        EXPECT_EQ(frameBuffer.depthBuffer, passes[i].renderBuffer.get());
-        EXPECT_EQ(renderer.vertexSource(passes[i].program), sceno::post_vert_src);
-        EXPECT_EQ(renderer.fragmentSource(passes[i].program), sources[i]);
     }
 }
 
-TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsEightCommands) {
+TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsNineCommands) {
+    const auto a = addObject("a");
+    const auto b = addObject("b");
+    scene.getGraph().addNode("first", itemShowing("a"));
+    scene.getGraph().addNode("group", itemShowing(""));
+    scene.getGraph().getNode("group")->addNode("second", itemShowing("b"));
+    scene.getGraph().getNode("group")->addNode("third", itemShowing("a"));
+
+    const auto& passes = scene.getPostPasses();
+    const auto& commands = drawOnce();
+    ASSERT_EQ(commands.size(), 9u);
+    expectClearOf(commands[0], passes[0].frameBuffer);
+    expectClearOf(commands[1], passes[1].frameBuffer);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(commands[i].area.isWhole());
+        EXPECT_FALSE(commands[i].clearColor) << "the frame loop's clear colour";
+    }
+
+    EXPECT_EQ(fragmentOf(commands[2]), sceno::skybox_frag_src);
+    EXPECT_FALSE(commands[2].depthWrite);
+    EXPECT_EQ(commands[2].depthTest, rendo::DepthTest::Less);
+    EXPECT_EQ(commands[2].frameBuffer.get(), passes[0].frameBuffer.get());
+    EXPECT_EQ(commands[2].vertexArray.getIndexes(), 36u);
+
+    int drawnA = 0, drawnB = 0;
+    for (std::size_t i = firstItem; i < firstItem + 3; ++i) {
+        EXPECT_FALSE(commands[i].clear);
+        EXPECT_TRUE(commands[i].depthWrite);
+        EXPECT_EQ(commands[i].depthTest, rendo::DepthTest::Less);
+        EXPECT_FALSE(commands[i].cullBackFaces);
+        EXPECT_TRUE(commands[i].area.isWhole());
+        EXPECT_EQ(commands[i].frameBuffer.get(), passes[0].frameBuffer.get());
+        EXPECT_EQ(fragmentOf(commands[i]), sceno::Scene::material_frag);
+        EXPECT_EQ(commands[i].uniforms.size(), 15u);
+        EXPECT_EQ(commands[i].uniformArrays.size(), 3u);
+        drawnA += commands[i].vertexArray.get() == a.get();
+        drawnB += commands[i].vertexArray.get() == b.get();
+    }
+    EXPECT_EQ(drawnA, 2);
+    EXPECT_EQ(drawnB, 1);
+    // "second" and "third" share a parent, so they come one right after the other whatever the map order.
+    EXPECT_TRUE(commands[3].vertexArray.get() == a.get() || commands[5].vertexArray.get() == a.get());
+
+    expectClearOf(commands[6], rendo::FrameBuffer());
+    EXPECT_FALSE(commands[6].clearColor);
+
+    EXPECT_EQ(fragmentOf(commands[7]), sceno::post_pass0_frag_src);
+    EXPECT_EQ(commands[7].textures[0].get(), passes[0].texture.get());
+    EXPECT_EQ(commands[7].textures[1].get(), passes[0].texture.get());
+    EXPECT_EQ(commands[7].frameBuffer.get(), passes[1].frameBuffer.get());
+    EXPECT_EQ(fragmentOf(commands[8]), sceno::post_pass1_frag_src);
+    EXPECT_EQ(commands[8].textures[0].get(), passes[1].texture.get());
+    EXPECT_EQ(commands[8].textures[1].get(), passes[0].texture.get());
+    EXPECT_FALSE(commands[8].frameBuffer.isValid()) << "the last pass writes the window";
+    for (std::size_t i = 7; i < 9; ++i) {
+        EXPECT_FALSE(commands[i].clear);
+        EXPECT_FALSE(commands[i].depthWrite);
+        EXPECT_EQ(commands[i].depthTest, rendo::DepthTest::Less) << "depth tested against a cleared depth";
+        EXPECT_TRUE(commands[i].area.isWhole());
+        EXPECT_EQ(uniformNames(commands[i]), (std::vector<std::string>{"resolution", "fbo", ""}))
+            << "fbo_original is not declared";
+        EXPECT_EQ(commands[i].vertexArray.getIndexes(), 3u) << "the full-screen triangle";
+        EXPECT_TRUE(commands[i].uniformArrays.empty());
+        for (std::size_t unit = 2; unit < 8; ++unit) {
+            EXPECT_FALSE(commands[i].textures[unit].isValid());
+        }
+    }
+}
+
+TEST_F(SceneTest, FrameDrawingOnlyWhatIsSeenIsEightCommandsWithTheSkyAfterTheItems) {
+    scene.setFrameStyle(renderer, sceno::FrameStyle::SeenPixels);
     const auto a = addObject("a");
     const auto b = addObject("b");
     scene.getGraph().addNode("first", itemShowing("a"));
@@ -136,7 +218,8 @@ TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsEightCommands) {
         EXPECT_EQ(commands[i].depthTest, rendo::DepthTest::Less);
         EXPECT_EQ(commands[i].frameBuffer.get(), passes[0].frameBuffer.get());
         EXPECT_EQ(fragmentOf(commands[i]), sceno::Scene::material_frag);
-        EXPECT_EQ(commands[i].uniforms.size(), 16u);
+        EXPECT_EQ(commands[i].uniforms.size(), 16u) << "the lit material's 15 and light_count";
+        EXPECT_EQ(uniformNames(commands[i]).back(), "light_count");
         EXPECT_EQ(commands[i].uniformArrays.size(), 3u);
         drawnA += commands[i].vertexArray.get() == a.get();
         drawnB += commands[i].vertexArray.get() == b.get();
@@ -165,7 +248,8 @@ TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsEightCommands) {
     for (std::size_t i = 6; i < 8; ++i) {
         EXPECT_FALSE(commands[i].clear);
         EXPECT_FALSE(commands[i].depthWrite);
-        EXPECT_EQ(commands[i].depthTest, rendo::DepthTest::Off);
+        EXPECT_EQ(commands[i].depthTest, rendo::DepthTest::Less)
+            << "depth tested: the second target has no depth, the window's is cleared";
         EXPECT_TRUE(commands[i].area.isWhole()) << "no letterbox rows set";
         EXPECT_EQ(commands[i].vertexArray.getIndexes(), 3u) << "the full-screen triangle";
         EXPECT_TRUE(commands[i].uniformArrays.empty());
@@ -173,6 +257,28 @@ TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsEightCommands) {
             EXPECT_FALSE(commands[i].textures[unit].isValid());
         }
     }
+}
+
+TEST_F(SceneTest, OnlyAFrameOfTheSeenPixelsSendsTheLitShaderTheScenesOwnLightCount) {
+    addObject("a");
+    scene.getGraph().addNode("n", itemShowing("a"));
+    for (int i = 0; i < 10; ++i) {
+        scene.addLight({glm::vec3(static_cast<float>(i)), glm::vec3(1), glm::vec3(1)});
+    }
+    const auto lightCountOf = [&](const rendo::DrawCommand& command) -> std::optional<int> {
+        for (const auto& [uniform, value] : command.uniforms) {
+            if (renderer.uniformName(uniform) == "light_count") {
+                return std::get<int>(value);
+            }
+        }
+        return std::nullopt;
+    };
+    const rendo::FrameBuffer target = scene.getPostPasses()[0].frameBuffer;
+    const sceno::DisplayListItem& item = scene.getGraph().getNode("n")->value;
+    EXPECT_EQ(lightCountOf(scene.drawDisplayItem(glm::mat4(1.0f), item, target, 0.0)), std::nullopt)
+        << "unsent, the shader shades every slot";
+    scene.setFrameStyle(renderer, sceno::FrameStyle::SeenPixels);
+    EXPECT_EQ(lightCountOf(scene.drawDisplayItem(glm::mat4(1.0f), item, target, 0.0)), 8) << "at most eight";
 }
 
 TEST_F(SceneTest, OnePassChainDrawsStraightToTheWindowWithItsTextureOnBothUnits) {
@@ -199,16 +305,17 @@ TEST_F(SceneTest, BackgroundReplacesTheSkyboxAndGetsResolutionAndTime) {
     const char* source = "uniform vec2 resolution; uniform float time; // background";
     scene.setBackground(renderer, source);
     const auto& commands = drawOnce(1.5);
-    ASSERT_EQ(commands.size(), 5u);
+    ASSERT_EQ(commands.size(), 6u);
     for (const auto& command : commands) {
         if (command.program.isValid()) {
             EXPECT_NE(fragmentOf(command), sceno::skybox_frag_src);
         }
     }
-    const auto& background = commands[1];
+    const auto& background = commands[2];
     EXPECT_EQ(fragmentOf(background), source);
     EXPECT_EQ(renderer.vertexSource(background.program), sceno::post_vert_src);
     EXPECT_FALSE(background.depthWrite);
+    EXPECT_EQ(background.depthTest, rendo::DepthTest::Less);
     EXPECT_EQ(background.frameBuffer.get(), scene.getPostPasses()[0].frameBuffer.get());
     EXPECT_EQ(background.vertexArray.getIndexes(), 3u);
     ASSERT_EQ(uniformNames(background), (std::vector<std::string>{"resolution", "time"}));
@@ -245,9 +352,10 @@ TEST_F(SceneTest, SkyboxTurnsWithTheCameraButIgnoresItsPosition) {
 
     scene.lookAt(glm::vec3(0, 0, 5), glm::vec3(0, 0, 0), glm::vec3(0, 1, 0));
     auto sky = scene.drawSkybox();
-    ASSERT_EQ(uniformNames(sky), (std::vector<std::string>{"projection", "background_color"}));
+    ASSERT_EQ(uniformNames(sky), (std::vector<std::string>{"projection", "textured", "background_color"}));
     EXPECT_EQ(std::get<glm::mat4>(sky.uniforms[0].second), projection) << "a pure translation keeps P";
-    EXPECT_EQ(std::get<glm::vec3>(sky.uniforms[1].second), glm::vec3(0.2f, 0.4f, 0.6f));
+    EXPECT_FALSE(std::get<bool>(sky.uniforms[1].second));
+    EXPECT_EQ(std::get<glm::vec3>(sky.uniforms[2].second), glm::vec3(0.2f, 0.4f, 0.6f));
     EXPECT_FALSE(sky.textures[0].isValid());
 
     scene.lookAt(glm::vec3(1, 2, 3), glm::vec3(-2, 0, 0), glm::vec3(0, 1, 0));
@@ -267,6 +375,16 @@ TEST_F(SceneTest, SkyboxTurnsWithTheCameraButIgnoresItsPosition) {
             EXPECT_NEAR(moved[c][r], turned[c][r], 1e-5f);
         }
     }
+}
+
+TEST_F(SceneTest, SkyboxShowsACubeMapOnUnitZeroWhenGivenOne) {
+    const rendo::Texture cubemap = renderer.createCubemap();
+    scene.setSkyboxTexture(cubemap);
+    const auto sky = scene.drawSkybox();
+    EXPECT_EQ(sky.textures[0].get(), cubemap.get());
+    EXPECT_TRUE(std::get<bool>(sky.uniforms.at(1).second)) << "textured";
+    scene.setSkyboxTexture(rendo::Texture());
+    EXPECT_FALSE(std::get<bool>(scene.drawSkybox().uniforms.at(1).second)) << "back to the colour";
 }
 
 TEST_F(SceneTest, MissingObjectNameThrowsBeforeAnythingIsRendered) {
@@ -289,12 +407,12 @@ TEST_F(SceneTest, HiddenOrUnnamedNodesAreNotDrawnButPassTheirTransformOn) {
     scene.getGraph().getNode("hidden ghost")->value.setVisible(false);
 
     const auto& commands = drawOnce();
-    ASSERT_EQ(commands.size(), 6u) << "only the child is drawn";
-    EXPECT_EQ(commands[1].vertexArray.get(), a.get());
+    ASSERT_EQ(commands.size(), 7u) << "only the child is drawn";
+    EXPECT_EQ(commands[firstItem].vertexArray.get(), a.get());
     const auto& child = scene.getGraph().getNode("hidden")->getNode("child")->value;
     const glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, -5));
     EXPECT_EQ(child.worldTransform, expected);
-    EXPECT_EQ(std::get<glm::mat4>(commands[1].uniforms[0].second), expected) << "modelToView";
+    EXPECT_EQ(std::get<glm::mat4>(commands[firstItem].uniforms[0].second), expected) << "modelToView";
 }
 
 TEST_F(SceneTest, ItemCommandCarriesTheObjectsTexturesGeometryAndOwnMaterial) {
@@ -314,7 +432,7 @@ TEST_F(SceneTest, ItemCommandCarriesTheObjectsTexturesGeometryAndOwnMaterial) {
     scene.getGraph().addNode("n", itemShowing("probe", glm::vec3(3, 0, 0)));
 
     const auto& commands = drawOnce(2.5);
-    const auto& command = commands.at(1);
+    const auto& command = commands.at(firstItem);
     EXPECT_EQ(command.program.get(), program.get());
     EXPECT_EQ(command.textures[0].get(), color.get());
     EXPECT_FALSE(command.textures[1].isValid());
@@ -339,7 +457,7 @@ TEST_F(SceneTest, SecondObjectOfAUsedNameIsDropped) {
     second.vertexArray = renderer.genVertexArray(99);
     EXPECT_FALSE(scene.addObject("a", std::move(second)));
     scene.getGraph().addNode("n", itemShowing("a"));
-    EXPECT_EQ(drawOnce().at(1).vertexArray.get(), first.get());
+    EXPECT_EQ(drawOnce().at(firstItem).vertexArray.get(), first.get());
 }
 
 TEST_F(SceneTest, ExtraPassInputsGetUnitsFromTwoOnwardWhenTheSourceDeclaresThem) {
@@ -392,7 +510,7 @@ TEST_F(SceneTest, AspectOfTheResolutionReachesTheProjection) {
     addObject("a");
     scene.getGraph().addNode("n", itemShowing("a"));
     const auto& commands = drawOnce();
-    EXPECT_EQ(std::get<glm::mat4>(commands.at(1).uniforms[2].second),
+    EXPECT_EQ(std::get<glm::mat4>(commands.at(firstItem).uniforms[2].second),
               sceno::matPerspective(0.7853982f, 1.7777778f, 0.5f, 20.0f));
 }
 

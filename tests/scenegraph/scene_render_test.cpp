@@ -2,6 +2,8 @@
 // object it holds.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -102,6 +104,40 @@ TEST(SceneRender, SkyColourReachesTheWindowUnchangedThroughCopyAndGamma) {
     ASSERT_EQ(snapshot.width, window.width);
     ASSERT_EQ(snapshot.height, window.height);
     EXPECT_EQ(snapshot.rgba, window.rgba);
+}
+
+// A cube map of one DXT1 block a face (4 x 4, both endpoints the face's RGB565 colour, every index 0): -Z
+// red, every other face green.
+rendo::Texture redBehindGreenCubemap(rendo::Renderer& renderer) {
+    const auto block = [](std::uint16_t colour) {
+        const auto low = static_cast<std::uint8_t>(colour & 0xff);
+        const auto high = static_cast<std::uint8_t>(colour >> 8);
+        return std::array<std::uint8_t, 8>{low, high, low, high, 0, 0, 0, 0};
+    };
+    const std::array<std::uint8_t, 8> red = block(0xf800);
+    const std::array<std::uint8_t, 8> green = block(0x07e0);
+    const void* faces[6] = {green.data(), green.data(), green.data(), green.data(), green.data(), red.data()};
+    rendo::Texture cubemap = renderer.createCubemap();
+    renderer.uploadCubemap(cubemap, 4, 4, faces);
+    return cubemap;
+}
+
+TEST(SceneRender, SkyboxWithACubeMapShowsTheFaceInTheViewDirectionInBothFrameStyles) {
+    auto& renderer = GLContext::get().renderer();
+    sceno::Scene scene;
+    scene.init(renderer, {32, 32});
+    scene.setSkyboxColor(glm::vec3(0.2f, 0.4f, 0.6f));
+    scene.setSkyboxTexture(redBehindGreenCubemap(renderer));
+    for (const sceno::FrameStyle style : {sceno::FrameStyle::Complete, sceno::FrameStyle::SeenPixels}) {
+        scene.setFrameStyle(renderer, style);
+        // The camera at the identity looks down -z.
+        scene.getGraph().value.transform = glm::mat4(1.0f);
+        expectPixelNear(testsupport::snapshot(renderer, scene).at(16, 16), 255, 0, 0, 1, "ahead: -z");
+        // Turned to look down +x.
+        scene.lookAt(glm::vec3(0.0f), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0));
+        expectPixelNear(testsupport::snapshot(renderer, scene).at(16, 16), 0, 255, 0, 1, "turned: +x");
+    }
+    scene.deleteGpuObjects(renderer);
 }
 
 TEST(SceneRender, UnsetSkyIsBlack) {
@@ -260,6 +296,7 @@ TEST(SceneRelease, DeletingTheGpuObjectsGivesBackEverythingTheSceneMadeOrWasGive
         second.material = std::make_unique<sceno::DefaultMaterial>(renderer, 1.0f);
         scene.addObject("square", std::move(first));
         scene.addObject("second", std::move(second));
+        scene.setSkyboxTexture(redBehindGreenCubemap(renderer));
         placeSquare(scene);
         testsupport::snapshot(renderer, scene);
         EXPECT_GT(renderer.getLiveObjects().total(), before.total());

@@ -1,6 +1,7 @@
 // The render scale: at 1 every scene's frame is the picture the show drew before render scales, targets
 // freed and warm-up draws existed, to the byte (checked against checksums of those pictures, kept in
-// frame_checksums.txt beside this file); at 0.5 the half-size picture still covers the whole window.
+// frame_checksums.txt beside this file), drawn in full and drawing only what is seen alike; at 0.5 the
+// half-size picture still covers the whole window.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -47,12 +48,13 @@ std::map<std::string, std::string> storedChecksums() {
 }
 
 // One frame of the scene of `row` in the middle of its first span of the fixture show, at `scale` times a
-// window of windowSize.
-testsupport::Image frameOf(const SceneRow& row, double scale) {
+// window of windowSize, drawn in `style`.
+testsupport::Image frameOf(const SceneRow& row, double scale,
+                           sceno::FrameStyle style = sceno::FrameStyle::SeenPixels) {
     auto& renderer = testsupport::GLContext::get().renderer();
     const pack::Packfile pack("assets/assets.pack");
     const orvo::SyncDevice sync("assets/sync");
-    BuiltScene built = row.build({renderer, pack, sync, sceno::scaledResolution(windowSize, scale)});
+    BuiltScene built = row.build({renderer, pack, sync, sceno::scaledResolution(windowSize, scale), style});
     const std::vector<SceneSpan> spans = findSceneSpans(sync, sync.getTrack("scene"), row.code);
     EXPECT_FALSE(spans.empty());
     const double seconds = spans.empty() ? 0.0 : (spans[0].start + spans[0].end) / 2.0;
@@ -69,12 +71,15 @@ TEST(RenderScale, AtOneEverySceneDrawsThePictureItDrewBefore) {
     for (const SceneRow& row : sceneTable()) {
         const std::string name(row.name);
         const auto found = stored.find(name);
-        const std::string actual = checksum(frameOf(row, 1.0));
-        if (found == stored.end()) {
-            ADD_FAILURE() << "no checksum for " << name << " (this frame's: " << actual << ")";
-            continue;
+        for (const auto& [style, styleName] : {std::pair{sceno::FrameStyle::Complete, "complete"},
+                                               std::pair{sceno::FrameStyle::SeenPixels, "seen pixels"}}) {
+            const std::string actual = checksum(frameOf(row, 1.0, style));
+            if (found == stored.end()) {
+                ADD_FAILURE() << "no checksum for " << name << " (this frame's: " << actual << ")";
+                continue;
+            }
+            EXPECT_EQ(actual, found->second) << name << ", " << styleName;
         }
-        EXPECT_EQ(actual, found->second) << name;
     }
 }
 

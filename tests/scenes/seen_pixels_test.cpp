@@ -1,7 +1,8 @@
 // A frame drawn over only the pixels that are seen is the frame drawn in full: each case renders a small
-// scene for real (llvmpipe) as Scene::drawFrame gives it, and again with every saving taken out of the same
-// commands (no culling, no scissor, depth tested everywhere with the sky first and the items in reverse
-// order, every light slot shaded, every pass target cleared), and the two pictures must be the same bytes.
+// scene for real (llvmpipe) in the complete frame style, then in the seen-pixels style, and again with every
+// saving taken out of the seen-pixels commands (no culling, no scissor, depth tested everywhere with the sky
+// first and the items in reverse order, every light slot shaded, every pass target cleared), and the three
+// pictures must be the same bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -301,9 +302,14 @@ TEST_P(SeenPixels, FrameIsTheFrameDrawnInFull) {
     scene.init(renderer, sceno::scaledResolution(seen.size, seen.scale));
     seen.build(scene, renderer);
 
+    const std::vector<rendo::DrawCommand> complete = scene.drawFrame(0.5);
+    const capture::Image completePicture = draw(renderer, frameCapture, complete, seen.size);
+    scene.setFrameStyle(renderer, sceno::FrameStyle::SeenPixels);
     const std::vector<rendo::DrawCommand> commands = scene.drawFrame(0.5);
+    EXPECT_LT(commands.size(), complete.size()) << "one clear, not one a pass";
     const capture::Image saved = draw(renderer, frameCapture, commands, seen.size);
     seen.check(saved);
+    EXPECT_EQ(saved.rgba, completePicture.rgba);
     const capture::Image full =
         draw(renderer, frameCapture, withoutTheSavings(renderer, commands), seen.size);
     EXPECT_EQ(saved.rgba, full.rgba);

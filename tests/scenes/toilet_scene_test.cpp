@@ -10,8 +10,10 @@
 
 #include "dxt1_image.h"
 #include "overlay_picture.h"
+#include "pack_writer.h"
 #include "scene_test_support.h"
 #include "snapshot.h"
+#include "temporary_folder.h"
 #include "toilet_scene.h"
 
 namespace {
@@ -148,19 +150,56 @@ TEST_F(ToiletSceneTest, TextOverTheToiletOnTheGreyBackdropInsideTheLetterbox) {
                                     {0.056, 0.072, 0.132});
 }
 
-TEST_F(ToiletSceneTest, TextMaterialSendsItsColourUnitAndTheTime) {
-    ToiletShader material(renderer);
+TEST_F(ToiletSceneTest, TextMaterialSendsBothSamplerUnitsAndTheTime) {
+    ToiletShader material(renderer, 16.0f / 9.0f);
+    EXPECT_EQ(material.aspect, 16.0f / 9.0f);
     const sceno::DisplayObject object{};
     const sceno::DisplayListItem item("scroller", glm::vec3(0.0f), unrotated, glm::vec3(1.0f));
     const auto commands = material.getUniformCommands(glm::mat4(1.0f), object, item, {}, 2.5);
-    ASSERT_EQ(commands.size(), 2u);
+    ASSERT_EQ(commands.size(), 3u);
     EXPECT_TRUE(commands[0].first.isValid());
     EXPECT_EQ(commands[0].first.get(), renderer.getUniform(material.program, "tex_color").get());
     EXPECT_EQ(std::get<int>(commands[0].second), 0);
-    EXPECT_TRUE(commands[1].first.isValid());
-    EXPECT_EQ(commands[1].first.get(), renderer.getUniform(material.program, "time").get());
-    EXPECT_EQ(std::get<float>(commands[1].second), 2.5f);
+    // The border's unit, which the overlay never samples: the handle is the program's (none), the value 1.
+    EXPECT_EQ(commands[1].first.get(), renderer.getUniform(material.program, "tex_normal").get());
+    EXPECT_EQ(std::get<int>(commands[1].second), 1);
+    EXPECT_TRUE(commands[2].first.isValid());
+    EXPECT_EQ(commands[2].first.get(), renderer.getUniform(material.program, "time").get());
+    EXPECT_EQ(std::get<float>(commands[2].second), 2.5f);
     EXPECT_TRUE(material.getUniformArrayCommands(object, item, {}, 2.5).empty());
+}
+
+TEST_F(ToiletSceneTest, TheTextsBorderIsBoundOnUnitOneAndAPackWithoutItStopsTheScene) {
+    scenetest::OwnTracks tracks({});
+    {
+        ToiletScene toilet(renderer, *pack, tracks.device(), pictureSize);
+        toilet.update(renderer, 0.0, tracks.device());
+        const sceno::DisplayListItem& item = node(toilet, "scroller").value;
+        const rendo::DrawCommand command =
+            toilet.scene.drawDisplayItem(glm::mat4(1.0f), item, rendo::FrameBuffer(), 0.0);
+        EXPECT_TRUE(command.textures[0].isValid());
+        EXPECT_TRUE(command.textures[1].isValid()) << "the border on unit 1";
+        EXPECT_NE(command.textures[1].get(), command.textures[0].get());
+        toilet.scene.deleteGpuObjects(renderer);
+    }
+
+    // The same pack less the border.
+    const testsupport::TemporaryFolder folder("toilet-pack");
+    std::vector<pack::PackEntry> entries;
+    for (const auto& [name, chunk] : pack->getChunks()) {
+        if (name != "queue_border.dds") {
+            const std::uint8_t* bytes = pack->getFile(name, false);
+            entries.push_back({name, {bytes, bytes + pack->getBytesAvailable(name, false)}});
+        }
+    }
+    pack::writePack(folder.file("assets.pack"), entries);
+    const pack::Packfile withoutBorder(folder.file("assets.pack"));
+    try {
+        ToiletScene toilet(renderer, withoutBorder, tracks.device(), pictureSize);
+        ADD_FAILURE() << "built without its border";
+    } catch (const std::out_of_range& error) {
+        EXPECT_EQ(std::string(error.what()), "No such file in pack: queue_border.dds");
+    }
 }
 
 }  // namespace
