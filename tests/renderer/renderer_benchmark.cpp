@@ -118,6 +118,63 @@ BENCHMARK(renderCommands)
     ->ArgsProduct({{1, 100, 1000}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
+// A full-screen pass at 1920x1080 (sampling an RGB16F picture into an RGB16F target, as the post chain does)
+// into a target without a depth buffer, with depth testing switched on (the renderer's way: on before every
+// command) and off: the GL has no depth to test there, so the two should cost the same. Raw GL calls, so
+// that the depth state is the only difference between the arms. Prints milliseconds per pass.
+void fullScreenPassWithoutDepthBuffer(benchmark::State& state) {
+    auto& renderer = testsupport::GLContext::get().renderer();
+    constexpr int width = 1920;
+    constexpr int height = 1080;
+    const rendo::ShaderProgram program = rendertest::makeProgram(renderer, R"(#version 450 core
+layout(location = 0) in vec3 in_position;
+out vec2 texcoord;
+void main() { texcoord = (in_position.xy + 1.0) * 0.5; gl_Position = vec4(in_position, 1.0); }
+)",
+                                                                 R"(#version 450 core
+uniform sampler2D fbo;
+in vec2 texcoord;
+out vec4 outputColor;
+void main() { outputColor = vec4(pow(texture(fbo, texcoord).rgb, vec3(1.0 / 2.2)), 1.0); }
+)");
+    const rendo::VertexArray triangle = rendertest::makeFullScreenTriangle(renderer);
+    const rendo::Texture input = renderer.createTexture2d(rendo::TextureFormat::RGB16F, width, height);
+    const rendo::Texture output = renderer.createTexture2d(rendo::TextureFormat::RGB16F, width, height);
+    const rendo::FrameBuffer target = renderer.createFrameBuffer();
+    renderer.framebufferTexture(target, output);
+    const bool depthTest = state.range(0) != 0;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target.get()));
+    glViewport(0, 0, width, height);
+    glUseProgram(static_cast<GLuint>(program.get()));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(input.get()));
+    glBindVertexArray(static_cast<GLuint>(triangle.get()));
+    glDepthMask(GL_FALSE);
+    for (auto _ : state) {
+        if (depthTest) {
+            glEnable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        glFinish();
+    }
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Argument: 1 with depth testing on, 0 with it off.
+BENCHMARK(fullScreenPassWithoutDepthBuffer)
+    ->ArgName("depth_test")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
