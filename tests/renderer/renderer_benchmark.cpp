@@ -173,6 +173,7 @@ BENCHMARK(fullScreenPassWithoutDepthBuffer)
     ->ArgName("depth_test")
     ->Arg(0)
     ->Arg(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
