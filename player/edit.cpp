@@ -17,6 +17,7 @@
 #include "file_bytes.h"
 #include "file_watch.h"
 #include "frame_loop.h"
+#include "gl-wrapper.h"
 #include "glyph_atlas.h"
 #include "music_reload.h"
 #include "overlay_pass.h"
@@ -127,7 +128,7 @@ class FrameTimes {
 class EditSession {
   public:
     explicit EditSession(const EditSettings& settings)
-        : display(settings.window, false, true, true),
+        : display(gl, settings.window, false, true, true),
           renderer(*display.getContext()),
           timeline(display, settings.renderScale),
           arrangementFile(arrangementFileOf(settings)),
@@ -466,6 +467,7 @@ class EditSession {
                         playheadColour);
     }
 
+    rendo::GLWrapper gl;
     orvo::Display display;
     rendo::Renderer& renderer;
     ShowTimeline timeline;

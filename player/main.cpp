@@ -33,6 +33,7 @@
 #include "exception.h"
 #include "export.h"
 #include "frame_loop.h"
+#include "gl-wrapper.h"
 #include "renderer.h"
 #include "scene_table.h"
 #include "show_layout.h"
@@ -102,9 +103,11 @@ int play(RenderScale renderScale, std::optional<std::pair<int, int>> window) {
         // below).
         SDL_ShowCursor(SDL_DISABLE);
     }
+    rendo::GLWrapper gl;
     endOnHangUpAsOnTerminate();
 
-    orvo::Display display(window.value_or(orvo::showWindowSize), fullscreen, true, true);
+    orvo::Display display = fullscreen ? orvo::Display(gl, "1080p", true, true, true)
+                                       : orvo::Display(gl, *window, false, true, true);
     if (fullscreen && SDL_ShowCursor(SDL_QUERY) != SDL_DISABLE) {
         SDL_ShowCursor(SDL_DISABLE);
     }
