@@ -15,6 +15,7 @@
 #include "choreography_reload.h"
 #include "display.h"
 #include "file_bytes.h"
+#include "file_error.h"
 #include "file_watch.h"
 #include "frame_loop.h"
 #include "gl-wrapper.h"
@@ -274,7 +275,7 @@ class EditSession {
             std::fflush(stdout);
             error.clear();
         } catch (const std::exception& failure) {
-            report(failure.what());
+            report(bytes::describeError(failure));
         }
         watchAssets();
     }
