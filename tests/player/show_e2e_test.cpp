@@ -116,10 +116,7 @@ TEST_F(Show, ABrokenShowEndsWithStatusTwoAndTheMessageWithItsFile) {
         std::set<std::string> leftOut;
         const char* error;
     } cases[] = {
-        {"empty",
-         false,
-         {},
-         "quillfen: mixer failed to load music: assets/house99.ogg: Couldn't open 'assets/house99.ogg'\n"},
+        {"empty", false, {}, "quillfen: mixer failed to load music: Couldn't open 'assets/house99.ogg'\n"},
         {"empty-pack", true, {"assets.pack"}, "quillfen: packfile is empty: assets/assets.pack\n"},
     };
     for (const auto& c : cases) {
