@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "file_error.h"
 #include "standard_error.h"
 
 namespace {
@@ -45,8 +46,10 @@ void Mixer::openAudio() {
 void Mixer::loadMusic(const char* path) {
     Mix_Music* loaded = Mix_LoadMUS(path);
     if (loaded == nullptr) {
-        // SDL's reason names the file only when it cannot open it; "Not an Ogg Vorbis audio stream" does not.
-        throw std::runtime_error(std::string("mixer failed to load music: ") + path + ": " + SDL_GetError());
+        // SDL's reason names the file only when it cannot open it ("Not an Ogg Vorbis audio stream" does
+        // not): the path goes beside the message, to be printed where the reason leaves it out.
+        throw bytes::FileError<std::runtime_error>(
+            {path}, std::string("mixer failed to load music: ") + SDL_GetError());
     }
     if (music != nullptr) {
         Mix_FreeMusic(music);

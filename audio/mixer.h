@@ -5,9 +5,11 @@
 // stereo, 1024-frame chunks), loadMusic, playMusic once everything else is built, getMusicPosition (and
 // isPlaying) once a frame, destructor (frees the music, closes audio, shuts SDL_mixer down). The edit mode
 // also pauses, resumes and seeks the music between frames; the show played straight through never does.
-// Failures throw std::runtime_error with fixed messages, SDL's reason after ": " where it gives one (after
-// the file's path for music that does not load); nothing is printed. All calls come from one thread;
-// SDL_mixer plays on its own audio thread, and the position query takes the mixer's audio lock itself.
+// Failures throw std::runtime_error with fixed messages: "mixer failed to init", "mixer failed to open
+// audio" (NoSoundDevice, SDL's reason beside it), "mixer failed to load music: " followed by SDL's reason
+// (as a bytes::FileError with the music's path beside it, file_error.h); nothing is printed. All calls come
+// from one thread; SDL_mixer plays on its own audio thread, and the position query takes the mixer's audio
+// lock itself.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -15,12 +17,12 @@
 #include <stdexcept>
 #include <string>
 
-// openAudio's failure: no sound device could be opened. Its message is the mixer's fixed one; `reason` is
-// SDL's alone, for a caller that says it its own way.
+// openAudio's failure: no sound device could be opened. Its message is the mixer's fixed one alone; `reason`
+// is SDL's, for a caller that says it its own way.
 class NoSoundDevice : public std::runtime_error {
   public:
     explicit NoSoundDevice(const std::string& reason)
-        : std::runtime_error("mixer failed to open audio: " + reason), why(reason) {}
+        : std::runtime_error("mixer failed to open audio"), why(reason) {}
     const std::string& reason() const { return why; }
 
   private:

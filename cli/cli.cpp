@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "file_error.h"
 #include "help_layout.h"
 
 namespace cli {
@@ -110,7 +111,7 @@ int runTool(CLI::App& app, int argc, const char* const* argv) {
         std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), error.what());
         return 2;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), error.what());
+        std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(), bytes::describeError(error).c_str());
         return 1;
     }
 }

@@ -1,7 +1,8 @@
 // The one command-line shell of the project's programs, on CLI11: a program describes its arguments as a
 // CLI::App (options, positional arguments, subcommands where it has more than one command, each with a
 // description), and this unit parses them, lays out --help (help_layout.h) and turns failures into the
-// project's error convention: "<program>: <message>", one line on standard error.
+// project's error convention: "<program>: <message>", one line on standard error, with the file an error
+// concerns after its message (bytes::describeError).
 //
 // Call order: build the CLI::App (its name is the program's, as in messages); then either runTool, for an
 // author tool whose work runs in the app's or its subcommands' callbacks, or parseArguments, for a program

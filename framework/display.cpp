@@ -9,8 +9,29 @@
 
 namespace orvo {
 
-Display::Display(std::pair<int, int> windowSize, bool fullscreen, bool doubleBuffer, bool depthTest)
-    : fullscreen(fullscreen) {
+const std::unordered_map<std::string, std::pair<int, int>> Display::resolutions = {
+    {"720p", {1280, 720}},
+    {"1080p", {1920, 1080}},
+    {"2160p", {3840, 2160}},
+};
+
+std::pair<int, int> Display::resolutionNameToSize(const std::string& name) {
+    const auto found = resolutions.find(name);
+    if (found == resolutions.end()) {
+        throw Exception("Unknown resolution string: " + name);
+    }
+    return found->second;
+}
+
+// The name is looked up while the arguments of the sized constructor are made, so an unknown one throws
+// before SDL is touched.
+Display::Display(rendo::GLInterface& gl, const std::string& resolutionName, bool fullscreen,
+                 bool doubleBuffer, bool depthTest)
+    : Display(gl, resolutionNameToSize(resolutionName), fullscreen, doubleBuffer, depthTest) {}
+
+Display::Display(rendo::GLInterface& gl, std::pair<int, int> windowSize, bool fullscreen, bool doubleBuffer,
+                 bool depthTest)
+    : gl(gl), fullscreen(fullscreen) {
     initSdl();
     configureWindow(doubleBuffer);
     try {
@@ -44,7 +65,8 @@ void Display::initSdl() {
     }
     if (initialised < 0) {
         if (driverAsked) {
-            throw Exception(std::string("SDL_Init failed: ") + SDL_GetError());
+            // The given message: SDL's reason straight after the fixed text, with no separator.
+            throw Exception(std::string("SDL_Init failed") + SDL_GetError());
         }
         throw NoDisplay(std::string("no display to open the window on: ") + SDL_GetError());
     }

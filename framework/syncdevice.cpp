@@ -3,15 +3,20 @@
 #include <cstdio>
 
 #include "exception.h"
+#include "show_clock.h"
 
 namespace orvo {
 
-SyncDevice::SyncDevice(const std::string& basePath) : device(sync_create_device(basePath.c_str())) {
+SyncDevice::SyncDevice(const std::string& basePath, double bpm, int rowsPerBeat)
+    : bpm(bpm), rowsPerBeat(rowsPerBeat), device(sync_create_device(basePath.c_str())) {
     if (!device) {
         throw Exception("Failed to initialize rocket sync device");
     }
     std::fputs("syncdevice: Rocket sync device created\n", stdout);
 }
+
+SyncDevice::SyncDevice(const std::string& basePath)
+    : SyncDevice(basePath, showclock::beatsPerMinute, showclock::rowsPerBeat) {}
 
 SyncDevice::~SyncDevice() {
     device.reset();

@@ -20,7 +20,11 @@ namespace orvo {
 class SyncDevice {
   public:
     // basePath must be relative (the show's track base, show_layout.h); an absolute one throws and prints
-    // nothing. The device keeps no tempo: rows are the show clock's (show_clock.h), the same for every track.
+    // nothing. bpm and rowsPerBeat are the tempo the tracks were written at, kept for whoever asks; the row
+    // clock (timeToRow) does not read them: the show's rows are the show clock's (show_clock.h), which is
+    // where the player takes these two numbers from.
+    SyncDevice(const std::string& basePath, double bpm, int rowsPerBeat);
+    // The same at the show clock's tempo, for tools and tests that read a show's tracks.
     explicit SyncDevice(const std::string& basePath);
     ~SyncDevice();
     SyncDevice(const SyncDevice&) = delete;
@@ -38,11 +42,16 @@ class SyncDevice {
     // for the tests that hold scenes to their declared content.
     std::vector<std::string> getTrackNames() const;
 
+    double getBpm() const { return bpm; }
+    int getRowsPerBeat() const { return rowsPerBeat; }
+
   private:
     struct DeviceDeleter {
         void operator()(sync_device* device) const { sync_destroy_device(device); }
     };
 
+    double bpm;
+    int rowsPerBeat;
     std::unique_ptr<sync_device, DeviceDeleter> device;
 };
 

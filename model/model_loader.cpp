@@ -6,11 +6,16 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include <glm/common.hpp>
 #include <vector>
 
+#include "file_error.h"
+
 namespace {
+
+using ModelError = bytes::FileError<std::runtime_error>;
 
 glm::mat4 toGlm(const aiMatrix4x4& m) {
     // Assimp is row-major: row i, column j becomes glm's column j, row i.
@@ -53,14 +58,14 @@ void appendVectors(std::vector<float>& target, const aiVector3D* source, unsigne
 const aiScene* importOneMesh(Assimp::Importer& importer, const std::string& path, unsigned steps) {
     const aiScene* scene = importer.ReadFile(path.c_str(), steps);
     if (scene == nullptr) {
-        throw std::runtime_error("failed to import model: " + path + ": " + importer.GetErrorString());
+        throw ModelError({path, importer.GetErrorString()}, "failed to import model");
     }
     if (scene->mNumMeshes == 0) {
-        throw std::runtime_error("no meshes found!: " + path);
+        throw ModelError({path}, "no meshes found!");
     }
     if (scene->mNumMeshes > 1) {
-        throw std::runtime_error("only one mesh in model supported: " + path + " holds " +
-                                 std::to_string(scene->mNumMeshes));
+        throw ModelError({path, std::to_string(scene->mNumMeshes) + " meshes"},
+                         "only one mesh in model supported");
     }
     return scene;
 }
@@ -82,14 +87,14 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
               << "  faces: " << mesh.mNumFaces << "\n";
 
     if (!mesh.HasPositions()) {
-        throw std::runtime_error("no vertices?!: " + path);
+        throw ModelError({path}, "no vertices?!");
     }
     std::vector<float> positions;
     positions.reserve(3 * n);
     appendVectors(positions, mesh.mVertices, n);
 
     if (!mesh.HasNormals()) {
-        throw std::runtime_error("no normals?!: " + path);
+        throw ModelError({path}, "no normals?!");
     }
     std::vector<float> normals;
     normals.reserve(3 * n);
@@ -100,11 +105,10 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
         // The tangent-space step builds tangents from the texture coordinates: without those, the missing
         // texture coordinates are the real cause.
         if (!hasUvs) {
-            throw std::runtime_error(
-                "unexpected number of uv components: " + path +
-                " has no two-component texture coordinates, which the tangents are made from");
+            throw ModelError({path, "no two-component texture coordinates, which the tangents are made from"},
+                             "unexpected number of uv components");
         }
-        throw std::runtime_error("no tangents?!: " + path);
+        throw ModelError({path}, "no tangents?!");
     }
     std::vector<float> tangents;
     std::vector<float> bitangents;
@@ -114,8 +118,8 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
     appendVectors(bitangents, mesh.mBitangents, n);
 
     if (!hasUvs) {
-        throw std::runtime_error("unexpected number of uv components: " + path +
-                                 " has no two-component texture coordinates");
+        throw ModelError({path, "no two-component texture coordinates"},
+                         "unexpected number of uv components");
     }
     std::vector<float> uvs;
     uvs.reserve(2 * n);

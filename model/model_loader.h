@@ -6,13 +6,13 @@
 // transform in modelTransform, and closed set when the file's material says the mesh is not double-sided
 // (a format that carries no such flag is drawn double-sided); everything else in it is zero or invalid (no
 // textures, no material, zero surface values), for the caller to set. Prints the mesh summary ("mesh info:",
-// vertices, faces) on standard output. Errors: std::runtime_error with a fixed message followed by ": " and
-// the path (and for some a reason), in this order of checks: "failed to import model" (then Assimp's reason),
-// "no meshes found!", "only one mesh in model supported" (then how many it holds), then (after the summary)
-// "no vertices?!", "no normals?!", "no tangents?!", "unexpected number of uv components". A mesh without
-// texture coordinates has no tangents either (they are made from them) and is reported as the uv fault, its
-// cause. Nothing is uploaded when it throws. Call on the thread that owns the renderer, while scenes are
-// built.
+// vertices, faces) on standard output. Errors: std::runtime_error whose what() is the fixed message alone, a
+// bytes::FileError with the path (and for some a reason) beside it (file_error.h), in this order of checks:
+// "failed to import model" (the reason Assimp's), "no meshes found!", "only one mesh in model supported"
+// (the reason how many it holds), then (after the summary) "no vertices?!", "no normals?!", "no tangents?!",
+// "unexpected number of uv components". A mesh without texture coordinates has no tangents either (they are
+// made from them) and is reported as the uv fault, its cause. Nothing is uploaded when it throws. Call on the
+// thread that owns the renderer, while scenes are built.
 #pragma once
 
 #include <string>

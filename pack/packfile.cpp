@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "file_error.h"
 #include "little_endian.h"
 
 namespace pack {
@@ -18,9 +19,10 @@ namespace pack {
 namespace {
 
 using bytes::readLittleEndian32;
+using FileError = bytes::FileError<std::runtime_error>;
 
 [[noreturn]] void throwErrno(const char* what, const std::string& path) {
-    throw std::system_error(errno, std::generic_category(), what + (": " + path));
+    throw bytes::FileError<std::system_error>({path}, errno, std::generic_category(), what);
 }
 
 // Closes the descriptor on every path out of the constructor; the mapping outlives it.
@@ -46,7 +48,7 @@ Packfile::Packfile(const std::string& path) {
         throwErrno("Failed to open packfile", path);
     }
     if (status.st_size == 0) {
-        throw std::runtime_error("packfile is empty: " + path);
+        throw FileError({path}, "packfile is empty");
     }
     const auto length = static_cast<std::uint64_t>(status.st_size);
     void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file.fd, 0);
@@ -62,8 +64,9 @@ Packfile::Packfile(const std::string& path) {
         // Counting every header read, not only distinct names, keeps the data area right when a name repeats.
         dataOffset = magicSize + headerSize * headers.size();
     } catch (const std::runtime_error& error) {
+        // The header readers know the bytes, not the file: the path goes beside their message here.
         ::munmap(mapping, length);
-        throw std::runtime_error(error.what() + (": " + path));
+        throw FileError({path}, error.what());
     } catch (...) {
         ::munmap(mapping, length);
         throw;

@@ -36,10 +36,11 @@ class Packfile {
     // What skipHeader skips: the magic and header of a DDS file, in front of its texel data.
     static constexpr std::uint64_t skippedHeaderSize = 128;
 
-    // Opens, maps and indexes the pack at `path`. Throws std::system_error (open, stat, mmap failing, with
-    // errno) or std::runtime_error (empty file, bad magic, truncated header, unterminated name), the fixed
-    // text followed by ": " and the path (and, for a system error, ": " and its reason); nothing stays open
-    // or mapped after a throw.
+    // Opens, maps and indexes the pack at `path`. Throws std::system_error with errno, its what() "Failed to
+    // open packfile", "failed to stat packfile" or "failed to mmap packfile" then ": " and the reason, or
+    // std::runtime_error "packfile is empty", "invalid packfile", "failed to read chunk, unexpected end of
+    // data" or "failed to read name"; either as a bytes::FileError with `path` beside the message
+    // (file_error.h). Nothing stays open or mapped after a throw.
     explicit Packfile(const std::string& path);
     ~Packfile();
     Packfile(const Packfile&) = delete;

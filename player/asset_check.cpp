@@ -9,6 +9,7 @@
 #include "dds_writer.h"
 #include "device.h"
 #include "file_bytes.h"
+#include "file_error.h"
 #include "model_loader.h"
 #include "ogg_reader.h"
 #include "packfile.h"
@@ -104,7 +105,7 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
 
     // Each file is opened with the reader the player uses, so that "complete" means the player takes it.
     const auto unreadable = [](const std::exception& error) {
-        return std::string("cannot be read: ") + error.what();
+        return "cannot be read: " + bytes::describeError(error);
     };
     for (auto const& [model, readers] : models.entries) {
         const std::string file = layout.model(model);
@@ -128,7 +129,7 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
             }
         }
     } catch (const std::exception& error) {
-        report(packFile, std::string("cannot read the pack: ") + error.what(), "");
+        report(packFile, "cannot read the pack: " + bytes::describeError(error), "");
     }
 
     for (auto const& [track, readers] : tracks.entries) {

@@ -15,8 +15,10 @@
 #include "choreography_reload.h"
 #include "display.h"
 #include "file_bytes.h"
+#include "file_error.h"
 #include "file_watch.h"
 #include "frame_loop.h"
+#include "gl-wrapper.h"
 #include "glyph_atlas.h"
 #include "music_reload.h"
 #include "overlay_pass.h"
@@ -127,7 +129,7 @@ class FrameTimes {
 class EditSession {
   public:
     explicit EditSession(const EditSettings& settings)
-        : display(settings.window, false, true, true),
+        : display(gl, settings.window, false, true, true),
           renderer(*display.getContext()),
           timeline(display, settings.renderScale),
           arrangementFile(arrangementFileOf(settings)),
@@ -273,7 +275,7 @@ class EditSession {
             std::fflush(stdout);
             error.clear();
         } catch (const std::exception& failure) {
-            report(failure.what());
+            report(bytes::describeError(failure));
         }
         watchAssets();
     }
@@ -466,6 +468,7 @@ class EditSession {
                         playheadColour);
     }
 
+    rendo::GLWrapper gl;
     orvo::Display display;
     rendo::Renderer& renderer;
     ShowTimeline timeline;

@@ -12,6 +12,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "file_error.h"
+
 namespace {
 
 // The pipe's two kinds of message: a frame done is one byte; a failure is its mark and the message up to
@@ -45,7 +47,8 @@ struct Worker {
     try {
         status = work(worker, link);
     } catch (const std::exception& error) {
-        link.failed(error.what());
+        // Only text crosses to the parent: the file an error concerns goes with its message.
+        link.failed(bytes::describeError(error));
     } catch (...) {
         link.failed("worker " + std::to_string(worker) + " failed");
     }

@@ -6,9 +6,10 @@
 // size, and --show DIR plays or checks the show in DIR.
 //
 // Exit status of the show: 0 when the show ended; 1 when the user quit (Escape released or the window
-// closed); 2 when an exception ended the run, after its message was printed as "quillfen: <message>" and
-// everything built so far was destroyed (in reverse order: the show's objects, then the display). A command
-// line that cannot be understood is one "quillfen: ..." line and status 2.
+// closed); 2 when an exception ended the run, after its message was printed as "quillfen: <message>" (with
+// the file it concerns beside it, bytes::describeError) and everything built so far was destroyed (in
+// reverse order: the show's objects, then the display). A command line that cannot be understood is one
+// "quillfen: ..." line and status 2.
 
 #include <SDL.h>
 #include <unistd.h>
@@ -32,7 +33,9 @@
 #include "edit.h"
 #include "exception.h"
 #include "export.h"
+#include "file_error.h"
 #include "frame_loop.h"
+#include "gl-wrapper.h"
 #include "renderer.h"
 #include "scene_table.h"
 #include "show_layout.h"
@@ -102,9 +105,11 @@ int play(RenderScale renderScale, std::optional<std::pair<int, int>> window) {
         // below).
         SDL_ShowCursor(SDL_DISABLE);
     }
+    rendo::GLWrapper gl;
     endOnHangUpAsOnTerminate();
 
-    orvo::Display display(window.value_or(orvo::showWindowSize), fullscreen, true, true);
+    orvo::Display display = fullscreen ? orvo::Display(gl, "1080p", true, true, true)
+                                       : orvo::Display(gl, *window, false, true, true);
     if (fullscreen && SDL_ShowCursor(SDL_QUERY) != SDL_DISABLE) {
         SDL_ShowCursor(SDL_DISABLE);
     }
@@ -206,7 +211,8 @@ int main(int argc, char** argv) {
             error.what());
         return 2;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "quillfen: %s\n", error.what());
+        // The message, and beside it the file it concerns where it does not name it itself.
+        std::fprintf(stderr, "quillfen: %s\n", bytes::describeError(error).c_str());
         return 2;
     }
 }

@@ -19,7 +19,7 @@ ShowTimeline::LoadedMusic::LoadedMusic(const std::string& path) {
 
 ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale)
     : layout(readShowLayout()),
-      sync(layout.trackBase()),
+      sync(layout.trackBase(), showclock::beatsPerMinute, showclock::rowsPerBeat),
       music(layout.music()),
       pack(std::make_unique<pack::Packfile>(layout.pack())),
       renderScale(scale.scale),

@@ -2,5 +2,9 @@
 
 #include <utility>
 
+#include "show_clock.h"
+
 ShowFiles::ShowFiles(ShowLayout layout)
-    : layout(std::move(layout)), sync(this->layout.trackBase()), pack(this->layout.pack()) {}
+    : layout(std::move(layout)),
+      sync(this->layout.trackBase(), showclock::beatsPerMinute, showclock::rowsPerBeat),
+      pack(this->layout.pack()) {}

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_error.h"
 #include "mixer.h"
 #include "ogg_writer.h"
 #include "temporary_folder.h"
@@ -111,19 +112,27 @@ TEST_F(MixerTest, PlayingEndsWithTheMusicWhosePositionThenStaysAtItsEnd) {
     EXPECT_EQ(mixer.getMusicPosition(), last);
 }
 
-TEST_F(MixerTest, AMissingOrBrokenFileThrowsNamingItWithSdlsReason) {
+// SDL's reason names a file it cannot open, not one it cannot decode: the path is printed once either way.
+TEST_F(MixerTest, AMissingOrBrokenFileThrowsSdlsReasonWithThePathBeside) {
     Mixer mixer;
     mixer.openAudio();
     writeBytes("broken.ogg", {'O', 'g', 'g', 'S', 0, 1, 2, 3});
-    for (const char* path : {"missing.ogg", "broken.ogg"}) {
+    const struct {
+        const char* path;
+        bool reasonNamesIt;
+    } cases[] = {{"missing.ogg", true}, {"broken.ogg", false}};
+    for (const auto& c : cases) {
         try {
-            mixer.loadMusic(path);
-            ADD_FAILURE() << path << ": no exception";
+            mixer.loadMusic(c.path);
+            ADD_FAILURE() << c.path << ": no exception";
         } catch (const std::runtime_error& error) {
-            const std::string message = error.what();
-            const std::string start = std::string("mixer failed to load music: ") + path + ": ";
-            EXPECT_EQ(message, start + SDL_GetError()) << path;
-            EXPECT_GT(message.size(), start.size()) << path;
+            const std::string reason = SDL_GetError();
+            EXPECT_FALSE(reason.empty()) << c.path;
+            EXPECT_EQ(reason.find(c.path) != std::string::npos, c.reasonNamesIt) << reason;
+            EXPECT_EQ(std::string(error.what()), "mixer failed to load music: " + reason) << c.path;
+            EXPECT_EQ(dynamic_cast<const bytes::FileContext&>(error).path(), c.path);
+            EXPECT_EQ(bytes::describeError(error),
+                      std::string(error.what()) + (c.reasonNamesIt ? "" : std::string(": ") + c.path));
         }
     }
 }
@@ -139,10 +148,8 @@ TEST_F(MixerTest, AnAudioDeviceThatCannotOpenThrowsWithSdlsReason) {
         mixer.openAudio();
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& error) {
-        const std::string message = error.what();
-        const std::string start = "mixer failed to open audio: ";
-        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
-        EXPECT_GT(message.size(), start.size()) << message;
+        EXPECT_STREQ(error.what(), "mixer failed to open audio");
+        EXPECT_FALSE(dynamic_cast<const NoSoundDevice&>(error).reason().empty());
     }
 }
 

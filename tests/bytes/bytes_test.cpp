@@ -2,14 +2,19 @@
 #include <sys/resource.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "file_bytes.h"
+#include "file_error.h"
 #include "little_endian.h"
 #include "temporary_folder.h"
 
@@ -29,6 +34,58 @@ TEST(LittleEndian32, PutsAppendsAndReadsTheLeastSignificantByteFirst) {
     EXPECT_EQ(appended, (std::vector<std::uint8_t>{0xAA, 0x07, 0xE5, 0xC3, 0x81}));
 
     EXPECT_EQ(bytes::readLittleEndian32(stored.data()), value);
+}
+
+TEST(FileError, IsCaughtAsItsBaseWithTheMessageAloneAndTheFileBeside) {
+    try {
+        throw bytes::FileError<std::runtime_error>({"p.pack", "why"}, "packfile is empty");
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "packfile is empty");
+        const auto& context = dynamic_cast<const bytes::FileContext&>(error);
+        EXPECT_EQ(context.path(), "p.pack");
+        EXPECT_EQ(context.detail(), "why");
+    }
+    try {
+        throw bytes::FileError<std::system_error>({"p.pack"}, ENOENT, std::generic_category(),
+                                                  "Failed to open");
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::error_code(ENOENT, std::generic_category()));
+        EXPECT_EQ(std::string(error.what()), std::string("Failed to open: ") + std::strerror(ENOENT));
+        EXPECT_EQ(dynamic_cast<const bytes::FileContext&>(error).path(), "p.pack");
+    }
+}
+
+TEST(FileError, IsDescribedWithItsPathOnceAndItsDetail) {
+    using Error = bytes::FileError<std::runtime_error>;
+    const struct {
+        const char* what;
+        std::function<void()> raise;
+        const char* line;
+    } cases[] = {
+        {"no file beside", [] { throw std::runtime_error("plain"); }, "plain"},
+        {"path", [] { throw Error({"a/p.pack"}, "packfile is empty"); }, "packfile is empty: a/p.pack"},
+        {"path and detail",
+         [] {
+             throw Error({"m.glb", "2 meshes"}, "one mesh");
+         },
+         "one mesh: m.glb: 2 meshes"},
+        {"path in the message", [] { throw Error({"a/m.ogg"}, "failed to load: Couldn't open 'a/m.ogg'"); },
+         "failed to load: Couldn't open 'a/m.ogg'"},
+        {"path in the detail",
+         [] {
+             throw Error({"m.glb", "Unable to open file \"m.glb\"."}, "failed to import");
+         },
+         "failed to import: Unable to open file \"m.glb\"."},
+        {"no path", [] { throw Error({""}, "fixed"); }, "fixed"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.raise();
+            ADD_FAILURE() << c.what << ": no exception";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(bytes::describeError(error), c.line) << c.what;
+        }
+    }
 }
 
 using FileBytesTest = testsupport::ScratchDirectoryTest;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exception.h"
+#include "show_clock.h"
 #include "syncdevice.h"
 #include "temporary_folder.h"
 #include "track_writer.h"
@@ -18,6 +19,21 @@ TEST_F(SyncDeviceTest, PrintsOneLineWhenCreatedAndOneWhenDestroyed) {
     { orvo::SyncDevice device("assets/sync"); }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "syncdevice: Rocket sync device created\nsyncdevice: Rocket sync device destroyed\n");
+}
+
+TEST_F(SyncDeviceTest, KeepsTheTempoItIsGivenAndTheShowClocksWithoutOne) {
+    testing::internal::CaptureStdout();
+    {
+        const orvo::SyncDevice given("assets/sync", 174.5, 8);
+        EXPECT_EQ(given.getBpm(), 174.5);
+        EXPECT_EQ(given.getRowsPerBeat(), 8);
+        const orvo::SyncDevice show("assets/sync");
+        EXPECT_EQ(show.getBpm(), showclock::beatsPerMinute);
+        EXPECT_EQ(show.getRowsPerBeat(), showclock::rowsPerBeat);
+        EXPECT_EQ(show.getBpm(), 128.0);
+        EXPECT_EQ(show.getRowsPerBeat(), 16);
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(SyncDeviceTest, AnAbsoluteBaseThrowsAndPrintsNothing) {

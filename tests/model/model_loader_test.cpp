@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "file_error.h"
 #include "fixtures.h"
 #include "model_loader.h"
 #include "model_writer.h"
@@ -166,6 +167,8 @@ struct FailureCase {
     std::function<std::string(ModelLoaderTest&)> makeFile;
     const char* message;
     bool summaryFirst;
+    // The reason beside the message: "" for none, null for Assimp's own (any text).
+    const char* detail = "";
 };
 
 MeshDescription without(MeshDescription mesh, std::vector<glm::vec3> MeshDescription::*attribute) {
@@ -175,7 +178,7 @@ MeshDescription without(MeshDescription mesh, std::vector<glm::vec3> MeshDescrip
 
 const FailureCase failures[] = {
     {"missing file", [](ModelLoaderTest& t) { return t.folder.file("nothing-here.glb"); },
-     "failed to import model", false},
+     "failed to import model", false, nullptr},
     {"not a model",
      [](ModelLoaderTest& t) {
          const std::string path = t.folder.file("text.glb");
@@ -184,7 +187,7 @@ const FailureCase failures[] = {
          std::fclose(file);
          return path;
      },
-     "failed to import model", false},
+     "failed to import model", false, nullptr},
     {"no mesh",
      [](ModelLoaderTest& t) {
          return t.write("empty.glb", {{}, glm::mat4(1.0f)});
@@ -194,7 +197,7 @@ const FailureCase failures[] = {
      [](ModelLoaderTest& t) {
          return t.write("two.glb", {{cubeMesh(), triangleMesh()}, glm::mat4(1.0f)});
      },
-     "only one mesh in model supported", false},
+     "only one mesh in model supported", false, "2 meshes"},
     {"no normals",
      [](ModelLoaderTest& t) {
          return t.write("flat.glb", {{without(cubeMesh(), &MeshDescription::normals)}, glm::mat4(1.0f)});
@@ -207,7 +210,7 @@ const FailureCase failures[] = {
          mesh.uvs.clear();
          return t.write("two-bare.glb", {{mesh, mesh}, glm::mat4(1.0f)});
      },
-     "only one mesh in model supported", false},
+     "only one mesh in model supported", false, "2 meshes"},
     {"no normals and no uvs",
      [](ModelLoaderTest& t) {
          MeshDescription mesh = without(cubeMesh(), &MeshDescription::normals);
@@ -223,7 +226,8 @@ const FailureCase failures[] = {
          mesh.uvs.clear();
          return t.write("bare.glb", {{mesh}, glm::mat4(1.0f)});
      },
-     "unexpected number of uv components", true},
+     "unexpected number of uv components", true,
+     "no two-component texture coordinates, which the tangents are made from"},
     // Assimp's own dump keeps tangents without uvs, which reaches the uv check.
     {"no uvs but tangents",
      [](ModelLoaderTest& t) {
@@ -234,7 +238,7 @@ const FailureCase failures[] = {
          writeModelScene(*buildModelScene({{mesh}, glm::mat4(1.0f)}), path, "assbin");
          return path;
      },
-     "unexpected number of uv components", true},
+     "unexpected number of uv components", true, "no two-component texture coordinates"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -250,17 +254,19 @@ TEST_P(ModelLoaderFailure, ThrowsItsMessageUploadsNothingAndPrintsOnlyTheSummary
         loadModel(renderer, path, false);
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& error) {
-        const std::string message = error.what();
-        if (std::string(GetParam().message) == "failed to import model") {
-            // The file and Assimp's reason follow the fixed text.
-            const std::string start = "failed to import model: " + path + ": ";
-            EXPECT_EQ(message.rfind(start, 0), 0u) << message;
-            EXPECT_GT(message.size(), start.size()) << message;
+        // The fixed text alone; the file and the reason beside it, the file printed once.
+        EXPECT_STREQ(error.what(), GetParam().message);
+        const auto& context = dynamic_cast<const bytes::FileContext&>(error);
+        EXPECT_EQ(context.path(), path);
+        if (GetParam().detail != nullptr) {
+            EXPECT_EQ(context.detail(), GetParam().detail);
         } else {
-            // The fixed text names the file after it.
-            const std::string start = std::string(GetParam().message) + ": " + path;
-            EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+            EXPECT_FALSE(context.detail().empty());
         }
+        const std::string line = bytes::describeError(error);
+        EXPECT_EQ(line.rfind(std::string(GetParam().message) + ": ", 0), 0u) << line;
+        EXPECT_NE(line.find(path), std::string::npos) << line;
+        EXPECT_EQ(line.find(path), line.rfind(path)) << line;
     }
     const std::string printed = testing::internal::GetCapturedStdout();
     if (GetParam().summaryFirst) {

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "file_error.h"
 #include "pack_writer.h"
 #include "packfile.h"
 #include "temporary_folder.h"
@@ -94,8 +95,9 @@ TEST_F(PackfileTest, RejectsMalformedFilesWithTheirMessages) {
         } catch (const std::system_error& error) {
             ADD_FAILURE() << c.what << ": system error " << error.what();
         } catch (const std::runtime_error& error) {
-            // The fixed text first, then the file it is about.
-            EXPECT_EQ(error.what(), std::string(c.message) + ": " + path) << c.what;
+            // The fixed text alone, the file it is about beside it.
+            EXPECT_STREQ(error.what(), c.message) << c.what;
+            EXPECT_EQ(bytes::describeError(error), std::string(c.message) + ": " + path) << c.what;
         }
     }
 }
@@ -107,7 +109,9 @@ TEST_F(PackfileTest, FailedSystemCallsThrowSystemErrorsWithErrno) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::error_code(ENOENT, std::generic_category()));
         EXPECT_EQ(std::string(error.what()),
-                  std::string("Failed to open packfile: missing.pack: ") + std::strerror(ENOENT));
+                  std::string("Failed to open packfile: ") + std::strerror(ENOENT));
+        EXPECT_EQ(bytes::describeError(error),
+                  std::string("Failed to open packfile: ") + std::strerror(ENOENT) + ": missing.pack");
     }
 
     // A directory opens and stats, but cannot be mapped ("No such device"): it is reported as what it is.
@@ -118,7 +122,8 @@ TEST_F(PackfileTest, FailedSystemCallsThrowSystemErrorsWithErrno) {
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::error_code(EISDIR, std::generic_category()));
         EXPECT_EQ(std::string(error.what()),
-                  std::string("Failed to open packfile: folder.pack: ") + std::strerror(EISDIR));
+                  std::string("Failed to open packfile: ") + std::strerror(EISDIR));
+        EXPECT_EQ(dynamic_cast<const bytes::FileContext&>(error).path(), "folder.pack");
     }
 }
 

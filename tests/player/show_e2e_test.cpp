@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -105,14 +107,29 @@ TEST_F(Show, EscapeReleasedEndsWithStatusOne) {
     EXPECT_TRUE(endsWith(process->standardOutput(), destroyed));
 }
 
-TEST_F(Show, WithoutAssetsEndsWithStatusTwoAndTheMessage) {
-    ShowFolder folder("empty", {}, false);
-    auto process = start(folder.string());
-    EXPECT_EQ(process->wait(30000), 2);
-    const std::string error = process->standardError();
-    EXPECT_TRUE(startsWith(error, "quillfen: mixer failed to load music: ")) << error;
-    EXPECT_EQ(count(error, "\n"), 1) << error;
-    EXPECT_EQ(process->standardOutput(), std::string(created) + destroyed);
+// A show that cannot be read ends before its first frame with one line: the message, and the file it
+// concerns where the message does not name it already (SDL's reason for the music does).
+TEST_F(Show, ABrokenShowEndsWithStatusTwoAndTheMessageWithItsFile) {
+    const struct {
+        const char* label;
+        bool withAssets;
+        std::set<std::string> leftOut;
+        const char* error;
+    } cases[] = {
+        {"empty", false, {}, "quillfen: mixer failed to load music: Couldn't open 'assets/house99.ogg'\n"},
+        {"empty-pack", true, {"assets.pack"}, "quillfen: packfile is empty: assets/assets.pack\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ShowFolder folder(c.label, c.leftOut, c.withAssets);
+        if (c.leftOut.count("assets.pack") != 0) {
+            std::ofstream(folder.string() + "/assets/assets.pack").close();
+        }
+        auto process = start(folder.string());
+        EXPECT_EQ(process->wait(30000), 2);
+        EXPECT_EQ(process->standardError(), c.error);
+        EXPECT_EQ(process->standardOutput(), std::string(created) + destroyed);
+    }
 }
 
 // A show whose music stops before the timeline's end code: once the music is over nothing can move on, so

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "error.h"
+#include "gl-wrapper.h"
 #include "gl_context.h"
 #include "image.h"
 
@@ -85,6 +86,78 @@ TEST(CheckGLError, NamesTheCallAndTheGluTextOfOnePendingError) {
         EXPECT_EQ(std::string(error.what()), "glCompressedTexImage2D error: invalid value");
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "exactly one code is read";
+}
+
+// Through the interface, as a holder of the table calls it.
+TEST(GLWrapper, ClearsAndReadsErrorsThroughTheTable) {
+    GLContext::get();
+    rendo::GLWrapper wrapper;
+    rendo::GLInterface& gl = wrapper;
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
+    gl.Viewport(0, 0, GLContext::width, GLContext::height);
+    gl.ClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    unsigned char pixel[4] = {};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
+    EXPECT_EQ(gl.GetError(), static_cast<unsigned>(GL_NO_ERROR));
+
+    testing::internal::CaptureStderr();  // the debug callback reports the error too
+    gl.Viewport(0, 0, -1, -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gl.GetError(), static_cast<unsigned>(GL_INVALID_VALUE));
+    EXPECT_EQ(gl.GetError(), static_cast<unsigned>(GL_NO_ERROR));
+    EXPECT_STREQ(reinterpret_cast<const char*>(gl.ErrorString(GL_INVALID_VALUE)), "invalid value");
+    EXPECT_EQ(gl.ErrorString(GL_INVALID_ENUM), gluErrorString(GL_INVALID_ENUM));
+}
+
+TEST(GLWrapper, MakesBindsAndFreesObjectsThroughTheTable) {
+    GLContext::get();
+    rendo::GLWrapper wrapper;
+    rendo::GLInterface& gl = wrapper;
+    unsigned vertexArray = 0;
+    unsigned buffer = 0;
+    gl.GenVertexArrays(1, &vertexArray);
+    gl.GenBuffers(1, &buffer);
+    ASSERT_NE(vertexArray, 0u);
+    ASSERT_NE(buffer, 0u);
+    gl.BindVertexArray(vertexArray);
+    gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    const float positions[6] = {0, 0, 1, 0, 0, 1};
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof positions, positions, GL_STATIC_DRAW);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    gl.EnableVertexAttribArray(2);
+    GLint size = 0;
+    GLint enabled = 0;
+    GLint components = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    glGetVertexAttribiv(2, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    glGetVertexAttribiv(2, GL_VERTEX_ATTRIB_ARRAY_SIZE, &components);
+    EXPECT_EQ(size, static_cast<GLint>(sizeof positions));
+    EXPECT_EQ(enabled, GL_TRUE);
+    EXPECT_EQ(components, 2);
+    gl.BindVertexArray(0);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.DeleteBuffers(1, &buffer);
+    gl.DeleteVertexArrays(1, &vertexArray);
+    EXPECT_EQ(glIsBuffer(buffer), GL_FALSE);
+    EXPECT_EQ(glIsVertexArray(vertexArray), GL_FALSE);
+
+    const unsigned shader = gl.CreateShader(GL_FRAGMENT_SHADER);
+    ASSERT_NE(shader, 0u);
+    GLint type = 0;
+    glGetShaderiv(shader, GL_SHADER_TYPE, &type);
+    EXPECT_EQ(type, GL_FRAGMENT_SHADER);
+    gl.DeleteShader(shader);
+    EXPECT_EQ(glIsShader(shader), GL_FALSE);
+
+    gl.Enable(GL_DEPTH_TEST);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(gl.GetError(), static_cast<unsigned>(GL_NO_ERROR));
 }
 
 TEST(RendererCreation, WindowWithoutOpenGlGivesContextError) {

@@ -243,7 +243,7 @@ TEST_F(ToolsTest, PacktoolRefusesRepeatedNamesMissingFilesAndUnknownEntries) {
         {{"create", "out.pack", "a/x.dds", "nowhere.dds"},
          "packtool: cannot read nowhere.dds: No such file or directory\n"},
         {{"list", "nowhere.pack"},
-         "packtool: Failed to open packfile: nowhere.pack: No such file or directory\n"},
+         "packtool: Failed to open packfile: No such file or directory: nowhere.pack\n"},
         {{"list", "a/x.dds"}, "packtool: invalid packfile: a/x.dds\n"},
     };
     for (const auto& c : cases) {
