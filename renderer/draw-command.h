@@ -39,6 +39,9 @@ using UniformArrayList = std::vector<std::pair<Uniform, UniformArrayValue>>;
 enum class DepthTest {
     // Fragments nearer than what is there pass (GL_LESS).
     Less,
+    // Every fragment passes (GL_ALWAYS), whatever the target's depth holds: a full-screen pass, which must
+    // cover its target and writes no depth, needs neither a cleared depth nor the cost of comparing with it.
+    Always,
     // Drawn at the far plane (depth range 1 to 1) and passing where the depth is still the cleared 1
     // (GL_LEQUAL):
     // a backdrop drawn after the opaque draws covers only what none of them covered, and its hidden fragments
@@ -62,6 +65,9 @@ struct TargetArea {
 struct DrawCommand {
     // Only clear the target (colour and depth, within `area`); draw nothing.
     bool clear = false;
+    // A clear command clears depth as well as colour; false leaves the depth as it is, for a target whose
+    // depth nothing after the clear reads (a window that only full-screen passes of DepthTest::Always draw).
+    bool clearDepth = true;
     // The colour a clear command clears to; none: the one last given to Renderer::clear.
     std::optional<glm::vec3> clearColor;
     // Write depth during this draw.

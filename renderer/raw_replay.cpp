@@ -44,6 +44,7 @@ RawReplay::RawReplay(const std::vector<DrawCommand>& commands, FrameBuffer windo
             step.height = windowHeight;
         }
         step.clear = command.clear;
+        step.clearDepth = command.clearDepth;
         step.draws = !command.clear && command.vertexArray.isValid();
         step.scissored = !command.area.isWhole();
         if (step.scissored) {
@@ -165,7 +166,7 @@ void RawReplay::replay() const {
         if (step.clear) {
             glDepthMask(GL_TRUE);
             glClearColor(step.clearColor[0], step.clearColor[1], step.clearColor[2], 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(step.clearDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
             continue;
         }
         if (!step.draws) {
@@ -173,7 +174,7 @@ void RawReplay::replay() const {
         }
         const bool far = step.depthTest == DepthTest::Far;
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(far ? GL_LEQUAL : GL_LESS);
+        glDepthFunc(far ? GL_LEQUAL : step.depthTest == DepthTest::Always ? GL_ALWAYS : GL_LESS);
         glDepthRange(far ? 1.0 : 0.0, 1.0);
         if (step.cullBackFaces) {
             glEnable(GL_CULL_FACE);

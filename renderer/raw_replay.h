@@ -68,6 +68,7 @@ class RawReplay {
     };
     struct Step {
         bool clear = false;
+        bool clearDepth = true;
         bool draws = false;
         bool depthWrite = false;
         DepthTest depthTest = DepthTest::Less;

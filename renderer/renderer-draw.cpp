@@ -105,7 +105,7 @@ void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target
         if (command.clearColor) {
             glClearColor(command.clearColor->r, command.clearColor->g, command.clearColor->b, 1.0f);
         }
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(command.clearDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
         if (command.clearColor) {
             glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
         }
@@ -123,9 +123,12 @@ void RendererImpl::execute(const DrawCommand& command, const FrameBuffer& target
 
 void RendererImpl::draw(const DrawCommand& command) {
     const bool far = command.depthTest == DepthTest::Far;
+    const bool always = command.depthTest == DepthTest::Always;
     if (far) {
         glDepthFunc(GL_LEQUAL);
         glDepthRange(1.0, 1.0);
+    } else if (always) {
+        glDepthFunc(GL_ALWAYS);
     }
     if (command.cullBackFaces) {
         glEnable(GL_CULL_FACE);
@@ -163,7 +166,7 @@ void RendererImpl::draw(const DrawCommand& command) {
     if (command.cullBackFaces) {
         glDisable(GL_CULL_FACE);
     }
-    if (far) {
+    if (far || always) {
         glDepthFunc(GL_LESS);
         glDepthRange(0.0, 1.0);
     }

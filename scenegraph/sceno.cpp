@@ -326,13 +326,18 @@ std::vector<rendo::DrawCommand> Scene::drawFrame(double time) {
         backdrop();
     }
 
-    rendo::DrawCommand clearWindow;
-    clearWindow.clear = true;
-    if (seenOnly && pictureRows) {
-        // The last pass covers the picture's rows only; the letterbox's bars are black.
-        clearWindow.clearColor = glm::vec3(0.0f);
+    // Drawing only what is seen, the window is cleared only where the last pass leaves it, the letterbox's
+    // bars, and only its colour: the passes test depth with GL_ALWAYS, so nothing reads the window's depth.
+    if (!seenOnly || pictureRows) {
+        rendo::DrawCommand clearWindow;
+        clearWindow.clear = true;
+        clearWindow.clearDepth = !seenOnly;
+        if (seenOnly) {
+            // The last pass covers the picture's rows only; the letterbox's bars are black.
+            clearWindow.clearColor = glm::vec3(0.0f);
+        }
+        commands.push_back(std::move(clearWindow));
     }
-    commands.push_back(std::move(clearWindow));
     for (auto& command : drawPostprocess()) {
         commands.push_back(std::move(command));
     }
@@ -492,6 +497,9 @@ std::vector<rendo::DrawCommand> Scene::drawPostprocess() {
         }
         command.vertexArray = screenTriangle;
         command.program = pass.program;
+        if (frameStyle == FrameStyle::SeenPixels) {
+            command.depthTest = rendo::DepthTest::Always;
+        }
         command.area = i + 1 < postPasses.size() ? drawArea() : windowArea();
         command.textures[0] = pass.texture;
         command.textures[1] = postPasses.front().texture;

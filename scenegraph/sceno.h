@@ -249,8 +249,9 @@ enum class FrameStyle {
     Complete,
     // Only the pixels that are seen: only the first pass's target is cleared and has a depth buffer (each
     // later one is covered by its pass before anything reads it); the items first, then the backdrop at the
-    // far plane, shaded only where no item covered it; the lit shader's loop bounded by the scene's own
-    // lights; the back faces of closed objects culled; a letterboxed picture (setPictureRows) drawn over its
+    // far plane, shaded only where no item covered it; the passes depth tested with GL_ALWAYS, so that the
+    // window's depth is neither cleared nor read; the lit shader's loop bounded by the scene's own lights;
+    // the back faces of closed objects culled; a letterboxed picture (setPictureRows) drawn over its
     // rows only, the bars being the window's black clear; an effect object drawn over its screen area only.
     SeenPixels,
 };
@@ -287,8 +288,9 @@ class Scene {
     // The command list of one frame. In the Complete style, in order: a clear of each pass's frame buffer;
     // the background, or else the skybox; one command per visible named item in traversal order (composing
     // every node's world transform on the way); a clear of the window; the post chain. In the SeenPixels
-    // style: a clear of the first pass's frame buffer only; the items; the backdrop at the far plane; a clear
-    // of the window; the post chain. Throws before returning anything when an item names a missing object.
+    // style: a clear of the first pass's frame buffer only; the items; the backdrop at the far plane; for a
+    // letterboxed picture a clear of the window's colour to black; the post chain. Throws before returning
+    // anything when an item names a missing object.
     std::vector<rendo::DrawCommand> drawFrame(double time);
 
     // Chooses how the frames are drawn (Complete until set). Switching to SeenPixels frees the depth

@@ -65,7 +65,8 @@ ScrollerShader::ScrollerShader(rendo::Renderer& renderer)
     : EffectMaterial(renderer, textOverlayFragment(scrollingText).c_str()) {}
 
 BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                         std::pair<int, int> resolution) {
+                         std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
+    scene.setFrameStyle(renderer, frameStyle);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     // Warm yellow in the middle fading to dark blue.

@@ -125,7 +125,8 @@ BurgerShader::BurgerShader(rendo::Renderer& renderer)
     : EffectMaterial(renderer, textOverlayFragment(boxText).c_str()) {}
 
 BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                         std::pair<int, int> resolution) {
+                         std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
+    scene.setFrameStyle(renderer, frameStyle);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     useRadialBackdrop(scene, renderer, backdrop_grey, backdrop_blue);

@@ -37,7 +37,8 @@ const SceneDeclaration<CreditsScene>& creditsDeclaration() {
 CreditsShader::CreditsShader(rendo::Renderer& renderer) : EffectMaterial(renderer, credits_frag) {}
 
 CreditsScene::CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack,
-                           std::pair<int, int> resolution) {
+                           std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
+    scene.setFrameStyle(renderer, frameStyle);
     scene.init(renderer, resolution);
     sceno::DisplayObject picture{};
     picture.vertexArray = createScreenTriangle(renderer, 0.0f);

@@ -3,7 +3,9 @@
 // A scene is built completely in its constructor (models, textures, materials, post passes, node tree, track
 // handles), before the music starts, and is afterwards only animated: once a frame the frame loop calls the
 // selected scene's own update and then draws its public `scene` member with sceno::Scene::draw. Every scene
-// class also declares what it reads from the assets folder with a static `content()` (scene_content.h).
+// class also declares what it reads from the assets folder with a static `content()` (scene_content.h). Its
+// constructor's last argument, left out for the complete frame, is the frame style of its scene graph
+// (sceno::FrameStyle), set before the graph is initialised so that its passes are made for it.
 //
 // Scenes are owned through their own type (scene_table.h keeps the concrete type's deleter beside the
 // pointer), never destroyed through an OstrelScene pointer, so the base has no virtual destructor.

@@ -70,7 +70,8 @@ PScrollerShader::PScrollerShader(rendo::Renderer& renderer)
     : EffectMaterial(renderer, textOverlayFragment(bannerText).c_str()) {}
 
 PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                         std::pair<int, int> resolution) {
+                         std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
+    scene.setFrameStyle(renderer, frameStyle);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     // Warm yellow in the middle fading to teal.

@@ -147,7 +147,8 @@ rendo::UniformArrayList TvMaterial::getUniformArrayCommands(sceno::DisplayObject
 }
 
 RoomScene::RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                     std::pair<int, int> resolution) {
+                     std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
+    scene.setFrameStyle(renderer, frameStyle);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     scene.setSkyboxColor(glm::vec3(0.05f, 0.05f, 0.12f));

@@ -14,22 +14,17 @@
 
 namespace {
 
-// Scenes that read no track take no sync device.
-template <typename SceneType>
-std::unique_ptr<SceneType> construct(SceneInputs const& in) {
-    if constexpr (std::is_constructible_v<SceneType, rendo::Renderer&, pack::Packfile const&,
-                                          orvo::SyncDevice const&, std::pair<int, int>>) {
-        return std::make_unique<SceneType>(in.renderer, in.pack, in.sync, in.resolution);
-    } else {
-        return std::make_unique<SceneType>(in.renderer, in.pack, in.resolution);
-    }
-}
-
+// Scenes that read no track take no sync device. The frame style is given to the constructor, so that the
+// passes are made for it (a depth buffer only where it draws with depth).
 template <typename SceneType>
 BuiltScene build(SceneInputs const& in) {
-    std::unique_ptr<SceneType> scene = construct<SceneType>(in);
-    scene->scene.setFrameStyle(in.renderer, in.frameStyle);
-    return BuiltScene(std::move(scene));
+    if constexpr (std::is_constructible_v<SceneType, rendo::Renderer&, pack::Packfile const&,
+                                          orvo::SyncDevice const&, std::pair<int, int>, sceno::FrameStyle>) {
+        return BuiltScene(
+            std::make_unique<SceneType>(in.renderer, in.pack, in.sync, in.resolution, in.frameStyle));
+    } else {
+        return BuiltScene(std::make_unique<SceneType>(in.renderer, in.pack, in.resolution, in.frameStyle));
+    }
 }
 
 template <typename SceneType>

@@ -30,7 +30,7 @@ struct SceneInputs {
     pack::Packfile const& pack;
     orvo::SyncDevice const& sync;
     std::pair<int, int> resolution;  // the drawable size, width and height
-    // How its frames are drawn, set once the scene is built (sceno::Scene::setFrameStyle).
+    // How its frames are drawn (sceno::Scene::setFrameStyle), the scene's last constructor argument.
     sceno::FrameStyle frameStyle = sceno::FrameStyle::Complete;
 };
 

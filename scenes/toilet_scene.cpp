@@ -65,7 +65,8 @@ ToiletShader::ToiletShader(rendo::Renderer& renderer, float aspect)
       aspect(aspect) {}
 
 ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                         std::pair<int, int> resolution) {
+                         std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
+    scene.setFrameStyle(renderer, frameStyle);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     useRadialBackdrop(scene, renderer, backdrop_grey, backdrop_blue);

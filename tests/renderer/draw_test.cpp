@@ -199,6 +199,35 @@ TEST(DrawCommands, EveryCommandSwitchesDepthTestingOnAndATargetWithoutDepthPasse
     renderer.deleteTexture(colour);
 }
 
+TEST(DrawCommands, AColourOnlyClearKeepsTheDepthAndAlwaysDrawsWhateverItHolds) {
+    auto& renderer = GLContext::get().renderer();
+    const rendertest::Target target = rendertest::makeTarget(renderer, rendo::TextureFormat::RGB8);
+    rendo::DrawCommand nearDraw =
+        rendertest::makeDraw(rendertest::makeSolidProgram(renderer, 0.0f, 1.0f, 0.0f),
+                             rendertest::makeFullScreenTriangle(renderer, -0.5f), target.frameBuffer);
+    nearDraw.depthWrite = true;
+    rendo::DrawCommand colourOnly = clearOf(target.frameBuffer);
+    colourOnly.clearDepth = false;
+    colourOnly.clearColor = glm::vec3(0.0f, 0.0f, 1.0f);
+    rendo::DrawCommand farDraw =
+        rendertest::makeDraw(rendertest::makeSolidProgram(renderer, 1.0f, 0.0f, 0.0f),
+                             rendertest::makeFullScreenTriangle(renderer, 0.5f), target.frameBuffer);
+    renderer.clear(0.0f, 0.0f, 0.0f);
+
+    renderer.render({clearOf(target.frameBuffer), nearDraw, colourOnly});
+    EXPECT_TRUE(near(readPixel(target.frameBuffer, 30, 30), {0, 0, 255, 255})) << "the colour is cleared";
+    EXPECT_FLOAT_EQ(rendertest::readDepth(target.frameBuffer, 30, 30), 0.25f) << "the depth is kept";
+    renderer.render({farDraw});
+    EXPECT_TRUE(near(readPixel(target.frameBuffer, 30, 30), {0, 0, 255, 255}))
+        << "less: behind the kept depth";
+    farDraw.depthTest = rendo::DepthTest::Always;
+    renderer.render({farDraw});
+    EXPECT_TRUE(near(readPixel(target.frameBuffer, 30, 30), {255, 0, 0, 255})) << "always: drawn";
+    GLint function = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &function);
+    EXPECT_EQ(function, GL_LESS) << "put back after the draw";
+}
+
 TEST(DrawCommands, DepthTestKeepsTheNearerDrawWhateverTheOrder) {
     auto& renderer = GLContext::get().renderer();
     rendo::DrawCommand near_ = rendertest::makeDraw(rendertest::makeSolidProgram(renderer, 0.0f, 0.0f, 1.0f),

@@ -118,11 +118,13 @@ BENCHMARK(renderCommands)
     ->ArgsProduct({{1, 100, 1000}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
-// A full-screen pass at 1920x1080 (sampling an RGB16F picture into an RGB16F target, as the post chain does)
-// into a target without a depth buffer, with depth testing switched on (the renderer's way: on before every
-// command) and off: the GL has no depth to test there, so the two should cost the same. Raw GL calls, so
-// that the depth state is the only difference between the arms. Prints milliseconds per pass.
-void fullScreenPassWithoutDepthBuffer(benchmark::State& state) {
+// A full-screen pass at 1920x1080 (sampling an RGB16F picture into an RGB16F target, as the post chain does),
+// into a target without a depth buffer or with one (cleared, as the window is before the last pass), with
+// depth testing off, on with GL_LESS (the renderer's default) and on with GL_ALWAYS. Without a depth buffer
+// the GL has no depth to test, so the three should cost the same; with one, what the test reads costs.
+// Raw GL calls, so that the depth state is the only difference between the arms. Prints milliseconds per
+// pass.
+void fullScreenPass(benchmark::State& state) {
     auto& renderer = testsupport::GLContext::get().renderer();
     constexpr int width = 1920;
     constexpr int height = 1080;
@@ -142,17 +144,26 @@ void main() { outputColor = vec4(pow(texture(fbo, texcoord).rgb, vec3(1.0 / 2.2)
     const rendo::Texture output = renderer.createTexture2d(rendo::TextureFormat::RGB16F, width, height);
     const rendo::FrameBuffer target = renderer.createFrameBuffer();
     renderer.framebufferTexture(target, output);
-    const bool depthTest = state.range(0) != 0;
+    if (state.range(0) != 0) {
+        renderer.framebufferRenderbuffer(target, renderer.createRenderBuffer2d(width, height));
+    }
+    const long depth = state.range(1);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target.get()));
     glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(static_cast<GLuint>(program.get()));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(input.get()));
     glBindVertexArray(static_cast<GLuint>(triangle.get()));
     glDepthMask(GL_FALSE);
+    glDepthFunc(depth == 2 ? GL_ALWAYS : GL_LESS);
     for (auto _ : state) {
-        if (depthTest) {
+        // As the window is cleared before the last pass, colour and depth.
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDepthMask(GL_FALSE);
+        if (depth != 0) {
             glEnable(GL_DEPTH_TEST);
         } else {
             glDisable(GL_DEPTH_TEST);
@@ -164,15 +175,15 @@ void main() { outputColor = vec4(pow(texture(fbo, texcoord).rgb, vec3(1.0 / 2.2)
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     glEnable(GL_DEPTH_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// Argument: 1 with depth testing on, 0 with it off.
-BENCHMARK(fullScreenPassWithoutDepthBuffer)
-    ->ArgName("depth_test")
-    ->Arg(0)
-    ->Arg(1)
+// Arguments: the target has a depth buffer (1) or not (0); depth testing off (0), GL_LESS (1), GL_ALWAYS (2).
+BENCHMARK(fullScreenPass)
+    ->ArgNames({"depth_buffer", "depth_test"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -171,6 +172,7 @@ TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsNineCommands) {
 
     expectClearOf(commands[6], rendo::FrameBuffer());
     EXPECT_FALSE(commands[6].clearColor);
+    EXPECT_TRUE(commands[6].clearDepth);
 
     EXPECT_EQ(fragmentOf(commands[7]), sceno::post_pass0_frag_src);
     EXPECT_EQ(commands[7].textures[0].get(), passes[0].texture.get());
@@ -195,7 +197,7 @@ TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsNineCommands) {
     }
 }
 
-TEST_F(SceneTest, FrameDrawingOnlyWhatIsSeenIsEightCommandsWithTheSkyAfterTheItems) {
+TEST_F(SceneTest, FrameDrawingOnlyWhatIsSeenIsSevenCommandsWithTheSkyAfterTheItems) {
     scene.setFrameStyle(renderer, sceno::FrameStyle::SeenPixels);
     const auto a = addObject("a");
     const auto b = addObject("b");
@@ -207,8 +209,9 @@ TEST_F(SceneTest, FrameDrawingOnlyWhatIsSeenIsEightCommandsWithTheSkyAfterTheIte
     const auto& passes = scene.getPostPasses();
     const auto& commands = drawOnce();
     // The second pass's target is covered by the first pass before anything reads it: only the first is
-    // cleared. The sky comes after the items, at the far plane.
-    ASSERT_EQ(commands.size(), 8u);
+    // cleared. The sky comes after the items, at the far plane. The last pass covers the whole window, which
+    // is left uncleared.
+    ASSERT_EQ(commands.size(), 7u);
     expectClearOf(commands[0], passes[0].frameBuffer);
 
     int drawnA = 0, drawnB = 0;
@@ -235,21 +238,20 @@ TEST_F(SceneTest, FrameDrawingOnlyWhatIsSeenIsEightCommandsWithTheSkyAfterTheIte
     EXPECT_EQ(commands[4].frameBuffer.get(), passes[0].frameBuffer.get());
     EXPECT_EQ(commands[4].vertexArray.getIndexes(), 36u);
 
-    expectClearOf(commands[5], rendo::FrameBuffer());
-
-    EXPECT_EQ(fragmentOf(commands[6]), sceno::post_pass0_frag_src);
-    EXPECT_EQ(commands[6].textures[0].get(), passes[0].texture.get());
+    EXPECT_EQ(fragmentOf(commands[5]), sceno::post_pass0_frag_src);
+    EXPECT_EQ(commands[5].textures[0].get(), passes[0].texture.get());
+    EXPECT_EQ(commands[5].textures[1].get(), passes[0].texture.get());
+    EXPECT_EQ(commands[5].frameBuffer.get(), passes[1].frameBuffer.get());
+    EXPECT_EQ(fragmentOf(commands[6]), sceno::post_pass1_frag_src);
+    EXPECT_EQ(commands[6].textures[0].get(), passes[1].texture.get());
     EXPECT_EQ(commands[6].textures[1].get(), passes[0].texture.get());
-    EXPECT_EQ(commands[6].frameBuffer.get(), passes[1].frameBuffer.get());
-    EXPECT_EQ(fragmentOf(commands[7]), sceno::post_pass1_frag_src);
-    EXPECT_EQ(commands[7].textures[0].get(), passes[1].texture.get());
-    EXPECT_EQ(commands[7].textures[1].get(), passes[0].texture.get());
-    EXPECT_FALSE(commands[7].frameBuffer.isValid()) << "the last pass writes the window";
-    for (std::size_t i = 6; i < 8; ++i) {
+    EXPECT_FALSE(commands[6].frameBuffer.isValid()) << "the last pass writes the window";
+    for (std::size_t i = 5; i < 7; ++i) {
         EXPECT_FALSE(commands[i].clear);
         EXPECT_FALSE(commands[i].depthWrite);
-        EXPECT_EQ(commands[i].depthTest, rendo::DepthTest::Less)
-            << "depth tested: the second target has no depth, the window's is cleared";
+        EXPECT_EQ(commands[i].depthTest, rendo::DepthTest::Always)
+            << "depth tested, every fragment passing: the second target has no depth, the window's is not "
+               "read";
         EXPECT_TRUE(commands[i].area.isWhole()) << "no letterbox rows set";
         EXPECT_EQ(commands[i].vertexArray.getIndexes(), 3u) << "the full-screen triangle";
         EXPECT_TRUE(commands[i].uniformArrays.empty());
@@ -257,6 +259,30 @@ TEST_F(SceneTest, FrameDrawingOnlyWhatIsSeenIsEightCommandsWithTheSkyAfterTheIte
             EXPECT_FALSE(commands[i].textures[unit].isValid());
         }
     }
+}
+
+TEST_F(SceneTest, PictureRowsLimitOnlyTheFrameOfTheSeenPixelsWhoseWindowClearMakesTheBarsBlack) {
+    addObject("a");
+    scene.getGraph().addNode("n", itemShowing("a"));
+    scene.setPictureRows({135, 945});
+    for (const rendo::DrawCommand& command : scene.drawFrame(0.0)) {
+        EXPECT_TRUE(command.area.isWhole()) << "drawn in full, every command over its whole target";
+        EXPECT_FALSE(command.clearColor);
+    }
+
+    scene.setFrameStyle(renderer, sceno::FrameStyle::SeenPixels);
+    const std::vector<rendo::DrawCommand> commands = scene.drawFrame(0.0);
+    const rendo::TargetArea drawn{0.0f, 132.0f / 1080.0f, 1.0f, 948.0f / 1080.0f};
+    EXPECT_EQ(commands.front().area, drawn) << "the rows and three either side";
+    const auto window = std::find_if(commands.begin(), commands.end(), [](const rendo::DrawCommand& command) {
+        return command.clear && !command.frameBuffer.isValid();
+    });
+    ASSERT_NE(window, commands.end());
+    EXPECT_EQ(window->clearColor, glm::vec3(0.0f));
+    EXPECT_FALSE(window->clearDepth);
+    EXPECT_TRUE(window->area.isWhole());
+    const rendo::TargetArea sampled{0.0f, 134.0f / 1080.0f, 1.0f, 946.0f / 1080.0f};
+    EXPECT_EQ(commands.back().area, sampled) << "the last pass: the window's rows that sample the picture";
 }
 
 TEST_F(SceneTest, OnlyAFrameOfTheSeenPixelsSendsTheLitShaderTheScenesOwnLightCount) {

@@ -36,20 +36,21 @@ const glm::quat unrotated(0.0f, 0.0f, 0.0f, 0.0f);
 std::vector<rendo::DrawCommand> withoutTheSavings(rendo::Renderer& renderer,
                                                   std::vector<rendo::DrawCommand> commands) {
     std::vector<rendo::DrawCommand> clears, backdrops, items, chain;
-    bool pastWindowClear = false;
     for (rendo::DrawCommand command : commands) {
         const bool backdrop = command.depthTest == rendo::DepthTest::Far;
+        const bool pass = command.depthTest == rendo::DepthTest::Always;
         command.depthTest = rendo::DepthTest::Less;
         command.cullBackFaces = false;
         command.area = rendo::TargetArea{};
         command.clearColor.reset();
+        command.clearDepth = true;
         const rendo::Uniform lightCount = renderer.getUniform(command.program, "light_count");
         for (auto& [uniform, value] : command.uniforms) {
             if (lightCount.isValid() && uniform.get() == lightCount.get()) {
                 value = static_cast<int>(sceno::LitUniforms::lightsMax);
             }
         }
-        if (pastWindowClear) {
+        if (pass) {
             if (command.frameBuffer.isValid()) {
                 rendo::DrawCommand clear;
                 clear.clear = true;
@@ -58,8 +59,7 @@ std::vector<rendo::DrawCommand> withoutTheSavings(rendo::Renderer& renderer,
             }
             chain.push_back(std::move(command));
         } else if (command.clear && !command.frameBuffer.isValid()) {
-            pastWindowClear = true;
-            chain.push_back(std::move(command));
+            // The window's clear, if any: the full frame clears the whole window itself, below.
         } else if (command.clear) {
             clears.push_back(std::move(command));
         } else if (backdrop) {
@@ -71,6 +71,9 @@ std::vector<rendo::DrawCommand> withoutTheSavings(rendo::Renderer& renderer,
     std::vector<rendo::DrawCommand> frame = clears;
     frame.insert(frame.end(), backdrops.begin(), backdrops.end());
     frame.insert(frame.end(), items.begin(), items.end());
+    rendo::DrawCommand clearWindow;
+    clearWindow.clear = true;
+    frame.push_back(clearWindow);
     frame.insert(frame.end(), chain.begin(), chain.end());
     return frame;
 }
