@@ -118,10 +118,13 @@ TEST_F(EditMode, ThePictureFollowsTheWindowsSize) {
     pause(1500);
     session.run("xdotool windowsize --sync " + id() + " 480 360");
     Image frame;
+    // Until the new picture shows: between the resize and the first frame of the scenes built again, the
+    // window may hold nothing but black.
     for (int waited = 0; waited < 20000; waited += 200) {
         pause(200);
         frame = capture();
-        if (frame.width == 480 && frame.height == 360 && testsupport::isBlack(frame.at(240, 70))) {
+        if (frame.width == 480 && frame.height == 360 && testsupport::isBlack(frame.at(240, 70)) &&
+            !testsupport::isBlack(frame.at(240, 90))) {
             break;
         }
     }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -136,22 +137,39 @@ INSTANTIATE_TEST_SUITE_P(Containers, Capture,
                          testing::Values(ContainerCase{"show.mp4", "aac"}, ContainerCase{"show.mkv", "flac"}),
                          [](const auto& info) { return std::string(info.param.soundCodec); });
 
-// A stopped capture is a playable file of the frames done, said so on standard error, status 1.
+// Waits while the capture runs until its progress lines report more than (jobs - 1) / jobs of its frames
+// done. The count is the workers' together, and each worker draws a segment of its own: past that share the
+// first segment holds frames whatever the others did, so a stop leaves a file that begins at the first
+// frame. (Stopped earlier, a loaded machine may have drawn the later segments first, and then rightly
+// nothing is written.)
+void waitUntilTheFirstSegmentHasFrames(Process& process, int jobs) {
+    const std::regex progress("([0-9]+)/([0-9]+) frames");
+    for (int attempt = 0; attempt < 2400 && process.running(); ++attempt) {
+        const std::string error = process.standardError();
+        long long done = 0;
+        long long total = 0;
+        for (auto line = std::sregex_iterator(error.begin(), error.end(), progress);
+             line != std::sregex_iterator(); ++line) {
+            done = std::stoll((*line)[1]);
+            total = std::stoll((*line)[2]);
+        }
+        if (total > 0 && done * jobs > total * (jobs - 1)) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // A stopped capture is a playable file of the frames done, whether Ctrl-C, a kill or the terminal closing
-// stopped it.
+// stopped it, said so on standard error, status 1.
 class CaptureStoppedBy : public testing::TestWithParam<int> {};
 
 TEST_P(CaptureStoppedBy, TheSignalLeavesAPlayableFileOfTheFramesDone) {
     const int signal = GetParam();
     ShowFolder folder("capture-stopped-" + std::to_string(signal));
-    Process process({player, "--capture", "show.mp4", "--size", "320x180"}, noDisplay, folder.string());
-    // Some frames first: the progress lines say how far it got.
-    for (int attempt = 0; attempt < 1200 && process.running(); ++attempt) {
-        if (process.standardError().find("frames") != std::string::npos) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    Process process({player, "--capture", "show.mp4", "--size", "320x180", "--jobs", "2"}, noDisplay,
+                    folder.string());
+    waitUntilTheFirstSegmentHasFrames(process, 2);
     ASSERT_TRUE(process.running()) << process.standardError();
     ::kill(process.pid(), signal);
     EXPECT_EQ(process.wait(60000), 1) << process.standardError();
@@ -303,12 +321,7 @@ TEST(CaptureStopped, InParallelLeavesAPlayableFileOfTheFramesDoneInOrder) {
     ShowFolder folder("parallel-stopped");
     Process process({player, "--capture", "show.mp4", "--size", "320x180", "--jobs", "3"}, noDisplay,
                     folder.string());
-    for (int attempt = 0; attempt < 1200 && process.running(); ++attempt) {
-        if (process.standardError().find("frames") != std::string::npos) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitUntilTheFirstSegmentHasFrames(process, 3);
     ASSERT_TRUE(process.running()) << process.standardError();
     ::kill(process.pid(), SIGINT);
     EXPECT_EQ(process.wait(60000), 1) << process.standardError();
