@@ -67,6 +67,18 @@ struct SceneTest : testing::Test {
         return handle;
     }
 
+    // Objects "a" and "b", shown by three nodes: "first" (a) on the root, and under the unnamed "group",
+    // "second" (b) and "third" (a). Gives the two objects' vertex arrays.
+    std::pair<rendo::VertexArray, rendo::VertexArray> addThreeItems() {
+        const auto a = addObject("a");
+        const auto b = addObject("b");
+        scene.getGraph().addNode("first", itemShowing("a"));
+        scene.getGraph().addNode("group", itemShowing(""));
+        scene.getGraph().getNode("group")->addNode("second", itemShowing("b"));
+        scene.getGraph().getNode("group")->addNode("third", itemShowing("a"));
+        return {a, b};
+    }
+
     const std::vector<rendo::DrawCommand>& drawOnce(double time = 0.0) {
         scene.draw(renderer, time);
         EXPECT_EQ(renderer.frames.size(), 1u) << "one render call a frame";
@@ -128,12 +140,7 @@ TEST_F(SceneTest, InitMakesTwoFloatTargetsOfTheResolutionWithTheCopyAndGammaPass
 }
 
 TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsNineCommands) {
-    const auto a = addObject("a");
-    const auto b = addObject("b");
-    scene.getGraph().addNode("first", itemShowing("a"));
-    scene.getGraph().addNode("group", itemShowing(""));
-    scene.getGraph().getNode("group")->addNode("second", itemShowing("b"));
-    scene.getGraph().getNode("group")->addNode("third", itemShowing("a"));
+    const auto [a, b] = addThreeItems();
 
     const auto& passes = scene.getPostPasses();
     const auto& commands = drawOnce();
@@ -199,12 +206,7 @@ TEST_F(SceneTest, FrameWithDefaultChainSkyboxAndThreeItemsIsNineCommands) {
 
 TEST_F(SceneTest, FrameDrawingOnlyWhatIsSeenIsSevenCommandsWithTheSkyAfterTheItems) {
     scene.setFrameStyle(renderer, sceno::FrameStyle::SeenPixels);
-    const auto a = addObject("a");
-    const auto b = addObject("b");
-    scene.getGraph().addNode("first", itemShowing("a"));
-    scene.getGraph().addNode("group", itemShowing(""));
-    scene.getGraph().getNode("group")->addNode("second", itemShowing("b"));
-    scene.getGraph().getNode("group")->addNode("third", itemShowing("a"));
+    const auto [a, b] = addThreeItems();
 
     const auto& passes = scene.getPostPasses();
     const auto& commands = drawOnce();
