@@ -294,15 +294,13 @@ std::vector<rendo::DrawCommand> Scene::drawFrame(double time) {
     std::vector<rendo::DrawCommand> commands;
     // Drawing only what is seen, the later passes' targets are not cleared: each is covered by its pass
     // (within the picture's rows) before anything reads it.
-    for (const PostProcessing::Pass& pass : postPasses) {
+    const std::size_t cleared = seenOnly ? 1 : postPasses.size();
+    for (std::size_t i = 0; i < cleared; ++i) {
         rendo::DrawCommand clear;
         clear.clear = true;
-        clear.frameBuffer = pass.frameBuffer;
+        clear.frameBuffer = postPasses[i].frameBuffer;
         clear.area = drawArea();
         commands.push_back(std::move(clear));
-        if (seenOnly) {
-            break;
-        }
     }
     const auto backdrop = [&] { commands.push_back(background ? drawBackground(time) : drawSkybox()); };
     if (!seenOnly) {
