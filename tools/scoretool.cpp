@@ -14,7 +14,7 @@ namespace {
 
 const char* const notesHelp =
     "Beats count from the start of the piece, 4 a bar; lengths are in beats, pitches MIDI note numbers.\n"
-    "The score's text form is described in content/music/score_text.h. Errors name the file and line:\n"
+    "The score's text form is described in synth/score_text.h. Errors name the file and line:\n"
     "FILE:LINE: message; nothing is printed then. Limits: a show of at most 3840 bars (two hours), a piece\n"
     "of at most a million notes.";
 
