@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "materials_kit.h"
-#include "texture_layout.h"
+#include "people_texture_regions.h"
+#include "room_texture_regions.h"
+#include "show_images.h"
 
 using paint::Colour;
 
@@ -88,7 +90,7 @@ const Colour fabricStitch = paint::bytes(246, 226, 190);
 
 RgbImage paintSofaColour(PackImage const& declared) {
     paint::Canvas canvas(declared.width, declared.height);
-    paint::paintRegion(canvas, layout::sofaPanel, [&](paint::Pixel const& p) {
+    paint::paintRegion(canvas, regions::sofaPanel, [&](paint::Pixel const& p) {
         const FabricPoint f = fabricAt(p, declared.width, declared.height);
         const Colour thread = glm::mix(fabricWeft, fabricWarp, f.warpShare);
         // Shade into the gaps between threads and a slight sheen on the crests.
@@ -104,7 +106,7 @@ RgbImage paintSofaColour(PackImage const& declared) {
 
 RgbImage paintSofaNormals(PackImage const& declared) {
     paint::HeightField field(declared.width, declared.height);
-    paint::paintRegion(field, layout::sofaPanel, [&](paint::Pixel const& p) {
+    paint::paintRegion(field, regions::sofaPanel, [&](paint::Pixel const& p) {
         const FabricPoint f = fabricAt(p, declared.width, declared.height);
         return f.height * 4.0f;
     });
@@ -148,7 +150,7 @@ const Colour walnutDark = paint::bytes(92, 56, 34);
 
 RgbImage paintTableColour(PackImage const& declared) {
     paint::Canvas canvas(declared.width, declared.height);
-    paint::paintRegion(canvas, layout::tableWood, [](paint::Pixel const& p) {
+    paint::paintRegion(canvas, regions::tableWood, [](paint::Pixel const& p) {
         const GrainPoint g = walnutAt(p);
         const Colour wood = glm::mix(walnutLight, walnutDark, 0.55f * g.late + 0.35f * g.figure);
         return wood * (1.0f - 0.2f * g.pore);
@@ -158,7 +160,7 @@ RgbImage paintTableColour(PackImage const& declared) {
 
 RgbImage paintTableNormals(PackImage const& declared) {
     paint::HeightField field(declared.width, declared.height);
-    paint::paintRegion(field, layout::tableWood, [](paint::Pixel const& p) {
+    paint::paintRegion(field, regions::tableWood, [](paint::Pixel const& p) {
         const GrainPoint g = walnutAt(p);
         return -0.6f * g.late - 0.5f * g.pore;
     });
@@ -215,11 +217,11 @@ const Colour glueLine = paint::bytes(112, 82, 54);
 
 RgbImage paintPlywoodColour(PackImage const& declared) {
     paint::Canvas canvas(declared.width, declared.height);
-    paint::paintRegion(canvas, layout::plywoodFace, [](paint::Pixel const& p) {
+    paint::paintRegion(canvas, regions::plywoodFace, [](paint::Pixel const& p) {
         return glm::mix(birchPale, birchFigureColour, 0.55f * birchFigure(p)) *
                (0.97f + 0.05f * birchFleck(p));
     });
-    paint::paintRegion(canvas, layout::plywoodEdge, [](paint::Pixel const& p) {
+    paint::paintRegion(canvas, regions::plywoodEdge, [](paint::Pixel const& p) {
         const PlyPoint ply = plyAt(p);
         const Colour layer =
             glm::mix(birchPale, birchEndGrain, 0.8f * ply.endGrain) * (0.96f + 0.06f * ply.fleck);
@@ -230,9 +232,9 @@ RgbImage paintPlywoodColour(PackImage const& declared) {
 
 RgbImage paintPlywoodNormals(PackImage const& declared) {
     paint::HeightField field(declared.width, declared.height);
-    paint::paintRegion(field, layout::plywoodFace,
+    paint::paintRegion(field, regions::plywoodFace,
                        [](paint::Pixel const& p) { return -0.5f * birchFigure(p) + 0.25f * birchFleck(p); });
-    paint::paintRegion(field, layout::plywoodEdge, [](paint::Pixel const& p) {
+    paint::paintRegion(field, regions::plywoodEdge, [](paint::Pixel const& p) {
         const PlyPoint ply = plyAt(p);
         return -0.9f * ply.glue + 0.3f * ply.endGrain * ply.fleck;
     });

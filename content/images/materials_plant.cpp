@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "materials_kit.h"
+#include "show_images.h"
 
 using paint::Colour;
 

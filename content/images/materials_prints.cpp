@@ -5,9 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "bottle_texture_regions.h"
+#include "burger_texture_regions.h"
 #include "materials_kit.h"
 #include "materials_lettering.h"
-#include "texture_layout.h"
+#include "room_texture_regions.h"
+#include "show_images.h"
 
 using paint::Colour;
 
@@ -142,11 +145,11 @@ Colour televisionBack(paint::Pixel const& p, float plateAspect) {
 
 RgbImage paintBeerLabel(PackImage const& declared) {
     paint::Canvas canvas(declared.width, declared.height);
-    paint::paintRegion(canvas, layout::beerCap, crownCap);
-    paint::paintRegion(canvas, layout::beerNeck, brownGlass);
-    paint::paintRegion(canvas, layout::beerBody, brownGlass);
+    paint::paintRegion(canvas, regions::beerCap, crownCap);
+    paint::paintRegion(canvas, regions::beerNeck, brownGlass);
+    paint::paintRegion(canvas, regions::beerBody, brownGlass);
     // The label: cream paper between two coral bands, each edged with a navy line.
-    paint::paintRegion(canvas, layout::beerLabel, [](paint::Pixel const& p) {
+    paint::paintRegion(canvas, regions::beerLabel, [](paint::Pixel const& p) {
         const float y = p.local.y;
         const float band = std::min(y, 1.0f - y);
         if (band < 0.012f) {
@@ -161,7 +164,7 @@ RgbImage paintBeerLabel(PackImage const& declared) {
         return cream * (0.97f + 0.04f * paint::hash(p.x / 3, p.y / 3, 70));
     });
     // The brand twice around the bottle, so it faces the camera from either side.
-    const paint::PixelRect label = paint::pixelRect(layout::beerLabel, declared.width, declared.height);
+    const paint::PixelRect label = paint::pixelRect(regions::beerLabel, declared.width, declared.height);
     const float labelHeight = float(label.y1 - label.y0);
     paint::Lettering lettering;
     const float brandWidth = 0.36f * float(declared.width);
@@ -177,7 +180,7 @@ RgbImage paintBeerLabel(PackImage const& declared) {
                        kind);
     }
     // A small coral moon between the two brands (the seam of the label sits behind the other).
-    const float middle = 0.5f * (layout::beerLabel.min.y + layout::beerLabel.max.y);
+    const float middle = 0.5f * (regions::beerLabel.min.y + regions::beerLabel.max.y);
     for (float centre : {0.5f}) {
         paint::paintRegion(canvas, UvRect{{centre - 0.04f, middle - 0.08f}, {centre + 0.04f, middle + 0.08f}},
                            [&](paint::Pixel const& p) {
@@ -194,7 +197,7 @@ RgbImage paintTvPicture(PackImage const& declared) {
     // Everything outside the screen and the casing's regions stays exactly black: the panel's front maps
     // there and emits nothing.
     paint::Canvas canvas(declared.width, declared.height);
-    const paint::PixelRect screen = paint::pixelRect(layout::tvScreen, declared.width, declared.height);
+    const paint::PixelRect screen = paint::pixelRect(regions::tvScreen, declared.width, declared.height);
     const float screenWidth = float(screen.x1 - screen.x0);
     const float screenHeight = float(screen.y1 - screen.y0);
     const Colour bars[] = {paint::bytes(236, 236, 236), paint::bytes(236, 214, 64),
@@ -204,7 +207,7 @@ RgbImage paintTvPicture(PackImage const& declared) {
     // Every edge of the card is a soft ramp a few texels wide (`soft`, in screen pixels of the picture): the
     // card is seen a third of the frame wide, about two texels to a pixel, and a hard one would flicker.
     const float soft = 4.0f;
-    paint::paintRegion(canvas, layout::tvScreen, [&](paint::Pixel const& p) {
+    paint::paintRegion(canvas, regions::tvScreen, [&](paint::Pixel const& p) {
         const glm::vec2 q = p.local;
         const glm::vec2 at{q.x * screenWidth, q.y * screenHeight};  // in texels
         const auto box = [&](glm::vec2 from, glm::vec2 to) {
@@ -265,14 +268,14 @@ RgbImage paintTvPicture(PackImage const& declared) {
     // The casing: its plain plastic across the whole width (where the tear's shifted samples land), then the
     // back plate in the middle of a band of the same plastic, and the maker's mark on it: a coral crescent
     // and the set's name, Fenview.
-    paint::paintRegion(canvas, UvRect{{0.0f, layout::tvCasing.min.y}, {1.0f, layout::tvCasing.max.y}},
+    paint::paintRegion(canvas, UvRect{{0.0f, regions::tvCasing.min.y}, {1.0f, regions::tvCasing.max.y}},
                        [](paint::Pixel const&) { return casingPlastic; });
-    paint::paintRegion(canvas, UvRect{{0.0f, layout::tvBack.min.y}, {1.0f, layout::tvBack.max.y}},
+    paint::paintRegion(canvas, UvRect{{0.0f, regions::tvBack.min.y}, {1.0f, regions::tvBack.max.y}},
                        [](paint::Pixel const&) { return casingPlastic; });
-    const paint::PixelRect back = paint::pixelRect(layout::tvBack, declared.width, declared.height);
+    const paint::PixelRect back = paint::pixelRect(regions::tvBack, declared.width, declared.height);
     const float backWidth = float(back.x1 - back.x0);
     const float backHeight = float(back.y1 - back.y0);
-    paint::paintRegion(canvas, layout::tvBack,
+    paint::paintRegion(canvas, regions::tvBack,
                        [&](paint::Pixel const& p) { return televisionBack(p, backWidth / backHeight); });
     const glm::vec2 mark{float(back.x0) + backWidth * 0.5f, float(back.y0) + backHeight * 0.7f};
     const float moonRadius = backHeight * 0.055f;
@@ -298,7 +301,7 @@ RgbImage paintBoxLid(PackImage const& declared) {
     const auto cardboard = [&](paint::Pixel const& p) {
         return board * (0.96f + 0.05f * paint::softNoise(p.uv.x * 64.0f, p.uv.y * 64.0f, 64, 64, 80));
     };
-    paint::paintRegion(canvas, layout::boxLidTop, [&](paint::Pixel const& p) {
+    paint::paintRegion(canvas, regions::boxLidTop, [&](paint::Pixel const& p) {
         const glm::vec2 q = p.local;
         // A coral border inset from the edge, then the round badge in the middle.
         const float edge = std::min({q.x, 1.0f - q.x, q.y, 1.0f - q.y});
@@ -317,7 +320,7 @@ RgbImage paintBoxLid(PackImage const& declared) {
         }
         return cardboard(p);
     });
-    paint::paintRegion(canvas, layout::boxLidSide, [&](paint::Pixel const& p) {
+    paint::paintRegion(canvas, regions::boxLidSide, [&](paint::Pixel const& p) {
         const float band = std::abs(p.local.y - 0.5f);
         if (band < 0.16f) {
             return paint::accent;
@@ -327,7 +330,7 @@ RgbImage paintBoxLid(PackImage const& declared) {
         }
         return cardboard(p);
     });
-    const paint::PixelRect top = paint::pixelRect(layout::boxLidTop, declared.width, declared.height);
+    const paint::PixelRect top = paint::pixelRect(regions::boxLidTop, declared.width, declared.height);
     const float topHeight = float(top.y1 - top.y0);
     const float centreX = float(declared.width) * 0.5f;
     paint::Lettering lettering;

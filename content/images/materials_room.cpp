@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "materials_kit.h"
-#include "texture_layout.h"
+#include "room_texture_regions.h"
+#include "show_images.h"
 
 using paint::Colour;
 
@@ -176,10 +177,10 @@ Colour door(paint::Pixel const& p) {
 
 RgbImage paintRoom(PackImage const& declared) {
     paint::Canvas canvas(declared.width, declared.height);
-    paint::paintRegion(canvas, layout::roomFloor, floorboards);
-    paint::paintRegion(canvas, layout::roomWall, wallpaper);
-    paint::paintRegion(canvas, layout::roomCeiling, plaster);
-    paint::paintRegion(canvas, layout::roomWindow, window);
-    paint::paintRegion(canvas, layout::roomDoor, door);
+    paint::paintRegion(canvas, regions::roomFloor, floorboards);
+    paint::paintRegion(canvas, regions::roomWall, wallpaper);
+    paint::paintRegion(canvas, regions::roomCeiling, plaster);
+    paint::paintRegion(canvas, regions::roomWindow, window);
+    paint::paintRegion(canvas, regions::roomDoor, door);
     return paint::toRgbImage(canvas);
 }

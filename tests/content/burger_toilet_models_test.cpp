@@ -20,8 +20,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "burger_makers.h"
+#include "burger_texture_regions.h"
 #include "show_models.h"
-#include "texture_layout.h"
+#include "toilet_makers.h"
 
 namespace {
 
@@ -478,15 +480,15 @@ TEST(BurgerModels, TheLidMapsItsPrintUprightOnTopAndCardboardElsewhere) {
     std::vector<Corner> topFace;
     for (std::size_t i = 0; i < lid.positions.size(); ++i) {
         const glm::vec2 uv = lid.uvs[i];
-        ASSERT_TRUE(inside(layout::boxLidTop, uv) || inside(layout::boxLidSide, uv)) << uv.x << " " << uv.y;
+        ASSERT_TRUE(inside(regions::boxLidTop, uv) || inside(regions::boxLidSide, uv)) << uv.x << " " << uv.y;
         const glm::vec3 p = lid.positions[i];
         if (lid.normals[i].y > 0.9f && p.y > topY - 0.05f) {
-            ASSERT_TRUE(inside(layout::boxLidTop, uv))
+            ASSERT_TRUE(inside(regions::boxLidTop, uv))
                 << "top face outside the print at " << p.x << " " << p.z;
             topFace.push_back({p, sampled(uv)});
         }
         if (lid.normals[i].y < 0.3f) {
-            EXPECT_TRUE(inside(layout::boxLidSide, uv))
+            EXPECT_TRUE(inside(regions::boxLidSide, uv))
                 << "side or inside not on cardboard at " << p.x << " " << p.y << " " << p.z;
         }
     }

@@ -9,9 +9,10 @@
 
 #include "dds_writer.h"
 #include "dxt1_image.h"
+#include "room_makers.h"
+#include "room_texture_regions.h"
 #include "scene_table.h"
 #include "show_images.h"
-#include "texture_layout.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST(Materials, PlantLeavesSurviveTheBlocksAndTheEmptyTexelsStayExactlyBlack) {
 TEST(Materials, TelevisionPictureIsBlackOutsideTheScreenAndLitInside) {
     const PackImage entry = declared("tv_emit.dds");
     const testsupport::Image decoded = encodedAndDecoded(entry);
-    const UvRect screen = layout::tvScreen;
+    const UvRect screen = regions::tvScreen;
     std::size_t litOutside = 0;
     std::size_t darkInside = 0;
     for (int y = 0; y < entry.height; ++y) {
@@ -95,7 +96,7 @@ TEST(Materials, TelevisionPictureIsBlackOutsideTheScreenAndLitInside) {
             const float v = (float(y) + 0.5f) / float(entry.height);
             // The casing's plastic glows in bands across the whole image, clear of the black corner.
             const auto inBand = [v](const UvRect& rect) { return v >= rect.min.y && v < rect.max.y; };
-            if (inBand(layout::tvCasing) || inBand(layout::tvBack)) {
+            if (inBand(regions::tvCasing) || inBand(regions::tvBack)) {
                 continue;
             }
             const bool inside =

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "people_makers.h"
 #include "people_shapes.h"
 #include "show_models.h"
 

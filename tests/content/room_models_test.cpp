@@ -17,10 +17,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "bottle_makers.h"
+#include "bottle_texture_regions.h"
 #include "model_writer.h"
+#include "room_makers.h"
+#include "room_texture_regions.h"
 #include "show_images.h"
 #include "show_models.h"
-#include "texture_layout.h"
 
 namespace {
 
@@ -36,15 +39,16 @@ const std::vector<ModelCase>& modelCases() {
         {"room.glb",
          buildRoom,
          1200,
-         {layout::roomFloor, layout::roomWall, layout::roomCeiling, layout::roomWindow, layout::roomDoor}},
-        {"coffeetable.glb", buildCoffeeTable, 600, {layout::tableWood}},
+         {regions::roomFloor, regions::roomWall, regions::roomCeiling, regions::roomWindow,
+          regions::roomDoor}},
+        {"coffeetable.glb", buildCoffeeTable, 600, {regions::tableWood}},
         {"beer.glb",
          buildBeer,
          500,
-         {layout::beerCap, layout::beerNeck, layout::beerLabel, layout::beerBody}},
-        {"tv.glb", buildTv, 600, {layout::tvScreen, layout::tvDark, layout::tvCasing, layout::tvBack}},
-        {"tvtable.glb", buildTvTable, 300, {layout::plywoodFace, layout::plywoodEdge}},
-        {"bigplant.glb", buildBigPlant, 600, {layout::plantCard}},
+         {regions::beerCap, regions::beerNeck, regions::beerLabel, regions::beerBody}},
+        {"tv.glb", buildTv, 600, {regions::tvScreen, regions::tvDark, regions::tvCasing, regions::tvBack}},
+        {"tvtable.glb", buildTvTable, 300, {regions::plywoodFace, regions::plywoodEdge}},
+        {"bigplant.glb", buildBigPlant, 600, {regions::plantCard}},
         {"flowerpot.glb", buildFlowerPot, 300, {UvRect{}}},
     };
     return cases;
@@ -193,7 +197,7 @@ TEST(RoomModels, TelevisionStandsOnItsStandWithTheScreenUprightTowardsTheSofa) {
     const glm::mat4 place = tvNode.transform();
     std::vector<std::size_t> screen;
     for (std::size_t i = 0; i < tv.positions.size(); ++i) {
-        if (inside(layout::tvScreen, sampled(tv.uvs[i]))) {
+        if (inside(regions::tvScreen, sampled(tv.uvs[i]))) {
             screen.push_back(i);
         }
     }
@@ -219,10 +223,10 @@ TEST(RoomModels, TelevisionStandsOnItsStandWithTheScreenUprightTowardsTheSofa) {
         low = glm::min(low, sampled(tv.uvs[i]));
         high = glm::max(high, sampled(tv.uvs[i]));
     }
-    EXPECT_NEAR(low.x, layout::tvScreen.min.x, 0.001f);
-    EXPECT_NEAR(low.y, layout::tvScreen.min.y, 0.001f);
-    EXPECT_NEAR(high.x, layout::tvScreen.max.x, 0.001f);
-    EXPECT_NEAR(high.y, layout::tvScreen.max.y, 0.001f);
+    EXPECT_NEAR(low.x, regions::tvScreen.min.x, 0.001f);
+    EXPECT_NEAR(low.y, regions::tvScreen.min.y, 0.001f);
+    EXPECT_NEAR(high.x, regions::tvScreen.max.x, 0.001f);
+    EXPECT_NEAR(high.y, regions::tvScreen.max.y, 0.001f);
 }
 
 // From behind, the set must read as a television rather than a black slab: every face turned away from the
@@ -249,7 +253,7 @@ TEST(RoomModels, TelevisionBackGlowsWithItsPictureOnEveryFaceTurnedAwayFromTheSo
                    inside(rect, sampled(tv.uvs[tv.indices[i + 1]])) &&
                    inside(rect, sampled(tv.uvs[tv.indices[i + 2]]));
         };
-        glowingArea += samples(layout::tvCasing) || samples(layout::tvBack) ? area : 0.0f;
+        glowingArea += samples(regions::tvCasing) || samples(regions::tvBack) ? area : 0.0f;
     }
     EXPECT_GT(rearArea, 0.14f) << "the back should be about as large as the panel, 0.64 by 0.37";
     EXPECT_FLOAT_EQ(glowingArea, rearArea);
@@ -260,8 +264,8 @@ TEST(RoomModels, TelevisionBackGlowsWithItsPictureOnEveryFaceTurnedAwayFromTheSo
     entry.height = 1024;
     const RgbImage picture = paintTvPicture(entry);
     std::vector<int> levels;
-    const int x0 = int(layout::tvBack.min.x * 1024.0f), x1 = int(layout::tvBack.max.x * 1024.0f);
-    const int y0 = int(layout::tvBack.min.y * 1024.0f), y1 = int(layout::tvBack.max.y * 1024.0f);
+    const int x0 = int(regions::tvBack.min.x * 1024.0f), x1 = int(regions::tvBack.max.x * 1024.0f);
+    const int y0 = int(regions::tvBack.min.y * 1024.0f), y1 = int(regions::tvBack.max.y * 1024.0f);
     for (int y = y0 + 1; y < y1 - 1; ++y) {
         for (int x = x0 + 1; x < x1 - 1; ++x) {
             const std::uint8_t* rgb = &picture.rgb[(std::size_t(y) * 1024 + std::size_t(x)) * 3];

@@ -30,9 +30,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "arrangement_text.h"
+#include "people_makers.h"
+#include "people_texture_regions.h"
+#include "room_makers.h"
+#include "room_texture_regions.h"
 #include "show_images.h"
 #include "show_models.h"
-#include "texture_layout.h"
 #include "track.h"
 
 namespace {
@@ -76,33 +79,34 @@ const std::vector<Surface>& surfaces() {
          buildRoom,
          {{{0, -0.3f, 0}, {0.7073882f, 0, -0.7068252f, 0}, 0.2f}},
          {"room_diff.dds"},
-         {layout::roomFloor, layout::roomWall, layout::roomCeiling, layout::roomWindow, layout::roomDoor}},
+         {regions::roomFloor, regions::roomWall, regions::roomCeiling, regions::roomWindow,
+          regions::roomDoor}},
         {"sofa",
          buildSofa,
          {{{0, -0.28f, -0.5f}, unturned, 0.1f}, {{-1.1f, -0.28f, 0.5f}, quarterTurn, 0.1f}},
          {"sofa_diff.dds", "sofa_norm.dds"},
-         {layout::sofaPanel}},
+         {regions::sofaPanel}},
         {"table",
          buildCoffeeTable,
          {{{0, -0.2f, 0.7f}, unturned, 0.1f}},
          {"coffeetable_diff.dds", "coffeetable_norm.dds"},
-         {layout::tableWood}},
+         {regions::tableWood}},
         {"tvtable",
          buildTvTable,
          {{{0, -0.3f, 1.8f}, halfTurn, 0.1f}},
          {"plywood_diff.dds", "plywood_norm.dds"},
-         {layout::plywoodFace, layout::plywoodEdge}},
+         {regions::plywoodFace, regions::plywoodEdge}},
         {"tv",
          buildTv,
          {{{0, 0.144f, 1.8f}, halfTurn, 0.1f}},
          {"tv_emit.dds"},
-         {layout::tvScreen, layout::tvBack}},
+         {regions::tvScreen, regions::tvBack}},
         {"bigplant",
          buildBigPlant,
          {{{0.9f, -0.2f, 1.5f}, halfTurn, 0.3f},
           {{-1.8f, -0.2f, 1.5f}, {0.8092042f, 0, 0.5875275f, 0}, 0.3f}},
          {"bigplant.dds"},
-         {layout::plantCard},
+         {regions::plantCard},
          true},
     };
     return table;

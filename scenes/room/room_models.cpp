@@ -7,9 +7,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "room_makers.h"
 #include "room_shapes.h"
-#include "show_models.h"
-#include "texture_layout.h"
+#include "room_texture_regions.h"
 
 using namespace roomshapes;
 
@@ -89,7 +89,9 @@ void addTrim(MeshDescription& mesh, const Wall& wall, glm::vec2 along, glm::vec2
     const glm::vec3 down{0, -1, 0};
     const glm::vec3 a = wall.topLeft + wall.right * along.x + down * downwards.x + wall.inward * out.x;
     const glm::vec3 b = wall.topLeft + wall.right * along.y + down * downwards.y + wall.inward * out.y;
-    const FaceTexturing paint = [](BoxFace, glm::vec2) { return textured(layout::roomCeiling, roomDensity); };
+    const FaceTexturing paint = [](BoxFace, glm::vec2) {
+        return textured(regions::roomCeiling, roomDensity);
+    };
     addRoundedBox(mesh, {glm::min(a, b), glm::max(a, b), 0.05f, 1}, paint, hidden);
 }
 
@@ -122,7 +124,7 @@ void addWall(MeshDescription& mesh, const Wall& wall) {
             face.from = {cutsS[i], cutsT[j]};
             face.to = {cutsS[i + 1], cutsT[j + 1]};
             if (!inOpening((face.from + face.to) * 0.5f)) {
-                addPatch(mesh, face, textured(layout::roomWall, roomDensity));
+                addPatch(mesh, face, textured(regions::roomWall, roomDensity));
             }
         }
     }
@@ -133,7 +135,7 @@ void addWall(MeshDescription& mesh, const Wall& wall) {
         // The picture at the back of the recess, upright and filling its rectangle.
         addPatch(mesh, {corner + back, wall.right, down, wall.inward, {0, 0}, {openingWidth, openingHeight}},
                  textured(*opening.picture, roomDensity));
-        const Texturing plaster = textured(layout::roomCeiling, roomDensity);
+        const Texturing plaster = textured(regions::roomCeiling, roomDensity);
         const glm::vec3 outward = -wall.inward;
         addPatch(mesh, {corner, outward, down, wall.right, {0, 0}, {opening.depth, height}}, plaster);
         addPatch(
@@ -145,7 +147,7 @@ void addWall(MeshDescription& mesh, const Wall& wall) {
         const bool onFloor = opening.top + openingHeight >= roomHeight;
         addPatch(mesh,
                  {bottom, wall.right, outward, glm::vec3(0, 1, 0), {0, 0}, {openingWidth, opening.depth}},
-                 onFloor ? textured(layout::roomFloor, roomDensity) : plaster);
+                 onFloor ? textured(regions::roomFloor, roomDensity) : plaster);
     }
     for (const Opening& opening : wall.openings) {
         const float right = opening.left + openingWidth;
@@ -175,7 +177,7 @@ void addWall(MeshDescription& mesh, const Wall& wall) {
               glm::normalize(wall.inward + down),
               {0, 0},
               {wall.width, cove * std::sqrt(2.0f)}},
-             textured(layout::roomCeiling, roomDensity));
+             textured(regions::roomCeiling, roomDensity));
     // The skirting board: a front and a top along the foot of the wall, broken by a door's frame.
     std::vector<glm::vec2> runs{{0.0f, wall.width}};
     for (const Opening& opening : wall.openings) {
@@ -197,7 +199,7 @@ void addWall(MeshDescription& mesh, const Wall& wall) {
         runs = split;
     }
     const glm::vec3 skirtingTop = wall.topLeft + down * (roomHeight - skirtingHeight);
-    const Texturing paint = textured(layout::roomCeiling, roomDensity);
+    const Texturing paint = textured(regions::roomCeiling, roomDensity);
     for (const glm::vec2& run : runs) {
         // The tops stop short of the corners, where the neighbouring wall's skirting covers them.
         const float from = run.x == 0.0f ? skirtingDepth : run.x;
@@ -230,9 +232,9 @@ MeshDescription buildRoom() {
                    {1, 0, 0},
                    width,
                    {{roomLeft - 3.0f - openingWidth / 2, roomHeight - windowSill - openingHeight, windowDepth,
-                     &layout::roomWindow},
+                     &regions::roomWindow},
                     {roomLeft + 3.0f - openingWidth / 2, roomHeight - windowSill - openingHeight, windowDepth,
-                     &layout::roomWindow}}});
+                     &regions::roomWindow}}});
     // World -x: the door near the back corner.
     addWall(mesh, {{roomFront, roomHeight, roomLeft},
                    {-1, 0, 0},
@@ -240,23 +242,24 @@ MeshDescription buildRoom() {
                    depth,
                    // Along this wall s = roomFront - x; the door spans x -6 to -3 (world z -1.2 to -0.6), in
                    // the corner behind the second sofa's end.
-                   {{roomFront - -3.0f, roomHeight - openingHeight, doorDepth, &layout::roomDoor}}});
+                   {{roomFront - -3.0f, roomHeight - openingHeight, doorDepth, &regions::roomDoor}}});
     // World +x: a window beside the sofa and the table.
-    addWall(mesh,
-            {{roomBack, roomHeight, roomRight},
-             {1, 0, 0},
-             {0, 0, 1},
-             depth,
-             // Along this wall s = x - roomBack; the window spans x 1.5 to 4.5 (world z 0.3 to 0.9).
-             {{1.5f - roomBack, roomHeight - windowSill - openingHeight, windowDepth, &layout::roomWindow}}});
+    addWall(
+        mesh,
+        {{roomBack, roomHeight, roomRight},
+         {1, 0, 0},
+         {0, 0, 1},
+         depth,
+         // Along this wall s = x - roomBack; the window spans x 1.5 to 4.5 (world z 0.3 to 0.9).
+         {{1.5f - roomBack, roomHeight - windowSill - openingHeight, windowDepth, &regions::roomWindow}}});
     // Behind the television.
     addWall(mesh, {{roomFront, roomHeight, roomRight}, {0, 0, 1}, {-1, 0, 0}, width, {}});
     // Floorboards run along the room's length.
     addPatch(mesh, {{roomBack, 0, roomRight}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0}, {depth, width}},
-             textured(layout::roomFloor, roomDensity));
+             textured(regions::roomFloor, roomDensity));
     addPatch(mesh,
              {{roomBack, roomHeight, roomRight}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {0, 0}, {depth, width}},
-             textured(layout::roomCeiling, roomDensity));
+             textured(regions::roomCeiling, roomDensity));
     return finishMesh(std::move(mesh));
 }
 
@@ -295,7 +298,7 @@ void addTableLeg(MeshDescription& mesh, const glm::vec3& foot) {
 MeshDescription buildCoffeeTable() {
     MeshDescription mesh;
     const FaceTexturing walnut = [](BoxFace, glm::vec2) {
-        return textured(layout::tableWood, walnutDensity);
+        return textured(regions::tableWood, walnutDensity);
     };
     addRoundedBox(mesh, {{-4, 0.5f, -3}, {4, 0.8f, 2.5f}, 0.12f, 2}, walnut);
     // The apron under the top, between the legs; its top is hidden against the table top.
@@ -314,69 +317,6 @@ MeshDescription buildCoffeeTable() {
             addTableLeg(mesh, {x, -1.0f, z});
         }
     }
-    return finishMesh(std::move(mesh));
-}
-
-// ---- The beer bottle ------------------------------------------------------------------------------------
-
-namespace {
-
-// The body's radius; the Room scene lays one bottle on its side with its axis this far above the table top.
-constexpr float bottleRadius = 1.25f;
-// Once around the body is the image's width, so the label's height at the same density is 0.3 of it.
-constexpr float bodyCircumference = 2.0f * pi * bottleRadius;
-constexpr float labelBottom = 1.25f;
-constexpr float labelTop = labelBottom + 0.3f * bodyCircumference;
-// A stubby bottle: the Bottle scene hangs each one from a point 4 above its base and spins it beside its
-// neighbours, 7.7 away at their closest, so the cap's reach above that point (3.2) plus the base's below it
-// must stay short of that gap while the two swing past each other.
-constexpr float bodyTop = 4.45f;
-constexpr float neckTop = 6.6f;
-constexpr float capTop = 7.2f;
-
-float top(const UvRect& rect) {
-    return rect.min.y + rectInset;
-}
-
-float bottom(const UvRect& rect) {
-    return rect.max.y - rectInset;
-}
-
-}  // namespace
-
-// Standing on its origin, 7.2 tall: a rounded heel, the body, the label band (its own faces), shoulder, neck
-// and a crown cap with pleats that sits on the neck's top ring. u = 0.5 (the brand's middle) faces +z.
-MeshDescription buildBeer() {
-    MeshDescription mesh;
-    constexpr int segments = 18;
-    const glm::vec3 base{0.0f};
-    addLathe(mesh, base, {{{0, 0}, {0.9f, 0}}, bottom(layout::beerBody) - 0.02f, bottom(layout::beerBody)},
-             segments);
-    addLathe(mesh, base,
-             {{{0.9f, 0}, {1.15f, 0.12f}, {bottleRadius, 0.45f}, {bottleRadius, labelBottom}},
-              bottom(layout::beerBody),
-              top(layout::beerBody)},
-             segments);
-    addLathe(mesh, base,
-             {{{bottleRadius, labelBottom}, {bottleRadius, labelTop}},
-              bottom(layout::beerLabel),
-              top(layout::beerLabel)},
-             segments);
-    addLathe(mesh, base,
-             {{{bottleRadius, labelTop},
-               {bottleRadius, bodyTop},
-               {1.12f, 4.95f},
-               {0.8f, 5.5f},
-               {0.5f, 6.0f},
-               {0.5f, neckTop}},
-              bottom(layout::beerNeck),
-              top(layout::beerNeck)},
-             segments);
-    ProfileRun cap{{{0.5f, neckTop}, {0.62f, neckTop}, {0.62f, 6.98f}, {0.45f, 7.19f}, {0, capTop}},
-                   bottom(layout::beerCap),
-                   top(layout::beerCap)};
-    cap.crimp = 0.05f;
-    addLathe(mesh, base, cap, segments);
     return finishMesh(std::move(mesh));
 }
 
@@ -415,11 +355,13 @@ constexpr int ventFins = 5;
 // standing across its two vent windows.
 MeshDescription buildTv() {
     MeshDescription mesh;
-    const FaceTexturing dark = [](BoxFace, glm::vec2) { return textured(layout::tvDark, darkDensity); };
-    const FaceTexturing casing = [](BoxFace, glm::vec2) { return textured(layout::tvCasing, casingDensity); };
+    const FaceTexturing dark = [](BoxFace, glm::vec2) { return textured(regions::tvDark, darkDensity); };
+    const FaceTexturing casing = [](BoxFace, glm::vec2) {
+        return textured(regions::tvCasing, casingDensity);
+    };
     const FaceTexturing panel = [](BoxFace face, glm::vec2) {
-        return face == faceFront ? textured(layout::tvDark, darkDensity)
-                                 : textured(layout::tvCasing, casingDensity);
+        return face == faceFront ? textured(regions::tvDark, darkDensity)
+                                 : textured(regions::tvCasing, casingDensity);
     };
     // The stand: a foot on the table top and a neck rising into the housing.
     addRoundedBox(mesh, {{-1.6f, 0, -0.9f}, {1.6f, 0.16f, 0.5f}, 0.08f, 1}, casing, faceBottom);
@@ -429,7 +371,7 @@ MeshDescription buildTv() {
     addRoundedBox(mesh, {{-3.2f, 0.45f, panelBack}, {3.2f, 4.1f, panelFront}, 0.12f, 1}, panel);
     // The back plate, its picture's top left at the housing's top corner on +x: the right hand of someone
     // behind the set points along -x.
-    const float plateDensity = (layout::tvBack.max.x - layout::tvBack.min.x) / plateWidth;
+    const float plateDensity = (regions::tvBack.max.x - regions::tvBack.min.x) / plateWidth;
     addPatch(mesh,
              {{housingMax.x, housingMax.y, housingMin.z},
               {-1, 0, 0},
@@ -437,7 +379,7 @@ MeshDescription buildTv() {
               {0, 0, -1},
               {0, 0},
               {plateWidth, plateHeight}},
-             textured(layout::tvBack, plateDensity));
+             textured(regions::tvBack, plateDensity));
     // Louvres: square-edged fins across each vent window, their backs against the plate.
     const float finPitch = (ventBottom - ventTop) * plateHeight / float(ventFins);
     for (float side : {-1.0f, 1.0f}) {
@@ -463,7 +405,7 @@ MeshDescription buildTv() {
             {(corner.x - 0.5f) * screenWidth, middle + (corner.y - 0.5f) * screenHeight, z});
         mesh.normals.push_back({0, 0, 1});
         // The picture's top row (v at its minimum) along the screen's top edge.
-        mesh.uvs.push_back(insideRect(layout::tvScreen, {corner.x, 1.0f - corner.y}));
+        mesh.uvs.push_back(insideRect(regions::tvScreen, {corner.x, 1.0f - corner.y}));
     }
     mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     return finishMesh(std::move(mesh));
@@ -484,11 +426,11 @@ constexpr float standTop = 4.44f;  // where the television's node stands it, 0.4
 MeshDescription buildTvTable() {
     MeshDescription mesh;
     const FaceTexturing plywood = [](BoxFace, glm::vec2 size) {
-        const float edgeHeight = layout::plywoodEdge.max.y - layout::plywoodEdge.min.y;
+        const float edgeHeight = regions::plywoodEdge.max.y - regions::plywoodEdge.min.y;
         if (size.y <= boardThickness + 0.01f) {
-            return textured(layout::plywoodEdge, edgeHeight / boardThickness);
+            return textured(regions::plywoodEdge, edgeHeight / boardThickness);
         }
-        return textured(layout::plywoodFace, 0.1f);
+        return textured(regions::plywoodFace, 0.1f);
     };
     constexpr float depth = 1.2f;
     constexpr float radius = 0.1f;
@@ -528,7 +470,7 @@ void addLeafCard(MeshDescription& mesh, const glm::vec3& base, float size, float
     const std::vector<float> columns{half * 0.5f, half, half * 1.5f};
     const std::vector<float> rows{size / 3.0f, size * 2.0f / 3.0f};
     // The leaves grow from the picture's bottom middle, which sits on the stem.
-    const Texturing card = textured(layout::plantCard, 1.0f / size);
+    const Texturing card = textured(regions::plantCard, 1.0f / size);
     MeshDescription part;
     addPatch(part, {{-half, size, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0}, {size, size}}, card,
              cupped(0), columns, rows);
@@ -546,7 +488,7 @@ void addLeafCard(MeshDescription& mesh, const glm::vec3& base, float size, float
 MeshDescription buildBigPlant() {
     MeshDescription mesh;
     // The stem samples the bottom middle of the card picture, where the leaves' stalks are painted.
-    const glm::vec2 stalk = insideRect(layout::plantCard, {0.5f, 0.98f});
+    const glm::vec2 stalk = insideRect(regions::plantCard, {0.5f, 0.98f});
     addLathe(mesh, {0, 0, 0},
              {{{0.07f, 0}, {0.05f, 1.5f}, {0.03f, 2.6f}},
               stalk.y,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "credits_makers.h"
 #include "png_file.h"
 #include "scene_table.h"
 #include "show_images.h"

@@ -4,37 +4,21 @@
 #include <string>
 
 #include "dds_writer.h"
-
-namespace {
-
-constexpr ShowImage images[] = {
-    {"room_diff.dds", paintRoom},
-    {"sofa_diff.dds", paintSofaColour},
-    {"sofa_norm.dds", paintSofaNormals},
-    {"coffeetable_diff.dds", paintTableColour},
-    {"coffeetable_norm.dds", paintTableNormals},
-    {"pisswasser.dds", paintBeerLabel},
-    {"tv_emit.dds", paintTvPicture},
-    {"plywood_diff.dds", paintPlywoodColour},
-    {"plywood_norm.dds", paintPlywoodNormals},
-    {"bigplant.dds", paintPlantLeaves},
-    {"burgerbox_top.dds", paintBoxLid},
-    {"title.dds", paintTitle},
-    {"unlimited.dds", paintBottleScroller},
-    {"burgertext.dds", paintBurgerText},
-    {"queue_main.dds", paintQueueText},
-    {"queue_border.dds", paintQueueBorder},
-    {"pants.dds", paintPeopleBanner},
-};
-
-}  // namespace
+#include "scene_makers.h"
 
 std::span<const ShowImage> showImages() {
-    return images;
+    static const std::vector<ShowImage> every = [] {
+        std::vector<ShowImage> images;
+        for (const SceneMakers& folder : sceneMakers()) {
+            images.insert(images.end(), folder.images.begin(), folder.images.end());
+        }
+        return images;
+    }();
+    return every;
 }
 
 std::vector<std::uint8_t> makeShowImage(PackImage const& declared) {
-    for (const ShowImage& image : images) {
+    for (const ShowImage& image : showImages()) {
         if (image.name == declared.name) {
             const RgbImage picture = image.paint(declared);
             if (picture.width != declared.width || picture.height != declared.height ||

@@ -16,7 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "mesh_builder.h"
-#include "show_images.h"
+#include "rgb_image.h"
 
 namespace paint {
 

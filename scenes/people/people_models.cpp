@@ -11,9 +11,9 @@
 
 #include "cage_surface.h"
 #include "mesh_builder.h"
+#include "people_makers.h"
 #include "people_shapes.h"
-#include "show_models.h"
-#include "texture_layout.h"
+#include "people_texture_regions.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ MeshDescription lensCup(const glm::vec3& centre, float radius, float depth, int 
 MeshDescription buildSofa() {
     SurfaceAssembly sofa;
     // The fabric panel repeats once per 4 model units on every face, the density its weave is painted for.
-    const float panelsPerUnit = (layout::sofaPanel.max.x - layout::sofaPanel.min.x) / 4.0f;
+    const float panelsPerUnit = (regions::sofaPanel.max.x - regions::sofaPanel.min.x) / 4.0f;
     auto add = [&](const RefinedSurface& part, const glm::vec3& corner) {
         sofa.add(part, corner, panelsPerUnit);
     };

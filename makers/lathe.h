@@ -60,3 +60,15 @@ struct LatheSettings {
 
 // Appends the solid of `rings` to `mesh`, welding its own vertices that agree in position, normal and uv.
 void addLathe(MeshDescription& mesh, std::span<const LatheRing> rings, const LatheSettings& settings = {});
+
+// A ring of no size: the solid closes on its axis at height y, the axis passing through (0, centreZ).
+inline LatheRing axisAt(float y, float centreZ) {
+    return {Outline{0.0f, 0.0f, 0.0f, centreZ, 2.0f}, y, false};
+}
+
+// The solid of `rings` as a mesh of its own.
+inline MeshDescription lathe(std::span<const LatheRing> rings, const LatheSettings& settings) {
+    MeshDescription mesh;
+    addLathe(mesh, rings, settings);
+    return mesh;
+}

@@ -1,17 +1,12 @@
-// Where each model's texture coordinates land in its pack images: the one agreement between the show's
-// models (content/models) and its painted pictures (content/images). Both sides use these rectangles, so a
-// model and its texture can never disagree about where the label, the screen or the floor is.
-//
-// Texture coordinates as the GL samples the pack's DXT1 images: u runs left to right across the image, v
-// from its first row (v = 0, the top of the picture as painted) to its last (v = 1). Rectangles are [min,
-// max) in u and v. Textures repeat, but a region of an atlas must be mapped inside its rectangle only.
-// The model loader hands the GL 1 - v of a model file's v (the file's texture origin is the other corner),
-// so a mesh written for the player stores 1 - v of the coordinates meant here.
+// Where each model of the room folder maps each part of its texture in its pack images: the one agreement
+// between the models (room_models.cpp) and their painted pictures (room_pictures.cpp). Both sides use these
+// rectangles, so a model and its texture cannot disagree. Rectangles are [min, max) in the coordinates the GL
+// samples (u left to right, v from the picture's first row); a mesh written for the player stores 1 - v.
 #pragma once
 
 #include "mesh_builder.h"
 
-namespace layout {
+namespace regions {
 
 // room_diff.dds on room.glb: one atlas for the inside of the room.
 inline constexpr UvRect roomFloor{{0.0f, 0.0f}, {0.5f, 0.5f}};    // floorboards, running along u
@@ -20,22 +15,9 @@ inline constexpr UvRect roomCeiling{{0.0f, 0.5f}, {0.5f, 1.0f}};  // plain plast
 inline constexpr UvRect roomWindow{{0.5f, 0.5f}, {0.75f, 1.0f}};  // the window: frame and the night outside
 inline constexpr UvRect roomDoor{{0.75f, 0.5f}, {1.0f, 1.0f}};    // the door, upright, handle on the right
 
-// sofa_diff.dds and sofa_norm.dds on sofa.glb: a woven fabric that tiles in both directions at a density of
-// about one repeat of the whole image per 4 model units; the seams are in the model's geometry and the normal
-// map's outermost 2 % on every side (a stitched edge), so a panel mapped to the whole 0..1 square shows
-// stitching along its borders.
-inline constexpr UvRect sofaPanel{{0.0f, 0.0f}, {1.0f, 1.0f}};
-
 // coffeetable_diff.dds and coffeetable_norm.dds on coffeetable.glb: walnut, grain running along u; the top
 // maps the whole image, the legs and apron strips of it.
 inline constexpr UvRect tableWood{{0.0f, 0.0f}, {1.0f, 1.0f}};
-
-// pisswasser.dds on beer.glb: u runs once around the bottle, v from the top of the cap (0) down to the base
-// (1). The label band is painted upright with the brand across its middle.
-inline constexpr UvRect beerCap{{0.0f, 0.0f}, {1.0f, 0.1f}};      // the crown cap
-inline constexpr UvRect beerNeck{{0.0f, 0.1f}, {1.0f, 0.35f}};    // brown glass of the neck and shoulder
-inline constexpr UvRect beerLabel{{0.0f, 0.35f}, {1.0f, 0.65f}};  // the label band
-inline constexpr UvRect beerBody{{0.0f, 0.65f}, {1.0f, 1.0f}};    // brown glass below the label
 
 // tv_emit.dds on tv.glb (emission): the picture on the screen, upright, inside a black frame; the panel's
 // front maps into the black corner, which emits nothing.
@@ -60,9 +42,4 @@ inline constexpr UvRect plywoodEdge{{0.0f, 0.75f}, {1.0f, 1.0f}};
 // leaves growing from the bottom middle (u 0.5, v 1) upwards; black texels are cut away.
 inline constexpr UvRect plantCard{{0.0f, 0.0f}, {1.0f, 1.0f}};
 
-// burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the lid
-// stands open and is seen from behind its hinge, and plain printed cardboard for the lid's sides.
-inline constexpr UvRect boxLidTop{{0.0f, 0.0f}, {1.0f, 0.8f}};
-inline constexpr UvRect boxLidSide{{0.0f, 0.8f}, {1.0f, 1.0f}};
-
-}  // namespace layout
+}  // namespace regions
