@@ -1,11 +1,11 @@
 // The surfaces the room's models are made of: flat patches tiled with one atlas rectangle, boxes with
 // rounded edges, and solids turned about an axis from a profile.
 //
-// What it is for: building meshes whose texture coordinates stay inside the rectangles of texture_layout.h
-// at an even texel density. A surface larger than its rectangle is cut into cells, each mapping a part of
-// the rectangle, so the picture repeats across the surface without the coordinates ever leaving the
-// rectangle. What it does not do: simplification or vertex sharing (the model loader joins identical
-// vertices on import).
+// What it is for: building meshes whose texture coordinates stay inside the rectangles of a scene's
+// NAME_texture_regions.h at an even texel density. A surface larger than its rectangle is cut into cells,
+// each mapping a part of the rectangle, so the picture repeats across the surface without the coordinates
+// ever leaving the rectangle. What it does not do: simplification or vertex sharing (the model loader joins
+// identical vertices on import).
 //
 // Texture coordinates are given and kept in the layout's convention (v = 0 the top of the picture as
 // painted) while a mesh is built; finishMesh turns them into the model writer's convention (v upwards), once,

@@ -1,9 +1,9 @@
-// The content generator: writes the show's whole `assets/` folder from this folder's sources, the models of
-// show_models.h, the pictures of show_images.h, the choreography compiled from the arrangement, and the
-// music: the score compiled on the same arrangement, synthesised (music/render_music.h), mastered to -14 LUFS
-// with a -1 dBTP ceiling and encoded as Ogg Vorbis at quality 6, or an Ogg file made elsewhere, copied as it
-// is. The files are named as show_layout.h says; an arrangement that names its music file ("music FILE.ogg")
-// gets it under that name, with the manifest that tells the player so.
+// The content generator: writes the show's whole `assets/` folder from the show's sources: the models of
+// show_models.h and the pictures of show_images.h (the scenes' makers), the choreography compiled from the
+// arrangement, and the music: the score compiled on the same arrangement, synthesised (render_music.h),
+// mastered to -14 LUFS with a -1 dBTP ceiling and encoded as Ogg Vorbis at quality 6, or an Ogg file made
+// elsewhere, copied as it is. The files are named as show_layout.h says; an arrangement that names its music
+// file ("music FILE.ogg") gets it under that name, with the manifest that tells the player so.
 //
 // Everything is written into a fresh folder beside the target ("<outDir>.partial") and renamed into place
 // only when complete, so a failure (a bad choreography line, a disk error) leaves the previous folder as it
