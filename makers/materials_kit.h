@@ -29,6 +29,9 @@ constexpr Colour bytes(int r, int g, int b) {
 
 // The show's accent, a warm coral.
 inline constexpr Colour accent = bytes(255, 94, 77);
+// The printed pictures' other inks (the television's test card, the beer label, the burger box lid).
+inline constexpr Colour navy = bytes(24, 34, 74);
+inline constexpr Colour white = bytes(250, 248, 242);
 
 // A picture being painted, rows top to bottom like RgbImage.
 struct Canvas {

@@ -1,7 +1,7 @@
 // Sets lines of the show's words in its one display face, Bebas Neue Bold: HarfBuzz shapes the line (with
 // the face's kerning), FreeType rasterises each glyph, antialiased, as coverage (0 to 255) into a caller's
 // canvas, optionally with a stroked outline into a second canvas. Colours and the picture itself are the
-// painters' business (texts.cpp); this unit only knows where the ink of the letters falls.
+// painters' business (text_pictures.h); this unit only knows where the ink of the letters falls.
 //
 // Make one TextSetter per painter call (it owns a FreeType library and the face, and is not shared between
 // threads), then measure and draw lines in any order. Canvases are the caller's. Results depend only on the
