@@ -28,12 +28,9 @@ bool parseNumber(std::string_view text, Number& value) {
 Arrangement parseArrangement(std::string_view text, const std::string& fileName) {
     text = withoutByteOrderMark(text);
     Arrangement arrangement{fileName, {}, 0, {}};
+    const std::vector<std::string_view> lines = splitLines(text);
     int line = 0;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view content = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string_view content : lines) {
         ++line;
         const auto fields = words(content);
         if (fields.empty()) {
@@ -85,9 +82,6 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
         }
         arrangement.endRow = endBar * rowsPerBar;
         arrangement.sections.push_back(section);
-        if (at > text.size()) {
-            break;
-        }
     }
     if (arrangement.sections.empty()) {
         throw TimelineError(fileName, line, "no sections");

@@ -105,27 +105,6 @@ void repeatPhrase(TimelineTrack& track, std::size_t first, std::int32_t every, s
 
 }  // namespace
 
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (true) {
-        at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos) {
-            return words;
-        }
-        const std::size_t end = line.find_first_of(" \t\r", at);
-        words.push_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        at = end;
-    }
-}
-
-TimelineError::TimelineError(const std::string& fileName, int line, const std::string& message)
-    : std::runtime_error(fileName + ":" + std::to_string(line) + ": " + message) {}
-
-std::string_view withoutByteOrderMark(std::string_view text) {
-    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
-}
-
 Timeline parseTimeline(std::string_view text, const std::string& fileName) {
     text = withoutByteOrderMark(text);
     Timeline timeline;
@@ -133,15 +112,11 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
     std::unordered_map<std::string, int> firstLine;
     // The first key of the current track that the next repeat copies.
     std::size_t phraseStart = 0;
-    int lineNumber = 0;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        ++lineNumber;
-        line = line.substr(0, line.find('#'));
-        const std::vector<std::string_view> words = splitWords(line);
+    const std::vector<std::string_view> lines = splitLines(text);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const int lineNumber = static_cast<int>(index) + 1;
+        const std::string_view line = lines[index];
+        const std::vector<std::string_view> words = splitWords(line.substr(0, line.find('#')));
         const auto fail = [&](const std::string& message) {
             throw TimelineError(fileName, lineNumber, message);
         };
