@@ -363,25 +363,25 @@ void Scene::setFrameStyle(rendo::Renderer& renderer, FrameStyle style) {
 }
 
 rendo::TargetArea Scene::drawArea() const {
-    rendo::TargetArea area;
-    if (frameStyle == FrameStyle::SeenPixels && pictureRows) {
-        // Three rows either side: a pass's linear filtering reads the row next to the ones it keeps, and a
-        // sample that falls a little off a texel's centre must find there what it always found.
-        const int height = resolution.second;
-        area.bottom = static_cast<float>(std::max(0, pictureRows->first - 3)) / static_cast<float>(height);
-        area.top = static_cast<float>(std::min(height, pictureRows->second + 3)) / static_cast<float>(height);
-    }
-    return area;
+    // Three rows either side: a pass's linear filtering reads the row next to the ones it keeps, and a
+    // sample that falls a little off a texel's centre must find there what it always found.
+    return seenRowsArea(3);
 }
 
 rendo::TargetArea Scene::windowArea() const {
+    // The window may be larger than the picture (a render scale below 1): a window row outside the
+    // picture's rows less one on each side samples black rows only, which the black clear matches.
+    return seenRowsArea(1);
+}
+
+rendo::TargetArea Scene::seenRowsArea(int margin) const {
     rendo::TargetArea area;
     if (frameStyle == FrameStyle::SeenPixels && pictureRows) {
-        // The window may be larger than the picture (a render scale below 1): a window row outside the
-        // picture's rows less one on each side samples black rows only, which the black clear matches.
         const int height = resolution.second;
-        area.bottom = static_cast<float>(std::max(0, pictureRows->first - 1)) / static_cast<float>(height);
-        area.top = static_cast<float>(std::min(height, pictureRows->second + 1)) / static_cast<float>(height);
+        area.bottom =
+            static_cast<float>(std::max(0, pictureRows->first - margin)) / static_cast<float>(height);
+        area.top =
+            static_cast<float>(std::min(height, pictureRows->second + margin)) / static_cast<float>(height);
     }
     return area;
 }
