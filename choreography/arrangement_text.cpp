@@ -1,7 +1,6 @@
 #include "arrangement_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -15,12 +14,6 @@ namespace {
 // The words of a line before its comment.
 std::vector<std::string_view> words(std::string_view line) {
     return splitWords(line.substr(0, line.find('#')));
-}
-
-template <typename Number>
-bool parseNumber(std::string_view text, Number& value) {
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
 }
 
 }  // namespace

@@ -22,17 +22,10 @@ constexpr const char* interpolationNames[] = {"step", "linear", "smooth", "ramp"
 // More keys than any show needs, low enough that a mistyped period cannot take the machine's memory.
 constexpr std::size_t maxRepeatedKeys = 1000000;
 
-template <typename Number>
-bool parseWhole(std::string_view text, Number& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
 bool parseRow(std::string_view text, std::int32_t& row) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
-        return parseWhole(text, row);
+        return parseNumber(text, row);
     }
     const std::size_t second = text.find(':', colon + 1);
     if (second == std::string_view::npos) {
@@ -41,9 +34,9 @@ bool parseRow(std::string_view text, std::int32_t& row) {
     std::int64_t bar = 0;
     std::int64_t beat = 0;
     std::int64_t inBeat = 0;
-    if (!parseWhole(text.substr(0, colon), bar) ||
-        !parseWhole(text.substr(colon + 1, second - colon - 1), beat) ||
-        !parseWhole(text.substr(second + 1), inBeat)) {
+    if (!parseNumber(text.substr(0, colon), bar) ||
+        !parseNumber(text.substr(colon + 1, second - colon - 1), beat) ||
+        !parseNumber(text.substr(second + 1), inBeat)) {
         return false;
     }
     if (bar < 0 || bar > std::numeric_limits<std::int32_t>::max() || beat < 0 || beat >= beatsPerBar ||
@@ -167,7 +160,7 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
             fail("bad position '" + std::string(words[0]) +
                  "' (a 32-bit row, or BAR:BEAT:ROW with beat 0-3 and row 0-15)");
         }
-        if (!parseWhole(words[1], key.value) || !std::isfinite(key.value)) {
+        if (!parseNumber(words[1], key.value) || !std::isfinite(key.value)) {
             fail("bad value '" + std::string(words[1]) + "' (a finite decimal number)");
         }
         key.type = parseInterpolation(words[2]);

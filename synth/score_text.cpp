@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -38,13 +37,6 @@ std::string_view withoutComment(std::string_view line) {
         }
     }
     return line;
-}
-
-template <typename Number>
-bool parseNumber(std::string_view text, Number& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
 }
 
 bool parseVelocity(std::string_view text, float& velocity, bool allowZero) {
