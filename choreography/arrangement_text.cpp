@@ -1,7 +1,6 @@
 #include "arrangement_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -17,23 +16,14 @@ std::vector<std::string_view> words(std::string_view line) {
     return splitWords(line.substr(0, line.find('#')));
 }
 
-template <typename Number>
-bool parseNumber(std::string_view text, Number& value) {
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    return parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
-}
-
 }  // namespace
 
 Arrangement parseArrangement(std::string_view text, const std::string& fileName) {
     text = withoutByteOrderMark(text);
     Arrangement arrangement{fileName, {}, 0, {}};
+    const std::vector<std::string_view> lines = splitLines(text);
     int line = 0;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view content = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string_view content : lines) {
         ++line;
         const auto fields = words(content);
         if (fields.empty()) {
@@ -85,9 +75,6 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
         }
         arrangement.endRow = endBar * rowsPerBar;
         arrangement.sections.push_back(section);
-        if (at > text.size()) {
-            break;
-        }
     }
     if (arrangement.sections.empty()) {
         throw TimelineError(fileName, line, "no sections");

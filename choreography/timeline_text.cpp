@@ -22,17 +22,10 @@ constexpr const char* interpolationNames[] = {"step", "linear", "smooth", "ramp"
 // More keys than any show needs, low enough that a mistyped period cannot take the machine's memory.
 constexpr std::size_t maxRepeatedKeys = 1000000;
 
-template <typename Number>
-bool parseWhole(std::string_view text, Number& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
 bool parseRow(std::string_view text, std::int32_t& row) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
-        return parseWhole(text, row);
+        return parseNumber(text, row);
     }
     const std::size_t second = text.find(':', colon + 1);
     if (second == std::string_view::npos) {
@@ -41,9 +34,9 @@ bool parseRow(std::string_view text, std::int32_t& row) {
     std::int64_t bar = 0;
     std::int64_t beat = 0;
     std::int64_t inBeat = 0;
-    if (!parseWhole(text.substr(0, colon), bar) ||
-        !parseWhole(text.substr(colon + 1, second - colon - 1), beat) ||
-        !parseWhole(text.substr(second + 1), inBeat)) {
+    if (!parseNumber(text.substr(0, colon), bar) ||
+        !parseNumber(text.substr(colon + 1, second - colon - 1), beat) ||
+        !parseNumber(text.substr(second + 1), inBeat)) {
         return false;
     }
     if (bar < 0 || bar > std::numeric_limits<std::int32_t>::max() || beat < 0 || beat >= beatsPerBar ||
@@ -105,27 +98,6 @@ void repeatPhrase(TimelineTrack& track, std::size_t first, std::int32_t every, s
 
 }  // namespace
 
-std::vector<std::string_view> splitWords(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t at = 0;
-    while (true) {
-        at = line.find_first_not_of(" \t\r", at);
-        if (at == std::string_view::npos) {
-            return words;
-        }
-        const std::size_t end = line.find_first_of(" \t\r", at);
-        words.push_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        at = end;
-    }
-}
-
-TimelineError::TimelineError(const std::string& fileName, int line, const std::string& message)
-    : std::runtime_error(fileName + ":" + std::to_string(line) + ": " + message) {}
-
-std::string_view withoutByteOrderMark(std::string_view text) {
-    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
-}
-
 Timeline parseTimeline(std::string_view text, const std::string& fileName) {
     text = withoutByteOrderMark(text);
     Timeline timeline;
@@ -133,15 +105,11 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
     std::unordered_map<std::string, int> firstLine;
     // The first key of the current track that the next repeat copies.
     std::size_t phraseStart = 0;
-    int lineNumber = 0;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        ++lineNumber;
-        line = line.substr(0, line.find('#'));
-        const std::vector<std::string_view> words = splitWords(line);
+    const std::vector<std::string_view> lines = splitLines(text);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const int lineNumber = static_cast<int>(index) + 1;
+        const std::string_view line = lines[index];
+        const std::vector<std::string_view> words = splitWords(line.substr(0, line.find('#')));
         const auto fail = [&](const std::string& message) {
             throw TimelineError(fileName, lineNumber, message);
         };
@@ -192,7 +160,7 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
             fail("bad position '" + std::string(words[0]) +
                  "' (a 32-bit row, or BAR:BEAT:ROW with beat 0-3 and row 0-15)");
         }
-        if (!parseWhole(words[1], key.value) || !std::isfinite(key.value)) {
+        if (!parseNumber(words[1], key.value) || !std::isfinite(key.value)) {
             fail("bad value '" + std::string(words[1]) + "' (a finite decimal number)");
         }
         key.type = parseInterpolation(words[2]);

@@ -30,11 +30,11 @@
 #pragma once
 
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "author_text.h"
 #include "track.h"
 
 struct TimelineTrack {
@@ -49,17 +49,9 @@ struct Timeline {
     std::vector<TimelineTrack> tracks;
 };
 
-class TimelineError : public std::runtime_error {
-  public:
-    TimelineError(const std::string& fileName, int line, const std::string& message);
-};
-
-// The words of one line of author text, split at spaces, tabs and the '\r' of a Windows line end.
-std::vector<std::string_view> splitWords(std::string_view line);
-
-// Author text without the UTF-8 byte order mark that some editors put at its start: every text parser reads
-// what follows it as the first line.
-std::string_view withoutByteOrderMark(std::string_view text);
+// The timeline's name for the error of every author text: the arrangement's and the score's callers catch
+// it by this name too.
+using TimelineError = TextError;
 
 // Parses timeline text; `fileName` is only used in error messages.
 Timeline parseTimeline(std::string_view text, const std::string& fileName);

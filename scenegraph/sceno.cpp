@@ -11,6 +11,8 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "full-screen-pass.h"
+
 namespace sceno {
 
 namespace {
@@ -95,10 +97,6 @@ constexpr float skyboxPositions[] = {2,  2, 2, 2,  2, -2, 2,  -2, 2, 2,  -2, -2,
                                      -2, 2, 2, -2, 2, -2, -2, -2, 2, -2, -2, -2};
 constexpr unsigned skyboxIndices[] = {7, 3, 1, 1, 5, 7, 6, 7, 5, 5, 4, 6, 3, 2, 0, 0, 1, 3,
                                       2, 6, 4, 4, 0, 2, 6, 2, 3, 3, 7, 6, 5, 1, 0, 0, 4, 5};
-
-// One triangle that covers the clip-space square (-1, -1) to (1, 1) on its own.
-constexpr float screenTrianglePositions[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
-constexpr unsigned screenTriangleIndices[] = {0, 1, 2};
 
 glm::vec2 toVec2(std::pair<int, int> const& size) {
     return glm::vec2(static_cast<float>(size.first), static_cast<float>(size.second));
@@ -246,9 +244,10 @@ void Scene::init(rendo::Renderer& renderer, std::pair<int, int> size) {
     resolution = size;
     aspect = static_cast<float>(size.first) / static_cast<float>(size.second);
     defaultMaterial = std::make_unique<DefaultMaterial>(renderer, aspect);
-    screenTriangle = renderer.createIndexedBuffer(screenTrianglePositions, std::size(screenTrianglePositions),
-                                                  screenTriangleIndices, std::size(screenTriangleIndices),
-                                                  nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    screenTriangle = renderer.createIndexedBuffer(
+        rendo::fullScreenTrianglePositions, std::size(rendo::fullScreenTrianglePositions),
+        rendo::fullScreenTriangleIndices, std::size(rendo::fullScreenTriangleIndices), nullptr, 0, nullptr, 0,
+        nullptr, 0, nullptr, 0);
     addPostPass(renderer, post_pass0_frag_src, PostProcessing::Inputs{});
     addPostPass(renderer, post_pass1_frag_src, PostProcessing::Inputs{});
     initSkybox(renderer);
@@ -364,25 +363,25 @@ void Scene::setFrameStyle(rendo::Renderer& renderer, FrameStyle style) {
 }
 
 rendo::TargetArea Scene::drawArea() const {
-    rendo::TargetArea area;
-    if (frameStyle == FrameStyle::SeenPixels && pictureRows) {
-        // Three rows either side: a pass's linear filtering reads the row next to the ones it keeps, and a
-        // sample that falls a little off a texel's centre must find there what it always found.
-        const int height = resolution.second;
-        area.bottom = static_cast<float>(std::max(0, pictureRows->first - 3)) / static_cast<float>(height);
-        area.top = static_cast<float>(std::min(height, pictureRows->second + 3)) / static_cast<float>(height);
-    }
-    return area;
+    // Three rows either side: a pass's linear filtering reads the row next to the ones it keeps, and a
+    // sample that falls a little off a texel's centre must find there what it always found.
+    return seenRowsArea(3);
 }
 
 rendo::TargetArea Scene::windowArea() const {
+    // The window may be larger than the picture (a render scale below 1): a window row outside the
+    // picture's rows less one on each side samples black rows only, which the black clear matches.
+    return seenRowsArea(1);
+}
+
+rendo::TargetArea Scene::seenRowsArea(int margin) const {
     rendo::TargetArea area;
     if (frameStyle == FrameStyle::SeenPixels && pictureRows) {
-        // The window may be larger than the picture (a render scale below 1): a window row outside the
-        // picture's rows less one on each side samples black rows only, which the black clear matches.
         const int height = resolution.second;
-        area.bottom = static_cast<float>(std::max(0, pictureRows->first - 1)) / static_cast<float>(height);
-        area.top = static_cast<float>(std::min(height, pictureRows->second + 1)) / static_cast<float>(height);
+        area.bottom =
+            static_cast<float>(std::max(0, pictureRows->first - margin)) / static_cast<float>(height);
+        area.top =
+            static_cast<float>(std::min(height, pictureRows->second + margin)) / static_cast<float>(height);
     }
     return area;
 }

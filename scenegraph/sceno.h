@@ -368,6 +368,9 @@ class Scene {
     // The part of the scene's own targets that a frame draws, and the part of the window the last pass draws.
     rendo::TargetArea drawArea() const;
     rendo::TargetArea windowArea() const;
+    // The rows the seen-pixels style keeps, widened by `margin` rows on each side and clamped to the
+    // picture; the whole target in the complete style or before the rows are known.
+    rendo::TargetArea seenRowsArea(int margin) const;
 
     std::unique_ptr<DefaultMaterial> defaultMaterial;
     std::pair<int, int> resolution{0, 0};

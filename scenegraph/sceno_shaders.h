@@ -12,6 +12,8 @@
 #include <array>
 #include <cstddef>
 
+#include "full-screen-pass.h"
+
 namespace sceno {
 
 // Standard lit material, vertex stage: view-space position, and the TBN basis that carries every light
@@ -186,16 +188,8 @@ inline constexpr auto lit_material_frag_text = joinShaderText(
 inline constexpr const char* lit_material_frag_src = lit_material_frag_text.data();
 
 // Full-screen vertex stage of every post pass and background, drawn on the scene's one big triangle: the
-// visible square gets texture coordinates 0 to 1.
-inline constexpr char post_vert_src[] = R"glsl(#version 330
-layout(location = 0) in vec3 in_position;
-out vec2 texcoord;
-
-void main() {
-    gl_Position = vec4(in_position, 1.0);
-    texcoord = (in_position.xy + 1.0) * 0.5;
-}
-)glsl";
+// renderer's, which every full-screen pass shares (full-screen-pass.h).
+inline constexpr const auto& post_vert_src = rendo::fullScreenVertexSource;
 
 // First default pass: a plain copy.
 inline constexpr char post_pass0_frag_src[] = R"glsl(#version 450

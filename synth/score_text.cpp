@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <tuple>
 
+#include "author_text.h"
 #include "instrument_table.h"
 
 namespace {
@@ -37,13 +37,6 @@ std::string_view withoutComment(std::string_view line) {
         }
     }
     return line;
-}
-
-template <typename Number>
-bool parseNumber(std::string_view text, Number& value) {
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc() && result.ptr == end;
 }
 
 bool parseVelocity(std::string_view text, float& velocity, bool allowZero) {
@@ -94,10 +87,10 @@ class PatternReader {
     void finish() const {
         const int wanted = pattern_.bars * pattern_.stepsPerBar;
         if (steps_ < wanted) {
-            throw TimelineError(fileName_, pattern_.line,
-                                "pattern " + pattern_.name + " has " + std::to_string(steps_) +
-                                    " steps, fewer than its " + barsText() + " of " +
-                                    std::to_string(pattern_.stepsPerBar));
+            throw TextError(fileName_, pattern_.line,
+                            "pattern " + pattern_.name + " has " + std::to_string(steps_) +
+                                " steps, fewer than its " + barsText() + " of " +
+                                std::to_string(pattern_.stepsPerBar));
         }
     }
 
@@ -106,7 +99,7 @@ class PatternReader {
         return std::to_string(pattern_.bars) + (pattern_.bars == 1 ? " bar" : " bars");
     }
 
-    void fail(const std::string& message) const { throw TimelineError(fileName_, line_, message); }
+    void fail(const std::string& message) const { throw TextError(fileName_, line_, message); }
 
     // Takes the next step, failing where the pattern's bars are already full.
     int nextStep() {
@@ -204,7 +197,7 @@ class PatternReader {
 
 ScorePattern parsePatternHeader(const std::vector<std::string_view>& words, int line,
                                 const std::string& fileName) {
-    const auto fail = [&](const std::string& message) { throw TimelineError(fileName, line, message); };
+    const auto fail = [&](const std::string& message) { throw TextError(fileName, line, message); };
     if (words.size() != 4 && words.size() != 5) {
         fail("expected 'pattern NAME INSTRUMENT BARS [STEPS-A-BAR]'");
     }
@@ -227,7 +220,7 @@ ScorePattern parsePatternHeader(const std::vector<std::string_view>& words, int 
 }
 
 ScorePlay parsePlay(const std::vector<std::string_view>& words, int line, const std::string& fileName) {
-    const auto fail = [&](const std::string& message) { throw TimelineError(fileName, line, message); };
+    const auto fail = [&](const std::string& message) { throw TextError(fileName, line, message); };
     ScorePlay play;
     play.pattern = words[0];
     play.line = line;
@@ -336,9 +329,9 @@ std::pair<int, int> spanBars(const ScorePlay& play, const ArrangementSection& se
             break;
     }
     if (first < 0 || end > bars || first >= end) {
-        throw TimelineError(fileName, play.line,
-                            "span '" + written + "' does not fit the " + std::to_string(bars) +
-                                "-bar section " + section.name);
+        throw TextError(fileName, play.line,
+                        "span '" + written + "' does not fit the " + std::to_string(bars) + "-bar section " +
+                            section.name);
     }
     return {first, end};
 }
@@ -357,14 +350,11 @@ Score parseScore(std::string_view text, const std::string& fileName) {
             reader.reset();
         }
     };
+    const std::vector<std::string_view> lines = splitLines(text);
     int line = 0;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        std::string_view content = text.substr(at, end - at);
-        at = end + 1;
+    for (const std::string_view written : lines) {
         ++line;
-        content = withoutComment(content);
+        const std::string_view content = withoutComment(written);
         const std::vector<std::string_view> words = splitWords(content);
         if (words.empty()) {
             continue;
@@ -373,9 +363,9 @@ Score parseScore(std::string_view text, const std::string& fileName) {
                               std::string_view name) {
             const auto [previous, inserted] = lines.emplace(std::string(name), line);
             if (!inserted) {
-                throw TimelineError(fileName, line,
-                                    std::string(kind) + " " + std::string(name) + " again (first at line " +
-                                        std::to_string(previous->second) + ")");
+                throw TextError(fileName, line,
+                                std::string(kind) + " " + std::string(name) + " again (first at line " +
+                                    std::to_string(previous->second) + ")");
             }
         };
         if (words[0] == "pattern") {
@@ -387,7 +377,7 @@ Score parseScore(std::string_view text, const std::string& fileName) {
         } else if (words[0] == "section") {
             finishPattern();
             if (words.size() != 2) {
-                throw TimelineError(fileName, line, "expected 'section NAME'");
+                throw TextError(fileName, line, "expected 'section NAME'");
             }
             once(sectionLines, "section", words[1]);
             score.sections.push_back({std::string(words[1]), line, {}});
@@ -396,12 +386,12 @@ Score parseScore(std::string_view text, const std::string& fileName) {
         } else if (!score.sections.empty()) {
             score.sections.back().plays.push_back(parsePlay(words, line, fileName));
         } else {
-            throw TimelineError(fileName, line, "a line before the first 'pattern' or 'section'");
+            throw TextError(fileName, line, "a line before the first 'pattern' or 'section'");
         }
     }
     finishPattern();
     if (score.sections.empty()) {
-        throw TimelineError(fileName, line, "no sections");
+        throw TextError(fileName, line, "no sections");
     }
     return score;
 }
@@ -419,32 +409,30 @@ NoteList compileScore(const Score& score, const Arrangement& arrangement) {
     for (const ScoreSection& written : score.sections) {
         const auto found = sections.find(written.name);
         if (found == sections.end()) {
-            throw TimelineError(
-                score.fileName, written.line,
-                "section " + written.name + " is not in the arrangement " + arrangement.fileName);
+            throw TextError(score.fileName, written.line,
+                            "section " + written.name + " is not in the arrangement " + arrangement.fileName);
         }
         const ArrangementSection& section = *found->second;
         const int sectionBar = section.firstRow / rowsPerBar;
         for (const ScorePlay& play : written.plays) {
             const auto pattern = patterns.find(play.pattern);
             if (pattern == patterns.end()) {
-                throw TimelineError(score.fileName, play.line, "unknown pattern '" + play.pattern + "'");
+                throw TextError(score.fileName, play.line, "unknown pattern '" + play.pattern + "'");
             }
             const ScorePattern& source = *pattern->second;
             const bool drum = synth::instruments[source.instrument].drum;
             if (drum && play.transpose != 0) {
-                throw TimelineError(
-                    score.fileName, play.line,
-                    "pattern " + source.name + " plays drums, which have no pitch to transpose");
+                throw TextError(score.fileName, play.line,
+                                "pattern " + source.name + " plays drums, which have no pitch to transpose");
             }
             const auto [firstBar, endBar] = spanBars(play, section, score.fileName);
             // Counted before any note is made: the bound holds however long the sections are.
             const auto repeats =
                 static_cast<std::size_t>((endBar - firstBar + source.bars - 1) / source.bars);
             if (notes.size() + repeats * source.notes.size() > maxNotes) {
-                throw TimelineError(score.fileName, play.line,
-                                    "pattern " + source.name + " in section " + section.name +
-                                        " makes the piece more than " + std::to_string(maxNotes) + " notes");
+                throw TextError(score.fileName, play.line,
+                                "pattern " + source.name + " in section " + section.name +
+                                    " makes the piece more than " + std::to_string(maxNotes) + " notes");
             }
             const double spanStart = (sectionBar + firstBar) * beatsPerBar;
             const double spanEnd = (sectionBar + endBar) * beatsPerBar;
@@ -458,10 +446,10 @@ NoteList compileScore(const Score& score, const Arrangement& arrangement) {
                     }
                     const int pitch = drum ? 60 : note.pitch + play.transpose;
                     if (pitch < 0 || pitch > 127) {
-                        throw TimelineError(score.fileName, play.line,
-                                            "transposing pattern " + source.name + " by " +
-                                                std::to_string(play.transpose) + " puts a note at " +
-                                                std::to_string(pitch) + ", outside MIDI's 0 to 127");
+                        throw TextError(score.fileName, play.line,
+                                        "transposing pattern " + source.name + " by " +
+                                            std::to_string(play.transpose) + " puts a note at " +
+                                            std::to_string(pitch) + ", outside MIDI's 0 to 127");
                     }
                     const double along = (beat - spanStart) / (spanEnd - spanStart);
                     const float scale =

@@ -34,8 +34,8 @@
 // A UTF-8 byte order mark at the start of the text is skipped.
 //
 // Call parseScore, then compileScore with the parsed arrangement. A Score is a plain value the caller owns.
-// Errors are TimelineError, "FILE:LINE: message", naming the score file. Parsing and compiling keep nothing
-// between calls and either return the whole result or throw.
+// Errors are TextError (author_text.h; TimelineError is the same type), "FILE:LINE: message", naming the
+// score file. Parsing and compiling keep nothing between calls and either return the whole result or throw.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "arrangement_text.h"
+#include "author_text.h"
 #include "note_events.h"
 
 // One note of a pattern: where it starts on the pattern's grid, how many steps it lasts.
@@ -94,7 +95,7 @@ struct Score {
 Score parseScore(std::string_view text, const std::string& fileName);
 
 // The notes of the whole piece: each section starts at the sum of the earlier sections' bars (4 beats a
-// bar). Throws TimelineError at the score's line for an unknown pattern or section, a span outside its
+// bar). Throws TextError at the score's line for an unknown pattern or section, a span outside its
 // section, a note transposed out of MIDI's 0 to 127, or a play that would take the piece past a million
 // notes (ten times an hour of the show's music), refused before its notes are made.
 NoteList compileScore(const Score& score, const Arrangement& arrangement);

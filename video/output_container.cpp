@@ -15,11 +15,6 @@ namespace video {
 
 namespace {
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 struct DictionaryFree {
     void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
 };
@@ -40,10 +35,10 @@ int check(int code, const std::string& what) {
 }
 
 OutputContainer::OutputContainer(const std::string& path)
-    : finalPath(path), temporaryPath(bytes::temporaryNameBeside(path)), mp4(endsWith(path, ".mp4")) {
+    : finalPath(path), temporaryPath(bytes::temporaryNameBeside(path)), mp4(path.ends_with(".mp4")) {
     // The encoders' statistics and notes are not ours to print; failures come back as codes and are thrown.
     av_log_set_level(AV_LOG_ERROR);
-    if (!mp4 && !endsWith(path, ".mkv")) {
+    if (!mp4 && !path.ends_with(".mkv")) {
         throw std::runtime_error("video: unknown extension of " + path + " (.mp4 or .mkv)");
     }
     // The container by name: the temporary name's extension says nothing.

@@ -12,6 +12,7 @@ extern "C" {
 #include <vector>
 
 #include "codec_handles.h"
+#include "encode_frame.h"
 
 namespace video {
 
@@ -35,7 +36,7 @@ struct SoundStream::Encoder {
 
     Encoder(OutputContainer& container, const Sound& sound, int bitRate);
     void encodeUntil(long long until, bool last);
-    // Sends frame (null: the end) to the encoder and writes every packet it gives back.
+    // encodeFrame on the sound stream (null: the end).
     void encode(AVFrame* given);
 };
 
@@ -93,15 +94,7 @@ SoundStream::Encoder::Encoder(OutputContainer& container, const Sound& sound, in
 }
 
 void SoundStream::Encoder::encode(AVFrame* given) {
-    check(avcodec_send_frame(audio.get(), given), "encoding failed");
-    for (;;) {
-        const int received = avcodec_receive_packet(audio.get(), packet.get());
-        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
-            return;
-        }
-        check(received, "encoding failed");
-        container.write(packet.get(), audio->time_base, stream);
-    }
+    encodeFrame(audio.get(), given, packet.get(), container, stream);
 }
 
 void SoundStream::Encoder::encodeUntil(long long until, bool last) {

@@ -9,17 +9,13 @@ extern "C" {
 #include <stdexcept>
 
 #include "codec_handles.h"
+#include "encode_frame.h"
 #include "output_container.h"
 #include "sound_stream.h"
 
 namespace video {
 
 namespace {
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 struct ScaleFree {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
@@ -28,7 +24,7 @@ struct ScaleFree {
 }  // namespace
 
 bool isVideoPath(const std::string& path) {
-    return endsWith(path, ".mp4") || endsWith(path, ".mkv");
+    return path.ends_with(".mp4") || path.ends_with(".mkv");
 }
 
 struct VideoFile::Encoder {
@@ -44,7 +40,7 @@ struct VideoFile::Encoder {
 
     Encoder(const std::string& path, const VideoSettings& settings, const Sound* sound);
     void openPicture();
-    // Sends frame (null: the end) to the picture encoder and writes every packet it gives back.
+    // encodeFrame on the picture stream (null: the end).
     void encode(AVFrame* frame);
 };
 
@@ -122,15 +118,7 @@ void VideoFile::Encoder::openPicture() {
 }
 
 void VideoFile::Encoder::encode(AVFrame* frame) {
-    check(avcodec_send_frame(picture.get(), frame), "encoding failed");
-    for (;;) {
-        const int received = avcodec_receive_packet(picture.get(), packet.get());
-        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
-            return;
-        }
-        check(received, "encoding failed");
-        container.write(packet.get(), picture->time_base, pictureStream);
-    }
+    encodeFrame(picture.get(), frame, packet.get(), container, pictureStream);
 }
 
 VideoFile::VideoFile(const std::string& path, const VideoSettings& settings, const Sound& sound)
