@@ -1,7 +1,8 @@
-// How the show dresses each of its models, once: the model file, its pack textures, its colour and whether
-// black is a hole (scene_content.h: ModelLook). Every scene that draws a model takes the look from here and
-// adds only its own surface values (scene_kit.h: ModelObject), so a model shows the same textures and colour
-// in every scene and on the model sheet.
+// How the show dresses the models that more than one scene draws, once: the model file, its pack textures,
+// its colour and whether black is a hole (scene_content.h: ModelLook). Every scene that draws such a model
+// takes the look from here and adds only its own surface values (scene_kit.h: ModelObject), so a model shows
+// the same textures and colour in every scene and on the model sheet. A look only one scene uses may stay
+// in that scene's own .cpp.
 //
 // Constants only, read while the scene tables are made; nothing here loads anything.
 #pragma once
