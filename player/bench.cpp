@@ -14,13 +14,15 @@
 #include "offscreen_context.h"
 #include "raw_replay.h"
 #include "scene_set.h"
+#include "show_clock.h"
 #include "show_files.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::array<float, 3> clearColor{0.01f, 0.01f, 0.01f};
+constexpr std::array<float, 3> clearColor{sceno::frameClearLevel, sceno::frameClearLevel,
+                                          sceno::frameClearLevel};
 // Draws of each scene timed to choose the render scale: an odd number, so the median is one of them.
 constexpr int autoScaleDraws = 5;
 
@@ -88,7 +90,7 @@ int runBench(const BenchSettings& settings) {
     rendo::Renderer& renderer = context.getRenderer();
     const ShowFiles show;
     const orvo::SyncDevice& sync = show.sync;
-    const orvo::SyncTrack sceneTrack = sync.getTrack("scene");
+    const orvo::SyncTrack sceneTrack = sync.getTrack(showclock::sceneTrackName);
     double renderScale = settings.renderScale.scale;
     std::optional<capture::FrameCapture> target;
     std::optional<SceneSet> built;

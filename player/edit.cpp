@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr float clearLevel = 0.01f;
 constexpr overlay::Colour textColour{235, 235, 235, 255};
 constexpr overlay::Colour dimColour{170, 170, 170, 255};
 constexpr overlay::Colour errorColour{255, 80, 70, 255};
@@ -74,8 +73,8 @@ bool sameSections(const Arrangement& a, const Arrangement& b) {
 // Every track the scenes and the timeline read, each once.
 std::vector<std::string> showTracks() {
     std::vector<std::string> names = showContent(sceneTable()).tracks;
-    if (std::find(names.begin(), names.end(), "scene") == names.end()) {
-        names.insert(names.begin(), "scene");
+    if (std::find(names.begin(), names.end(), showclock::sceneTrackName) == names.end()) {
+        names.insert(names.begin(), showclock::sceneTrackName);
     }
     return names;
 }
@@ -375,7 +374,7 @@ class EditSession {
     }
 
     void draw(double seconds) {
-        renderer.clear(clearLevel, clearLevel, clearLevel);
+        renderer.clear(sceno::frameClearLevel, sceno::frameClearLevel, sceno::frameClearLevel);
         const float code = timeline.codeAt(seconds);
         if (!overlayShown) {
             timeline.sceneSet().frame(code, renderer, seconds, timeline.syncDevice());

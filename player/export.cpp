@@ -42,7 +42,7 @@ namespace {
 // have an export count frames for as long as its last key lies ahead.
 constexpr double longestExportSeconds = 2.0 * 60.0 * 60.0;
 // The show's clear colour, as the frame loop gives it.
-constexpr float clearLevel = 0.01f;
+constexpr float clearLevel = sceno::frameClearLevel;
 // Frames waiting for the writer: enough to ride out an uneven frame, few enough to keep memory small (a
 // 1080p frame is 8 MB).
 constexpr std::size_t queuedFrames = 4;
@@ -163,7 +163,7 @@ class PngWriter : public FrameWriter {
 class ShowTimes {
   public:
     explicit ShowTimes(const ShowFiles& show)
-        : sync(show.sync), musicPath(show.layout.music()), track(sync.getTrack("scene")) {}
+        : sync(show.sync), musicPath(show.layout.music()), track(sync.getTrack(showclock::sceneTrackName)) {}
 
     float codeAt(double time) const { return sync.getValue(track, timeToRow(time)); }
 
@@ -173,10 +173,10 @@ class ShowTimes {
         for (; frames < limit; ++frames) {
             const double time = from + static_cast<double>(frames) / settings.fps;
             if (time - from >= longestExportSeconds) {
-                throw std::runtime_error("the show runs on past two hours from " + seconds(from) +
-                                         " s (the \"scene\" track has no end code before " +
-                                         seconds(from + longestExportSeconds) +
-                                         " s); --to SECONDS exports a part of it");
+                throw std::runtime_error(
+                    "the show runs on past two hours from " + seconds(from) + " s (the \"" +
+                    showclock::sceneTrackName + "\" track has no end code before " +
+                    seconds(from + longestExportSeconds) + " s); --to SECONDS exports a part of it");
             }
             if ((settings.to && time >= *settings.to) || codeAt(time) == endSceneCode) {
                 break;

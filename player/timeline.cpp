@@ -27,7 +27,7 @@ ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale)
     rendo::Renderer& renderer = *display.getContext();
     scenes = std::make_unique<SceneSet>(sceneTable(),
                                         SceneInputs{renderer, *pack, sync, resolution, playerFrameStyle});
-    sceneTrack = sync.getTrack("scene");
+    sceneTrack = sync.getTrack(showclock::sceneTrackName);
     scenes->drawEachOnce(renderer, sync, sceneTrack);
     if (scale.automatic) {
         // Five draws a scene: an odd count, so that the median is one of them.
