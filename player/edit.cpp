@@ -374,7 +374,7 @@ class EditSession {
     }
 
     void draw(double seconds) {
-        renderer.clear(sceno::frameClearLevel, sceno::frameClearLevel, sceno::frameClearLevel);
+        renderer.clear(sceno::clearLevel, sceno::clearLevel, sceno::clearLevel);
         ShowRuntime& show = timeline.runtime();
         const ShowFrame now = show.frameAt(seconds);
         if (!overlayShown) {

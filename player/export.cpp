@@ -570,7 +570,7 @@ ExportRates measureExport(const ExportSettings& settings, long long frames) {
     const auto renderOnly = [&](long long count) {
         for (long long frame = 0; frame < count; ++frame) {
             const double time = settings.from + static_cast<double>(frame) / settings.fps;
-            renderer.clear(sceno::frameClearLevel, sceno::frameClearLevel, sceno::frameClearLevel);
+            renderer.clear(sceno::clearLevel, sceno::clearLevel, sceno::clearLevel);
             show.draw(show.frameAt(time), renderer);
             renderer.finish();
         }

@@ -129,7 +129,7 @@ int play(RenderScale renderScale, std::optional<std::pair<int, int>> window) {
             timeline.resize(renderer, display.getResolution());
         }
         const bool goesOn = runFrame({
-            [&] { renderer.clear(sceno::frameClearLevel, sceno::frameClearLevel, sceno::frameClearLevel); },
+            [&] { renderer.clear(sceno::clearLevel, sceno::clearLevel, sceno::clearLevel); },
             [&] { return timeline.frame(renderer); },
             [&] { display.Swap(); },
             [&] { SDL_Delay(frameDelay(start, SDL_GetTicks())); },

@@ -258,7 +258,7 @@ enum class FrameStyle {
 
 // The grey level, alike in red, green and blue, that every frame of the show is drawn over: the window, or a
 // capture's target, is cleared to it before a scene draws, and a pixel no draw covers keeps it.
-inline constexpr float frameClearLevel = 0.01f;
+inline constexpr float clearLevel = 0.01f;
 
 class Scene {
   public:

@@ -25,8 +25,7 @@
 #include "show_files.h"
 
 // The colour every frame is cleared to before its scene draws, for the callers that take it as one value.
-inline constexpr std::array<float, 3> showClearColor{sceno::frameClearLevel, sceno::frameClearLevel,
-                                                     sceno::frameClearLevel};
+inline constexpr std::array<float, 3> showClearColor{sceno::clearLevel, sceno::clearLevel, sceno::clearLevel};
 
 // What one frame shows, read once from the clock: the music time, its row on the show clock (timeToRow) and
 // the scene track's value at that row.

@@ -105,7 +105,7 @@ TEST(ShowRuntime, OnlyExactCodesDrawAndTheEndCodeEndsTheShow) {
         testsupport::FrameCapture target(renderer, sceneSize);
         const capture::Image cleared = drawnAfterClear(target, renderer, [] {});
         // The picture of nothing: every pixel the show's clear level, 0.01 of full scale rounded to 3.
-        const auto level = static_cast<std::uint8_t>(sceno::frameClearLevel * 255.0f + 0.5f);
+        const auto level = static_cast<std::uint8_t>(sceno::clearLevel * 255.0f + 0.5f);
         ASSERT_EQ(level, 3);
         for (std::size_t i = 0; i < cleared.rgba.size(); i += 4) {
             ASSERT_EQ(cleared.rgba[i], level) << i / 4;
