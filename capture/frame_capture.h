@@ -57,7 +57,7 @@ struct SnapshotSettings {
     // Draw time in seconds, handed to the scene's background and materials.
     double time = 0.0;
     // The frame loop's clear colour.
-    std::array<float, 3> clearColor{0.01f, 0.01f, 0.01f};
+    std::array<float, 3> clearColor{sceno::clearLevel, sceno::clearLevel, sceno::clearLevel};
     // When not empty, the picture is also written there as PNG.
     std::string pngPath;
 };

@@ -54,7 +54,7 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
                                     std::to_string(maxShowBars) + ")");
         }
         if (!parseNumber(fields[2], section.code) || !std::isfinite(section.code) ||
-            section.code != std::floor(section.code) || section.code == -1.0f) {
+            section.code != std::floor(section.code) || section.code == showclock::endSceneCode) {
             throw TimelineError(fileName, line,
                                 "bad scene code '" + std::string(fields[2]) + "' (a whole number, not -1)");
         }
@@ -102,18 +102,20 @@ Timeline compileArrangement(const Arrangement& arrangement,
         }
         return show.tracks[found->second];
     };
-    trackOf("scene", 0);
+    trackOf(showclock::sceneTrackName, 0);
     for (const ArrangementSection& section : arrangement.sections) {
-        trackOf("scene", section.line).keys.push_back({section.firstRow, section.code, KEY_STEP});
+        trackOf(showclock::sceneTrackName, section.line)
+            .keys.push_back({section.firstRow, section.code, KEY_STEP});
         if (section.choreography == "-") {
             continue;
         }
         const Timeline moves = parseTimeline(readFile(section.choreography), section.choreography);
         const int length = section.bars * rowsPerBar;
         for (const TimelineTrack& track : moves.tracks) {
-            if (track.name == "scene") {
+            if (track.name == showclock::sceneTrackName) {
                 throw TimelineError(section.choreography, track.line,
-                                    "the arrangement keys \"scene\"; a choreography must not");
+                                    std::string("the arrangement keys \"") + showclock::sceneTrackName +
+                                        "\"; a choreography must not");
             }
             TimelineTrack& target = trackOf(track.name, track.line);
             for (std::size_t i = 0; i < track.keys.size(); ++i) {
@@ -129,6 +131,7 @@ Timeline compileArrangement(const Arrangement& arrangement,
             }
         }
     }
-    trackOf("scene", 0).keys.push_back({arrangement.endRow, -1.0f, KEY_STEP});
+    trackOf(showclock::sceneTrackName, 0)
+        .keys.push_back({arrangement.endRow, showclock::endSceneCode, KEY_STEP});
     return show;
 }

@@ -11,7 +11,7 @@ namespace orvo {
 
 const std::unordered_map<std::string, std::pair<int, int>> Display::resolutions = {
     {"720p", {1280, 720}},
-    {"1080p", {1920, 1080}},
+    {"1080p", showFrameSize},
     {"2160p", {3840, 2160}},
 };
 

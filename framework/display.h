@@ -23,6 +23,10 @@
 
 namespace orvo {
 
+// The size the show is made for, the resolution table's "1080p": what the fullscreen show asks for by that
+// name, and what the export modes and the benchmark draw at unless told another size.
+inline constexpr std::pair<int, int> showFrameSize{1920, 1080};
+
 class DisplayInterface {
   public:
     virtual ~DisplayInterface() = default;

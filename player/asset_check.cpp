@@ -13,6 +13,7 @@
 #include "model_loader.h"
 #include "ogg_reader.h"
 #include "packfile.h"
+#include "show_clock.h"
 #include "show_layout.h"
 #include "textureformat.h"
 #include "track_writer.h"
@@ -64,7 +65,7 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
     Readers tracks;
     Readers images;
     std::map<std::string, PackImage> declared;  // the first declaration of each entry
-    tracks.add("scene", "the timeline");
+    tracks.add(showclock::sceneTrackName, "the timeline");
     for (SceneRow const& row : table) {
         const SceneContent content = row.content();
         for (auto const& model : content.models) {

@@ -13,14 +13,12 @@
 #include "frame_loop.h"
 #include "offscreen_context.h"
 #include "raw_replay.h"
-#include "scene_set.h"
-#include "show_files.h"
+#include "show_runtime.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::array<float, 3> clearColor{0.01f, 0.01f, 0.01f};
 // Draws of each scene timed to choose the render scale: an odd number, so the median is one of them.
 constexpr int autoScaleDraws = 5;
 
@@ -52,13 +50,13 @@ SceneTimes timeScene(rendo::Renderer& renderer, BuiltScene& scene, orvo::SyncDev
             const Clock::time_point start = Clock::now();
             scene.update(renderer, seconds, sync);
             commands = scene.scene().drawFrame(seconds);
-            target.draw(commands, clearColor);
+            target.draw(commands, showClearColor);
             renderer.finish();
             result.engine.push_back(millisecondsSince(start));
         };
         const auto rawFrame = [&] {
             // Preparing stands for what a hand-written program settles before its frame loop.
-            const rendo::RawReplay replay(commands, target.getFrameBuffer(), size, clearColor);
+            const rendo::RawReplay replay(commands, target.getFrameBuffer(), size, showClearColor);
             renderer.finish();
             const Clock::time_point start = Clock::now();
             replay.replay();
@@ -86,24 +84,17 @@ int runBench(const BenchSettings& settings) {
     const Clock::time_point start = Clock::now();
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    const ShowFiles show;
-    const orvo::SyncDevice& sync = show.sync;
-    const orvo::SyncTrack sceneTrack = sync.getTrack("scene");
+    ShowRuntime show;
+    const orvo::SyncDevice& sync = show.files().sync;
     double renderScale = settings.renderScale.scale;
     std::optional<capture::FrameCapture> target;
-    std::optional<SceneSet> built;
     // The scenes and their target at a scale, in place of any built before.
     const auto buildAt = [&](double scale) {
-        if (built) {
-            built->deleteGpuObjects(renderer);
-        }
-        built.reset();
+        show.deleteScenes(renderer);
         target.reset();
         target.emplace(renderer, settings.size, scale);
-        built.emplace(sceneTable(),
-                      SceneInputs{renderer, show.pack, sync, sceno::scaledResolution(settings.size, scale),
-                                  playerFrameStyle});
-        built->drawEachOnce(renderer, sync, sceneTrack, target->getFrameBuffer());
+        show.buildScenes(renderer, sceno::scaledResolution(settings.size, scale));
+        show.drawEachOnce(renderer, target->getFrameBuffer());
         renderScale = scale;
     };
     buildAt(renderScale);
@@ -113,20 +104,20 @@ int runBench(const BenchSettings& settings) {
                 if (scale != renderScale) {
                     buildAt(scale);
                 }
-                return built->timeEach(renderer, sync, sceneTrack, autoScaleDraws, target->getFrameBuffer());
+                return show.timeEach(renderer, autoScaleDraws, target->getFrameBuffer());
             },
             frameBudgetMs);
         std::printf("bench render_scale=auto chosen=%g fits=%s  # %s\n", choice.scale,
                     choice.fits ? "yes" : "no", describeRenderScale(choice, frameBudgetMs).c_str());
         std::fflush(stdout);
     }
-    SceneSet& scenes = *built;
+    SceneSet& scenes = show.sceneSet();
     const double startupMs = millisecondsSince(start);
 
     // Where the player starts the music: its first frame, at music time 0.
     const Clock::time_point musicStart = Clock::now();
-    target->draw({}, clearColor);
-    scenes.frame(sync.getValue(sceneTrack, 0.0), renderer, 0.0, sync, target->getFrameBuffer());
+    target->draw({}, showClearColor);
+    show.draw(show.frameAt(0.0), renderer, target->getFrameBuffer());
     renderer.finish();
     const double firstFrameLateMs = millisecondsSince(musicStart);
 
@@ -134,7 +125,7 @@ int runBench(const BenchSettings& settings) {
     std::snprintf(scale, sizeof scale, "%g", renderScale);
     const auto table = sceneTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        std::vector<SceneSpan> spans = findSceneSpans(sync, sceneTrack, table[i].code);
+        std::vector<SceneSpan> spans = findSceneSpans(sync, show.sceneTrack(), table[i].code);
         if (spans.empty()) {
             spans.push_back({0.0, 1.0});
         }

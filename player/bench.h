@@ -25,12 +25,13 @@
 
 #include <utility>
 
+#include "display.h"
 #include "render_scale.h"
 
 struct BenchSettings {
-    std::pair<int, int> size{1920, 1080};  // the window the frames stand for
-    RenderScale renderScale;               // the scenes render at this times size (render_scale.h)
-    int frames = 60;                       // per scene
+    std::pair<int, int> size = orvo::showFrameSize;  // the window the frames stand for
+    RenderScale renderScale;                         // the scenes render at this times size (render_scale.h)
+    int frames = 60;                                 // per scene
 };
 
 // Runs the benchmark in the current folder (which holds assets/) and returns the exit status, 0.

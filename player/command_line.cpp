@@ -6,9 +6,11 @@
 #include <cmath>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "show_clock.h"
 #include "video_file.h"
 
 namespace {
@@ -159,10 +161,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     bool bench = false;
     auto* benchOption = benchGroup->add_flag(
         "--bench", bench,
-        "Build the show off screen (no window), draw N frames (--frames, default 60) of each scene spread "
-        "over its time on the \"scene\" track at --size, timed against the same draws made with raw "
-        "OpenGL, and print one 'bench scene=...' line per scene, then one of start-up time, first-frame "
-        "delay and peak memory");
+        std::string("Build the show off screen (no window), draw N frames (--frames, default 60) of each "
+                    "scene spread over its time on the \"") +
+            showclock::sceneTrackName +
+            "\" track at --size, timed against the same draws made with raw OpenGL, and print one "
+            "'bench scene=...' line per scene, then one of start-up time, first-frame delay and peak memory");
     std::string renderScale = "1";
     auto* renderScaleOption = generalGroup->add_option(
         "--render-scale", renderScale,
@@ -237,7 +240,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                            ->type_name("SECONDS FILE.png");
     exportGroup
         ->add_option("--size", size,
-                     "Frame size in pixels for the three options above and for --bench (default 1920x1080)")
+                     "Frame size in pixels for the three options above and for --bench (default " +
+                         std::to_string(orvo::showFrameSize.first) + "x" +
+                         std::to_string(orvo::showFrameSize.second) + ")")
         ->type_name("WxH");
     auto* fpsOption = exportGroup->add_option("--fps", settings.fps, "Frames a second, 1 to 240 (default 60)")
                           ->type_name("N");

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "cli.h"
+#include "display.h"
 #include "export_settings.h"
 #include "render_scale.h"
 
@@ -39,7 +40,7 @@ struct CommandLine {
     RenderScale renderScale;
     // --size WxH and --frames N with --bench (--size is shared with the export modes, --frames there names
     // the folder of the frames).
-    std::pair<int, int> benchSize{1920, 1080};
+    std::pair<int, int> benchSize = orvo::showFrameSize;
     int benchFrames = 60;
     // --window WxH, with the show or --edit: a resizable desktop window of that size instead of the
     // fullscreen one; with --edit alone, 1280x720. Empty for the fullscreen show.

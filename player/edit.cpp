@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr float clearLevel = 0.01f;
 constexpr overlay::Colour textColour{235, 235, 235, 255};
 constexpr overlay::Colour dimColour{170, 170, 170, 255};
 constexpr overlay::Colour errorColour{255, 80, 70, 255};
@@ -74,8 +73,8 @@ bool sameSections(const Arrangement& a, const Arrangement& b) {
 // Every track the scenes and the timeline read, each once.
 std::vector<std::string> showTracks() {
     std::vector<std::string> names = showContent(sceneTable()).tracks;
-    if (std::find(names.begin(), names.end(), "scene") == names.end()) {
-        names.insert(names.begin(), "scene");
+    if (std::find(names.begin(), names.end(), showclock::sceneTrackName) == names.end()) {
+        names.insert(names.begin(), showclock::sceneTrackName);
     }
     return names;
 }
@@ -375,13 +374,14 @@ class EditSession {
     }
 
     void draw(double seconds) {
-        renderer.clear(clearLevel, clearLevel, clearLevel);
-        const float code = timeline.codeAt(seconds);
+        renderer.clear(sceno::clearLevel, sceno::clearLevel, sceno::clearLevel);
+        ShowRuntime& show = timeline.runtime();
+        const ShowFrame now = show.frameAt(seconds);
         if (!overlayShown) {
-            timeline.sceneSet().frame(code, renderer, seconds, timeline.syncDevice());
+            show.draw(now, renderer);
             return;
         }
-        sceno::Scene* scene = timeline.sceneSet().update(code, renderer, seconds, timeline.syncDevice());
+        sceno::Scene* scene = show.update(now, renderer);
         if (scene != nullptr) {
             renderer.render(scene->drawFrame(seconds), target.getFrameBuffer());
         } else {
@@ -389,7 +389,7 @@ class EditSession {
             clear.clear = true;
             renderer.render({clear}, target.getFrameBuffer());
         }
-        drawOverlay(seconds, code);
+        drawOverlay(now);
         pass.upload(canvas);
         // The window's depth is cleared with its colour, so nothing left there hides the full-screen draw.
         rendo::DrawCommand clearWindow;
@@ -397,7 +397,7 @@ class EditSession {
         renderer.render({clearWindow, pass.composite(target.getPicture())});
     }
 
-    void drawOverlay(double seconds, float code) {
+    void drawOverlay(const ShowFrame& now) {
         canvas.clear();
         const int line = canvas.getLineHeight();
         const int margin = line / 2;
@@ -408,8 +408,8 @@ class EditSession {
         std::snprintf(position, sizeof position, "%lld:%d:%02d", static_cast<long long>(place.at.bar),
                       place.at.beat, place.at.row);
         const std::string section = place.sectionIndex >= 0 ? std::string(place.sectionName) : "the end";
-        lines.push_back({section + "  " + position + "  " + formatSeconds(seconds), textColour});
-        const SceneRow* row = findScene(sceneTable(), code);
+        lines.push_back({section + "  " + position + "  " + formatSeconds(now.seconds), textColour});
+        const SceneRow* row = findScene(sceneTable(), now.code);
         std::string state = row != nullptr ? std::string(row->name) : std::string("no scene");
         state += transport.isPaused() ? "  paused" : "  playing";
         if (transport.isLooping()) {
@@ -419,9 +419,9 @@ class EditSession {
         std::snprintf(frameTime, sizeof frameTime, "  frame %.1f ms", frameTimes.median());
         lines.push_back({state + frameTime, textColour});
         if (row != nullptr) {
-            const double at = timeToRow(seconds);
             for (const std::string& name : row->content().tracks) {
-                const float value = timeline.syncDevice().getValue(timeline.syncDevice().getTrack(name), at);
+                const float value =
+                    timeline.syncDevice().getValue(timeline.syncDevice().getTrack(name), now.row);
                 lines.push_back({name + " " + formatValue(value), dimColour});
             }
         }
@@ -442,11 +442,11 @@ class EditSession {
             canvas.drawText(2 * margin, y, text, colour);
             y += line;
         }
-        drawStrip(seconds, line);
+        drawStrip(now.row, line);
     }
 
-    // The sections as a strip along the bottom, each as wide as it is long, with the playhead.
-    void drawStrip(double seconds, int line) {
+    // The sections as a strip along the bottom, each as wide as it is long, with the playhead at `playRow`.
+    void drawStrip(double playRow, int line) {
         const int height = line;
         const int top = canvas.getHeight() - height - line / 2;
         const int width = canvas.getWidth();
@@ -464,8 +464,7 @@ class EditSession {
             }
             ++index;
         }
-        canvas.fillRect(std::clamp(xOf(timeToRow(seconds)), 0, width - 2), top - 2, 2, height + 4,
-                        playheadColour);
+        canvas.fillRect(std::clamp(xOf(playRow), 0, width - 2), top - 2, 2, height + 4, playheadColour);
     }
 
     rendo::GLWrapper gl;

@@ -30,10 +30,8 @@
 #include "joined_video_file.h"
 #include "offscreen_context.h"
 #include "ogg_reader.h"
-#include "scene_set.h"
-#include "scene_table.h"
 #include "show_clock.h"
-#include "show_files.h"
+#include "show_runtime.h"
 #include "video_file.h"
 
 namespace {
@@ -41,8 +39,6 @@ namespace {
 // The longest export: two hours, as long as a show may last; a "scene" track that never ends would otherwise
 // have an export count frames for as long as its last key lies ahead.
 constexpr double longestExportSeconds = 2.0 * 60.0 * 60.0;
-// The show's clear colour, as the frame loop gives it.
-constexpr float clearLevel = 0.01f;
 // Frames waiting for the writer: enough to ride out an uneven frame, few enough to keep memory small (a
 // 1080p frame is 8 MB).
 constexpr std::size_t queuedFrames = 4;
@@ -158,14 +154,11 @@ class PngWriter : public FrameWriter {
     capture::Image picture;  // the frame top row first, kept to spare an allocation a frame
 };
 
-// The show's timing, without pictures: the "scene" track of the sync device and, when it is needed, the
+// The show's timing, without pictures: the frames of the show's runtime and, when it is needed, the
 // music's length.
 class ShowTimes {
   public:
-    explicit ShowTimes(const ShowFiles& show)
-        : sync(show.sync), musicPath(show.layout.music()), track(sync.getTrack("scene")) {}
-
-    float codeAt(double time) const { return sync.getValue(track, timeToRow(time)); }
+    explicit ShowTimes(const ShowRuntime& show) : show(show), musicPath(show.files().layout.music()) {}
 
     // How many frames of settings.fps from `from` on are shown before the end code, `to` or `limit` frames.
     long long framesFrom(double from, const ExportSettings& settings, long long limit) {
@@ -173,12 +166,12 @@ class ShowTimes {
         for (; frames < limit; ++frames) {
             const double time = from + static_cast<double>(frames) / settings.fps;
             if (time - from >= longestExportSeconds) {
-                throw std::runtime_error("the show runs on past two hours from " + seconds(from) +
-                                         " s (the \"scene\" track has no end code before " +
-                                         seconds(from + longestExportSeconds) +
-                                         " s); --to SECONDS exports a part of it");
+                throw std::runtime_error(
+                    "the show runs on past two hours from " + seconds(from) + " s (the \"" +
+                    showclock::sceneTrackName + "\" track has no end code before " +
+                    seconds(from + longestExportSeconds) + " s); --to SECONDS exports a part of it");
             }
-            if ((settings.to && time >= *settings.to) || codeAt(time) == endSceneCode) {
+            if ((settings.to && time >= *settings.to) || show.frameAt(time).ends()) {
                 break;
             }
             // Past the last key the code stays as it is: a track that has not ended by then never does.
@@ -204,25 +197,30 @@ class ShowTimes {
 
   private:
     double lastKeyTime() const {
-        const sync_track* keys = track.get();
+        const sync_track* keys = show.sceneTrack().get();
         return keys->num_keys > 0 ? showclock::rowToTime(keys->keys[keys->num_keys - 1].row) : 0.0;
     }
     double musicSeconds() {
         return music().sampleRate > 0 ? static_cast<double>(music().frames()) / music().sampleRate : 0.0;
     }
 
-    const orvo::SyncDevice& sync;
+    const ShowRuntime& show;
     std::string musicPath;
-    orvo::SyncTrack track;
     std::optional<DecodedAudio> decoded;
 };
 
-// The scenes built for drawing off screen at one size, on the renderer of an offscreen context.
-struct OffscreenShow {
-    OffscreenShow(rendo::Renderer& renderer, const ShowFiles& files, std::pair<int, int> size)
-        : scenes(sceneTable(), {renderer, files.pack, files.sync, size, playerFrameStyle}) {}
+// The show's scenes built for drawing off screen at one size, on the renderer of an offscreen context, for
+// as long as this lives: made after the context and gone before it, their GL objects left to it.
+class OffscreenShow {
+  public:
+    OffscreenShow(rendo::Renderer& renderer, ShowRuntime& show, std::pair<int, int> size) : show(show) {
+        show.buildScenes(renderer, size);
+    }
+    ~OffscreenShow() { show.releaseScenes(); }
+    OffscreenShow(const OffscreenShow&) = delete;
+    OffscreenShow& operator=(const OffscreenShow&) = delete;
 
-    SceneSet scenes;
+    ShowRuntime& show;
 };
 
 struct DrawResult {
@@ -233,9 +231,10 @@ struct DrawResult {
 // Draws `frames` frames of the export from its frame `first` on and writes them with writer on a thread of
 // its own, calling frameDone (when given) with the count handed over so far; stops early when a stop signal
 // arrives. The first exception of either thread is rethrown here once both are done.
-DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo::SyncDevice& sync,
-                      ShowTimes& times, const ExportSettings& settings, long long first, long long frames,
-                      FrameWriter& writer, const std::function<void(long long)>& frameDone) {
+DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& built, const ExportSettings& settings,
+                      long long first, long long frames, FrameWriter& writer,
+                      const std::function<void(long long)>& frameDone) {
+    ShowRuntime& show = built.show;
     capture::FrameCapture frameCapture(renderer, {settings.width, settings.height});
     FrameQueue<capture::BottomUpImage> queue(queuedFrames);
     // Pictures written, back to the drawing side to be filled again: a 1080p frame is 8 MB that would
@@ -284,8 +283,8 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& show, const orvo
             const double time = settings.from + static_cast<double>(first + frame) / settings.fps;
             capture::SnapshotSettings draw;
             draw.time = time;
-            draw.clearColor = {clearLevel, clearLevel, clearLevel};
-            frameCapture.startCapture(show.scenes.update(times.codeAt(time), renderer, time, sync), draw);
+            draw.clearColor = showClearColor;
+            frameCapture.startCapture(show.update(show.frameAt(time), renderer), draw);
             // Frame n - 1 is read back once frame n is drawing.
             if (frameCapture.capturesInFlight() == capture::FrameCapture::maximumInFlight) {
                 accepting = handOver();
@@ -341,8 +340,7 @@ std::unique_ptr<FrameWriter> makeWriter(const ExportSettings& settings, ShowTime
     return nullptr;
 }
 
-int shoot(const ExportSettings& settings, const ShowFiles& files, ShowTimes& times) {
-    const orvo::SyncDevice& sync = files.sync;
+int shoot(const ExportSettings& settings, ShowRuntime& show) {
     // Fails here, before the scenes are built, when the folder cannot take the file: a name of this shot's
     // own, made exclusively and removed, so no file beside it is touched.
     const std::string probe = bytes::temporaryNameBeside(settings.path);
@@ -355,13 +353,12 @@ int shoot(const ExportSettings& settings, const ShowFiles& files, ShowTimes& tim
 
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow show(renderer, files, {settings.width, settings.height});
+    const OffscreenShow built(renderer, show, {settings.width, settings.height});
     capture::FrameCapture frameCapture(renderer, {settings.width, settings.height});
     capture::SnapshotSettings draw;
     draw.time = settings.from;
-    draw.clearColor = {clearLevel, clearLevel, clearLevel};
-    frameCapture.startCapture(show.scenes.update(times.codeAt(settings.from), renderer, settings.from, sync),
-                              draw);
+    draw.clearColor = showClearColor;
+    frameCapture.startCapture(show.update(show.frameAt(settings.from), renderer), draw);
     capture::writePng(frameCapture.finishCapture(), settings.path);
     return 0;
 }
@@ -402,9 +399,8 @@ class SegmentFiles {
 // Worker `worker` of `jobs` draws frames [first, first + count) of the export into a file of pictures only,
 // with its share of the GL's threads and of the encoder's; 0 when all were written, 1 when a stop signal
 // ended it early (nothing is left when it came before the first frame).
-int drawSegment(const ExportSettings& settings, const ShowFiles& files, ShowTimes& times, long long first,
-                long long count, const std::string& path, int glThreads, int encoderThreads,
-                WorkerLink& link) {
+int drawSegment(const ExportSettings& settings, ShowRuntime& show, long long first, long long count,
+                const std::string& path, int glThreads, int encoderThreads, WorkerLink& link) {
     // Read by llvmpipe once, when this process makes its first GL context below.
     ::setenv("LP_NUM_THREADS", std::to_string(glThreads).c_str(), 1);
     video::VideoSettings video = videoSettings(settings);
@@ -412,9 +408,9 @@ int drawSegment(const ExportSettings& settings, const ShowFiles& files, ShowTime
     VideoWriter writer(path, video);
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow show(renderer, files, {settings.width, settings.height});
-    const DrawResult result = drawFrames(renderer, show, files.sync, times, settings, first, count, writer,
-                                         [&](long long) { link.frameDone(); });
+    OffscreenShow built(renderer, show, {settings.width, settings.height});
+    const DrawResult result =
+        drawFrames(renderer, built, settings, first, count, writer, [&](long long) { link.frameDone(); });
     if (result.stopped && result.written == 0) {
         return 1;
     }
@@ -444,8 +440,7 @@ int shareOf(int total, int parts, int part) {
 // The export split into settings.jobs contiguous segments, each drawn and encoded by a worker process of
 // its own, then joined in order into the video with the sound encoded once. On a stop the video holds the
 // frames from the first on up to the first frame not done, so that it stays in time with its sound.
-int exportInParallel(const ExportSettings& settings, const ShowFiles& files, ShowTimes& times,
-                     long long frames) {
+int exportInParallel(const ExportSettings& settings, ShowRuntime& show, ShowTimes& times, long long frames) {
     const int jobs = static_cast<int>(std::min<long long>(settings.jobs, frames));
     // Made first, so that a path that cannot be written fails before any worker starts.
     video::JoinedVideoFile joined(settings.path, videoSettings(settings),
@@ -461,7 +456,7 @@ int exportInParallel(const ExportSettings& settings, const ShowFiles& files, Sho
     const std::vector<WorkerOutcome> outcomes = runWorkers(
         jobs,
         [&](int worker, WorkerLink& link) {
-            return drawSegment(settings, files, times, firstOf(worker), firstOf(worker + 1) - firstOf(worker),
+            return drawSegment(settings, show, firstOf(worker), firstOf(worker + 1) - firstOf(worker),
                                segments.paths[static_cast<std::size_t>(worker)],
                                shareOf(glThreads, jobs, worker), shareOf(encoderThreads, jobs, worker), link);
         },
@@ -528,25 +523,24 @@ void refuseOutputInTheWay(const ExportSettings& settings) {
 
 int runExport(const ExportSettings& settings) {
     refuseOutputInTheWay(settings);
-    const ShowFiles files;
-    const orvo::SyncDevice& sync = files.sync;
-    ShowTimes times(files);
+    ShowRuntime show;
+    ShowTimes times(show);
     const long long frames = plannedFrames(times, settings);
     if (settings.output == ExportSettings::Output::Shot) {
-        return shoot(settings, files, times);
+        return shoot(settings, show);
     }
     if (settings.output == ExportSettings::Output::Video && std::min<long long>(settings.jobs, frames) > 1) {
-        return exportInParallel(settings, files, times, frames);
+        return exportInParallel(settings, show, times, frames);
     }
     // Made first, so that a path that cannot be written fails before the long build of the scenes.
     std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
     const StopSignals signals;
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow show(renderer, files, {settings.width, settings.height});
+    OffscreenShow built(renderer, show, {settings.width, settings.height});
 
     ExportProgress progress(progressOf(settings, frames));
-    const DrawResult result = drawFrames(renderer, show, sync, times, settings, 0, frames, *writer,
+    const DrawResult result = drawFrames(renderer, built, settings, 0, frames, *writer,
                                          [&](long long done) { progress.frameDone(done); });
     if (result.stopped && result.written == 0) {
         std::fprintf(stderr, "quillfen: stopped before the first frame; nothing was written\n");
@@ -563,22 +557,21 @@ int runExport(const ExportSettings& settings) {
 }
 
 ExportRates measureExport(const ExportSettings& settings, long long frames) {
-    const ShowFiles files;
-    const orvo::SyncDevice& sync = files.sync;
-    ShowTimes times(files);
+    ShowRuntime show;
+    ShowTimes times(show);
     ExportRates rates;
     rates.frames = std::min(frames, plannedFrames(times, settings));
     // The window at the frames' size, so that the render-only frames draw as the show draws them.
     orvo::OffscreenContext context({settings.width, settings.height});
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow show(renderer, files, {settings.width, settings.height});
+    OffscreenShow built(renderer, show, {settings.width, settings.height});
 
     using Clock = std::chrono::steady_clock;
     const auto renderOnly = [&](long long count) {
         for (long long frame = 0; frame < count; ++frame) {
             const double time = settings.from + static_cast<double>(frame) / settings.fps;
-            renderer.clear(clearLevel, clearLevel, clearLevel);
-            show.scenes.frame(times.codeAt(time), renderer, time, sync);
+            renderer.clear(sceno::clearLevel, sceno::clearLevel, sceno::clearLevel);
+            show.draw(show.frameAt(time), renderer);
             renderer.finish();
         }
     };
@@ -588,7 +581,7 @@ ExportRates measureExport(const ExportSettings& settings, long long frames) {
     renderOnly(warmUp);
     {
         std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
-        drawFrames(renderer, show, sync, times, settings, 0, warmUp, *writer, {});
+        drawFrames(renderer, built, settings, 0, warmUp, *writer, {});
     }
     // Turn and turn about, so that a change in the machine's load (other work on it) weighs on both alike.
     constexpr int rounds = 4;
@@ -601,7 +594,7 @@ ExportRates measureExport(const ExportSettings& settings, long long frames) {
         // cost, and must not run on into the next round's rendering.
         const Clock::time_point captureStart = Clock::now();
         std::unique_ptr<FrameWriter> writer = makeWriter(settings, times);
-        drawFrames(renderer, show, sync, times, settings, 0, rates.frames, *writer, {});
+        drawFrames(renderer, built, settings, 0, rates.frames, *writer, {});
         writer->finish();
         rendering += captureStart - renderStart;
         capturing += Clock::now() - captureStart;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "display.h"
+
 struct ExportSettings {
     enum class Output {
         Video,   // path is a .mp4 or .mkv file: H.264 with the music
@@ -15,8 +17,8 @@ struct ExportSettings {
     Output output = Output::Video;
     std::string path;
     // Size in pixels of every frame (the scenes are built for it).
-    int width = 1920;
-    int height = 1080;
+    int width = orvo::showFrameSize.first;
+    int height = orvo::showFrameSize.second;
     // Frame i shows the show at from + i / fps seconds.
     int fps = 60;
     double from = 0.0;

@@ -38,13 +38,12 @@
 #include "gl-wrapper.h"
 #include "renderer.h"
 #include "scene_table.h"
+#include "sceno.h"
 #include "show_layout.h"
 #include "timeline.h"
 #include "version.h"
 
 namespace {
-
-constexpr float clearLevel = 0.01f;
 
 // One line per problem, then a summary; status 0 when nothing is missing.
 int checkAssetsHere() {
@@ -130,7 +129,7 @@ int play(RenderScale renderScale, std::optional<std::pair<int, int>> window) {
             timeline.resize(renderer, display.getResolution());
         }
         const bool goesOn = runFrame({
-            [&] { renderer.clear(clearLevel, clearLevel, clearLevel); },
+            [&] { renderer.clear(sceno::clearLevel, sceno::clearLevel, sceno::clearLevel); },
             [&] { return timeline.frame(renderer); },
             [&] { display.Swap(); },
             [&] { SDL_Delay(frameDelay(start, SDL_GetTicks())); },

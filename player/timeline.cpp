@@ -4,31 +4,12 @@
 #include <stdexcept>
 
 #include "frame_loop.h"
-#include "show_clock.h"
-
-ShowTimeline::LoadedMusic::LoadedMusic(const std::string& path) {
-    try {
-        mixer.openAudio();
-    } catch (const NoSoundDevice& error) {
-        // Said so that a person over ssh or in a machine without sound knows the way out.
-        throw std::runtime_error("no sound device (" + error.reason() +
-                                 "); --silent plays the show without sound");
-    }
-    mixer.loadMusic(path.c_str());
-}
 
 ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale)
-    : layout(readShowLayout()),
-      sync(layout.trackBase(), showclock::beatsPerMinute, showclock::rowsPerBeat),
-      music(layout.music()),
-      pack(std::make_unique<pack::Packfile>(layout.pack())),
-      renderScale(scale.scale),
-      resolution(sceno::scaledResolution(display.getResolution(), renderScale)) {
+    : show(readShowLayout(), ShowFiles::Music::Played), renderScale(scale.scale) {
     rendo::Renderer& renderer = *display.getContext();
-    scenes = std::make_unique<SceneSet>(sceneTable(),
-                                        SceneInputs{renderer, *pack, sync, resolution, playerFrameStyle});
-    sceneTrack = sync.getTrack("scene");
-    scenes->drawEachOnce(renderer, sync, sceneTrack);
+    show.buildScenes(renderer, sceno::scaledResolution(display.getResolution(), renderScale));
+    show.drawEachOnce(renderer);
     if (scale.automatic) {
         // Five draws a scene: an odd count, so that the median is one of them.
         const RenderScaleChoice choice = chooseRenderScale(
@@ -37,49 +18,40 @@ ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale)
                     renderScale = step;
                     resize(renderer, display.getResolution());
                 }
-                return scenes->timeEach(renderer, sync, sceneTrack, 5);
+                return show.timeEach(renderer, 5);
             },
             frameBudgetMs);
         std::printf("quillfen: %s\n", describeRenderScale(choice, frameBudgetMs).c_str());
         std::fflush(stdout);
     }
     // Only now: loading must not eat into the timeline.
-    music.mixer.playMusic();
+    mixer().playMusic();
 }
 
 bool ShowTimeline::frame(rendo::Renderer& renderer) {
     // Asked before the position is read, so that a stopped music's last position is still looked at for the
     // end code.
-    const bool playing = music.mixer.isPlaying();
-    const double seconds = music.mixer.getMusicPosition();
-    const float code = codeAt(seconds);
-    if (!playing && code != endSceneCode) {
+    const bool playing = mixer().isPlaying();
+    const ShowFrame now = show.frameAt(mixer().getMusicPosition());
+    if (!playing && !now.ends()) {
         throw std::runtime_error("the music ended before the timeline did");
     }
-    return scenes->frame(code, renderer, seconds, sync);
+    return show.draw(now, renderer);
 }
 
 float ShowTimeline::codeAt(double seconds) const {
-    return sync.getValue(sceneTrack, timeToRow(seconds));
+    return show.frameAt(seconds).code;
 }
 
 void ShowTimeline::resize(rendo::Renderer& renderer, std::pair<int, int> drawable) {
-    // Two sets of scenes at once would hold the pack's textures twice on the GPU; the old set's GL objects
-    // go first, or every resize would keep them until the context goes.
-    scenes->deleteGpuObjects(renderer);
-    scenes.reset();
-    resolution = sceno::scaledResolution(drawable, renderScale);
-    scenes = std::make_unique<SceneSet>(sceneTable(),
-                                        SceneInputs{renderer, *pack, sync, resolution, playerFrameStyle});
-    scenes->drawEachOnce(renderer, sync, sceneTrack);
+    // Two sets of scenes at once would hold the pack's textures twice on the GPU; the runtime gives the old
+    // set's GL objects back before it builds the next, or every resize would keep them until the context
+    // goes.
+    show.buildScenes(renderer, sceno::scaledResolution(drawable, renderScale));
+    show.drawEachOnce(renderer);
 }
 
 void ShowTimeline::reloadAssets(rendo::Renderer& renderer) {
-    auto freshPack = std::make_unique<pack::Packfile>(layout.pack());
-    auto fresh = std::make_unique<SceneSet>(
-        sceneTable(), SceneInputs{renderer, *freshPack, sync, resolution, playerFrameStyle});
-    scenes->deleteGpuObjects(renderer);
-    scenes = std::move(fresh);
-    pack = std::move(freshPack);
-    scenes->drawEachOnce(renderer, sync, sceneTrack);
+    show.reloadAssets(renderer);
+    show.drawEachOnce(renderer);
 }

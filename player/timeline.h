@@ -1,25 +1,24 @@
-// The show: every object that follows the music, built before the music starts, and the frame step that picks
-// the scene the "scene" track names.
+// The show played: the show's runtime (show_runtime.h) opened with the music for the mixer to play, its
+// scenes built before the music starts, and the frame step that reads the music's clock and draws the
+// scene the "scene" track names.
 //
 // main makes one ShowTimeline right after the display and keeps it for the whole run; it is destroyed before
 // the display. Construction order, which is also the reverse of destruction: the show's layout
 // (show_layout.h), sync device on its track base, music player with the show's music loaded (silent), the
-// asset pack, then every scene of the scene table (scene_table.h) in its order, at the drawable size times
-// the render scale; then the "scene" track is fetched, every scene is drawn once without being shown
-// (SceneSet::drawEachOnce) and the music starts. Every failure is an exception from the object concerned;
-// nothing here catches.
+// asset pack (all three ShowFiles), the "scene" track, then every scene of the scene table (scene_table.h)
+// in its order, at the drawable size times the render scale; then every scene is drawn once without being
+// shown (SceneSet::drawEachOnce) and the music starts. Every failure is an exception from the object
+// concerned; nothing here catches.
 #pragma once
 
-#include <memory>
-#include <string>
 #include <utility>
 
 #include "display.h"
 #include "mixer.h"
-#include "packfile.h"
 #include "render_scale.h"
 #include "scene_set.h"
 #include "show_layout.h"
+#include "show_runtime.h"
 #include "syncdevice.h"
 
 class ShowTimeline {
@@ -30,10 +29,11 @@ class ShowTimeline {
     // the frame budget; the choice is printed as one line on standard output before the music starts.
     explicit ShowTimeline(orvo::Display& display, RenderScale renderScale = {});
 
-    // One frame after the clear: reads the music position once, turns it into a row, reads the "scene" track
-    // there and updates and draws the scene of that code. Returns false for the end code, before anything is
-    // drawn. Any other value draws nothing. Once the music has stopped, the show cannot move on: a frame
-    // without the end code then throws std::runtime_error "the music ended before the timeline did".
+    // One frame after the clear: reads the music position once, turns it into the show's frame
+    // (ShowRuntime::frameAt) and updates and draws the scene of its code. Returns false for the end code,
+    // before anything is drawn. Any other value draws nothing. Once the music has stopped, the show cannot
+    // move on: a frame without the end code then throws std::runtime_error "the music ended before the
+    // timeline did".
     bool frame(rendo::Renderer& renderer);
 
     // Builds the scenes again for a drawable of `drawable` pixels (times the render scale), after the
@@ -47,26 +47,16 @@ class ShowTimeline {
     void reloadAssets(rendo::Renderer& renderer);
 
     // For the edit mode, which steers the music and swaps keys in.
-    Mixer& mixer() { return music.mixer; }
-    orvo::SyncDevice& syncDevice() { return sync; }
-    SceneSet& sceneSet() { return *scenes; }
-    const ShowLayout& showLayout() const { return layout; }
-    // The "scene" track's value at music time `seconds`.
+    Mixer& mixer() { return *show.files().mixer; }
+    orvo::SyncDevice& syncDevice() { return show.files().sync; }
+    SceneSet& sceneSet() { return show.sceneSet(); }
+    const ShowLayout& showLayout() const { return show.files().layout; }
+    // The runtime the frames are drawn through, for the edit mode's own frames.
+    ShowRuntime& runtime() { return show; }
+    // The "scene" track's value at music time `seconds` (ShowRuntime::frameAt).
     float codeAt(double seconds) const;
 
   private:
-    // The music player, with its audio device open and the music loaded but not yet playing.
-    struct LoadedMusic {
-        explicit LoadedMusic(const std::string& path);
-        Mixer mixer;
-    };
-
-    ShowLayout layout;
-    orvo::SyncDevice sync;
-    LoadedMusic music;
-    std::unique_ptr<pack::Packfile> pack;
+    ShowRuntime show;
     double renderScale;
-    std::pair<int, int> resolution;
-    std::unique_ptr<SceneSet> scenes;
-    orvo::SyncTrack sceneTrack;
 };

@@ -37,7 +37,7 @@ struct ShowSection {
 struct SceneTrackReading {
     std::function<float(int row)> codeAt;           // the track's value at a whole row
     std::function<std::string(float code)> nameOf;  // a section's name from the code it shows
-    float endCode = -1.0f;                          // the value that ends the show
+    float endCode = showclock::endSceneCode;        // the value that ends the show
     int rowsSearched = 0;                           // where the search stops when the end code never comes
 };
 

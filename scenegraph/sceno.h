@@ -256,6 +256,10 @@ enum class FrameStyle {
     SeenPixels,
 };
 
+// The grey level, alike in red, green and blue, that every frame of the show is drawn over: the window, or a
+// capture's target, is cleared to it before a scene draws, and a pixel no draw covers keeps it.
+inline constexpr float clearLevel = 0.01f;
+
 class Scene {
   public:
     // The sources of the standard lit material, which effect materials may reuse.

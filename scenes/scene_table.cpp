@@ -101,7 +101,7 @@ std::vector<SceneSpan> findSceneSpans(orvo::SyncDevice const& sync, orvo::SyncTr
 
 SceneContent showContent(std::span<const SceneRow> table) {
     SceneContent show;
-    show.addTrack("scene");
+    show.addTrack(showclock::sceneTrackName);
     for (SceneRow const& scene : table) {
         const SceneContent content = scene.content();
         for (auto const& look : content.looks) {

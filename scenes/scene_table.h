@@ -22,7 +22,7 @@
 #include "syncdevice.h"
 
 // The value of the "scene" track that ends the show.
-inline constexpr float endSceneCode = -1.0f;
+using showclock::endSceneCode;
 
 // What every scene is built from. The pack and the sync device must outlive the scene.
 struct SceneInputs {

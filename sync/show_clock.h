@@ -1,8 +1,10 @@
-// The show's clock: how music time maps onto sync rows, beats and bars. The show runs at a fixed 128 beats a
-// minute with 16 rows a beat and 4 beats a bar, so a row is 60/2048 of a second (2048/60 rows a second) and a
-// bar is 64 rows. Everything that turns seconds, beats or bars into rows reads these numbers here: the
-// player's frame, the timeline and arrangement texts, the synthesiser's beat grid, the fixture and the
-// picture tools.
+// The show's clock: how music time maps onto sync rows, beats and bars, and the track that says which scene
+// a row belongs to. The show runs at a fixed 128 beats a minute with 16 rows a beat and 4 beats a bar, so a
+// row is 60/2048 of a second (2048/60 rows a second) and a bar is 64 rows. Everything that turns seconds,
+// beats or bars into rows reads these numbers here: the player's frame, the timeline and arrangement texts,
+// the synthesiser's beat grid, the fixture and the picture tools. The scene track's name and its end code
+// are here too, below everything that writes the track (the arrangement, the fixture) and everything that
+// reads it (the scene table, the show's runtime).
 //
 // Pure arithmetic on constants: nothing here reads a device or a file.
 #pragma once
@@ -20,6 +22,11 @@ inline constexpr double secondsPerBeat = 60.0 / beatsPerMinute;
 // The double nearest to 2048/60 = 34.1333...
 inline constexpr double rowsPerSecond = 2048.0 / 60.0;
 static_assert(rowsPerBeat * beatsPerMinute == 2048.0, "rowsPerSecond is rowsPerBeat beats a second");
+
+// The track whose value at a row is the code of the scene shown there (scene_table.h); the end code ends
+// the show.
+inline constexpr char sceneTrackName[] = "scene";
+inline constexpr float endSceneCode = -1.0f;
 
 // A whole row as bar, beat within the bar and row within the beat, all counted from 0.
 struct BarBeatRow {

@@ -37,8 +37,9 @@ struct Sound {
 };
 
 struct VideoSettings {
-    int width = 1920;  // both even: yuv420p halves the colour planes
-    int height = 1080;
+    // The frame size, which every caller sets: both even, as yuv420p halves the colour planes.
+    int width = 0;
+    int height = 0;
     int fps = 60;
     // x264's constant rate factor: 18 keeps the show's gradients and thin lines clean at 1080p.
     int quality = 18;

@@ -1,5 +1,5 @@
-// The show's scenes as the frame loop holds them: every row of a scene table built once, and the frame step
-// that picks the scene a "scene" track value names.
+// The show's scenes as the show's runtime holds them (show_runtime.h): every row of a scene table built once,
+// and the frame step that picks the scene a "scene" track value names.
 //
 // Construction builds the rows' scenes in table order (all loading happens here) and, after each, lets go of
 // the memory its loading no longer needs (the pack's pages it read, the heap it freed); destruction destroys
