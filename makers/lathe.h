@@ -19,6 +19,7 @@
 
 #include <glm/glm.hpp>
 
+#include "mesh_builder.h"
 #include "model_writer.h"
 
 // A closed curve about (0, centreZ) in the xz plane: |x / halfWidth|^e + |dz / depth|^e = 1, where depth is
@@ -71,4 +72,16 @@ inline MeshDescription lathe(std::span<const LatheRing> rings, const LatheSettin
     MeshDescription mesh;
     addLathe(mesh, rings, settings);
     return mesh;
+}
+
+// The file's texture coordinate for a point of `rect` (a texture region, in the coordinates the GL samples)
+// at `fraction` across it, for a lathe's uv function: kept a few texels inside, so that DXT blocks and
+// filtering never reach the neighbouring region of the atlas. The loader hands the GL 1 - v of a file's v,
+// so the file stores 1 - v.
+inline glm::vec2 latheUvInRect(const UvRect& rect, glm::vec2 fraction) {
+    constexpr float margin = 0.002f;
+    const glm::vec2 lo = rect.min + margin;
+    const glm::vec2 hi = rect.max - margin;
+    const glm::vec2 sampled = lo + glm::clamp(fraction, 0.0f, 1.0f) * (hi - lo);
+    return {sampled.x, 1.0f - sampled.y};
 }

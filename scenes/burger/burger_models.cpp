@@ -36,17 +36,6 @@ Outline circle(float radius) {
     return Outline::circle(radius, burgerZ);
 }
 
-// The file's texture coordinate for a point of `rect` (in the coordinates the GL samples) at `fraction`
-// across it, kept a few texels inside so that DXT blocks and filtering never reach the neighbouring region
-// of the atlas. The loader hands the GL 1 - v of a file's v, so the file stores 1 - v.
-glm::vec2 inRect(const UvRect& rect, glm::vec2 fraction) {
-    constexpr float margin = 0.002f;
-    const glm::vec2 lo = rect.min + margin;
-    const glm::vec2 hi = rect.max - margin;
-    const glm::vec2 sampled = lo + glm::clamp(fraction, 0.0f, 1.0f) * (hi - lo);
-    return {sampled.x, 1.0f - sampled.y};
-}
-
 }  // namespace
 
 // An open tray with tapered walls and a flat rim at the seam.
@@ -93,12 +82,12 @@ MeshDescription buildBurgerBoxTop() {
     };
     settings.uv = [&](const glm::vec3& p, int band, float around, float along) {
         if (band >= firstPrintBand) {
-            return inRect(regions::boxLidTop, glm::vec2(1.0f) - across(printEdge, p));
+            return latheUvInRect(regions::boxLidTop, glm::vec2(1.0f) - across(printEdge, p));
         }
         if (band == ceilingBand) {
-            return inRect(regions::boxLidSide, across(boxSeam, p));
+            return latheUvInRect(regions::boxLidSide, across(boxSeam, p));
         }
-        return inRect(regions::boxLidSide, {around, along});
+        return latheUvInRect(regions::boxLidSide, {around, along});
     };
     return lathe(rings, settings);
 }
