@@ -1,6 +1,7 @@
 #include "arrangement_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,22 @@ namespace {
 // The words of a line before its comment.
 std::vector<std::string_view> words(std::string_view line) {
     return splitWords(line.substr(0, line.find('#')));
+}
+
+// The shortest text that reads back to the same code: 4 for 4.0, 4.5 for 4.5.
+std::string shortest(float code) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, code);
+    return std::string(text, written.ptr);
+}
+
+std::string listOf(std::vector<float> codes) {
+    std::sort(codes.begin(), codes.end());
+    std::string list;
+    for (const float code : codes) {
+        list += (list.empty() ? "" : ", ") + shortest(code);
+    }
+    return list;
 }
 
 }  // namespace
@@ -82,16 +99,18 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
     return arrangement;
 }
 
-CompiledArrangement compileArrangementFile(const std::string& path) {
+CompiledArrangement compileArrangementFile(const std::string& path, const ArrangementRules& rules) {
     Arrangement arrangement = parseArrangement(bytes::readText(path), path);
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     Timeline timeline = compileArrangement(
-        arrangement, [&](const std::string& file) { return bytes::readText((folder / file).string()); });
+        arrangement, [&](const std::string& file) { return bytes::readText((folder / file).string()); },
+        rules);
     return {std::move(arrangement), std::move(timeline)};
 }
 
 Timeline compileArrangement(const Arrangement& arrangement,
-                            const std::function<std::string(const std::string& file)>& readFile) {
+                            const std::function<std::string(const std::string& file)>& readFile,
+                            const ArrangementRules& rules) {
     Timeline show{arrangement.fileName, {}};
     std::map<std::string, std::size_t> byName;
     const auto trackOf = [&](const std::string& name, int line) -> TimelineTrack& {
@@ -104,14 +123,36 @@ Timeline compileArrangement(const Arrangement& arrangement,
     };
     trackOf(showclock::sceneTrackName, 0);
     for (const ArrangementSection& section : arrangement.sections) {
+        if (!rules.sceneCodes.empty() && std::find(rules.sceneCodes.begin(), rules.sceneCodes.end(),
+                                                   section.code) == rules.sceneCodes.end()) {
+            throw TimelineError(arrangement.fileName, section.line,
+                                "section " + section.name + ": scene code " + shortest(section.code) +
+                                    " is no scene's (" + listOf(rules.sceneCodes) + ")");
+        }
         trackOf(showclock::sceneTrackName, section.line)
             .keys.push_back({section.firstRow, section.code, KEY_STEP});
         if (section.choreography == "-") {
             continue;
         }
-        const Timeline moves = parseTimeline(readFile(section.choreography), section.choreography);
         const int length = section.bars * rowsPerBar;
+        const auto outside = [&](const std::string& track, const sync_key& key, int line) {
+            return TimelineError(section.choreography, line,
+                                 "track " + track + ": key at row " + std::to_string(key.row) +
+                                     " lies outside its " + std::to_string(section.bars) + "-bar section " +
+                                     section.name + " (rows 0 to " + std::to_string(length - 1) + ")");
+        };
+        const Timeline moves = parseTimeline(readFile(section.choreography), section.choreography,
+                                             [&](const std::string& track, const sync_key& key, int line) {
+                                                 if (key.row < 0 || key.row >= length) {
+                                                     throw outside(track, key, line);
+                                                 }
+                                             });
         for (const TimelineTrack& track : moves.tracks) {
+            if (!rules.tracks.empty() && track.name != showclock::sceneTrackName &&
+                std::find(rules.tracks.begin(), rules.tracks.end(), track.name) == rules.tracks.end()) {
+                throw TimelineError(section.choreography, track.line,
+                                    "unknown track " + track.name + ": no scene reads it");
+            }
             if (track.name == showclock::sceneTrackName) {
                 throw TimelineError(section.choreography, track.line,
                                     std::string("the arrangement keys \"") + showclock::sceneTrackName +
@@ -120,12 +161,10 @@ Timeline compileArrangement(const Arrangement& arrangement,
             TimelineTrack& target = trackOf(track.name, track.line);
             for (std::size_t i = 0; i < track.keys.size(); ++i) {
                 const sync_key& key = track.keys[i];
+                // A key a repeat made is the repeat line's.
                 if (key.row < 0 || key.row >= length) {
-                    throw TimelineError(
-                        section.choreography, i < track.keyLines.size() ? track.keyLines[i] : track.line,
-                        "track " + track.name + ": key at row " + std::to_string(key.row) +
-                            " lies outside its " + std::to_string(section.bars) + "-bar section " +
-                            section.name + " (rows 0 to " + std::to_string(length - 1) + ")");
+                    throw outside(track.name, key,
+                                  i < track.keyLines.size() ? track.keyLines[i] : track.line);
                 }
                 target.keys.push_back({key.row + section.firstRow, key.value, key.type});
             }

@@ -53,10 +53,20 @@ static_assert(maxShowBars * showclock::beatsPerBar * 60.0 / showclock::beatsPerM
 
 Arrangement parseArrangement(std::string_view text, const std::string& fileName);
 
+// What a show's player can show, for an arrangement to be held to: a track no scene reads would be keyed
+// for nothing (a misspelt name leaves the real track holding the previous section's value) and a code no
+// scene has shows a black picture. An empty list holds nothing to it.
+struct ArrangementRules {
+    std::vector<std::string> tracks;  // every track the scenes read
+    std::vector<float> sceneCodes;    // every scene's code
+};
+
 // The show's timeline: `readFile` gives the text of a choreography file from its name as written (the
-// caller resolves it against the arrangement's folder) and throws what it throws.
+// caller resolves it against the arrangement's folder) and throws what it throws. With rules, a section
+// whose code is no scene's and a track that no scene reads are errors at their lines.
 Timeline compileArrangement(const Arrangement& arrangement,
-                            const std::function<std::string(const std::string& file)>& readFile);
+                            const std::function<std::string(const std::string& file)>& readFile,
+                            const ArrangementRules& rules = {});
 
 // An arrangement file and the choreography files it names, read from its folder and compiled: what the
 // build writes into a show and what an editor swaps in after a save. Reads the files afresh on every call;
@@ -65,4 +75,4 @@ struct CompiledArrangement {
     Arrangement arrangement;
     Timeline timeline;
 };
-CompiledArrangement compileArrangementFile(const std::string& path);
+CompiledArrangement compileArrangementFile(const std::string& path, const ArrangementRules& rules = {});

@@ -99,6 +99,12 @@ void repeatPhrase(TimelineTrack& track, std::size_t first, std::int32_t every, s
 }  // namespace
 
 Timeline parseTimeline(std::string_view text, const std::string& fileName) {
+    return parseTimeline(text, fileName, {});
+}
+
+Timeline parseTimeline(
+    std::string_view text, const std::string& fileName,
+    const std::function<void(const std::string& track, const sync_key& key, int line)>& checkKey) {
     text = withoutByteOrderMark(text);
     Timeline timeline;
     timeline.fileName = fileName;
@@ -166,6 +172,9 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName) {
         key.type = parseInterpolation(words[2]);
         if (key.type < 0) {
             fail("unknown interpolation '" + std::string(words[2]) + "' (step, linear, smooth or ramp)");
+        }
+        if (checkKey) {
+            checkKey(timeline.tracks.back().name, key, lineNumber);
         }
         std::vector<sync_key>& keys = timeline.tracks.back().keys;
         if (!keys.empty() && key.row <= keys.back().row) {

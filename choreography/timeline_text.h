@@ -29,6 +29,7 @@
 // Parsing keeps nothing between calls. A Timeline is a plain value the caller owns.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,12 @@ using TimelineError = TextError;
 
 // Parses timeline text; `fileName` is only used in error messages.
 Timeline parseTimeline(std::string_view text, const std::string& fileName);
+// The same, calling checkKey(track name, key, line) on every key written as a line, as it is read and
+// before it is held against its neighbours, so that what the check throws names the key's own line (a key
+// past its section's end, written between two others, is that key's fault, not the next one's).
+Timeline parseTimeline(
+    std::string_view text, const std::string& fileName,
+    const std::function<void(const std::string& track, const sync_key& key, int line)>& checkKey);
 
 // The timeline key lines of `keys` ("ROW VALUE INTERPOLATION", each value in the shortest text that reads
 // back to the same float); a type outside 0..3 is written as its number, which the parser rejects.

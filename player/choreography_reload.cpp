@@ -4,8 +4,8 @@
 #include <span>
 
 Arrangement reloadChoreography(const std::string& arrangementFile, const std::vector<std::string>& tracks,
-                               orvo::SyncDevice& sync) {
-    CompiledArrangement compiled = compileArrangementFile(arrangementFile);
+                               orvo::SyncDevice& sync, const ArrangementRules& rules) {
+    CompiledArrangement compiled = compileArrangementFile(arrangementFile, rules);
     std::map<std::string, std::span<const sync_key>> keysByName;
     for (const std::string& name : tracks) {
         keysByName[name] = {};

@@ -14,7 +14,7 @@
 #include "arrangement_text.h"
 #include "syncdevice.h"
 
-// Compiles `arrangementFile` and its timelines, sets the keys of every name of `tracks` (and of every track
-// the timeline keys) in `sync`, and returns the arrangement compiled.
+// Compiles `arrangementFile` and its timelines, held to `rules` (arrangement_text.h), sets the keys of every
+// name of `tracks` (and of every track the timeline keys) in `sync`, and returns the arrangement compiled.
 Arrangement reloadChoreography(const std::string& arrangementFile, const std::vector<std::string>& tracks,
-                               orvo::SyncDevice& sync);
+                               orvo::SyncDevice& sync, const ArrangementRules& rules = {});

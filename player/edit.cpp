@@ -224,7 +224,8 @@ class EditSession {
             return;
         }
         try {
-            Arrangement arrangement = reloadChoreography(arrangementFile, tracks, timeline.syncDevice());
+            Arrangement arrangement = reloadChoreography(arrangementFile, tracks, timeline.syncDevice(),
+                                                         arrangementRules(sceneTable()));
             const double at = transport.position();
             const bool wasPaused = transport.isPaused();
             const bool wasLooping = transport.isLooping();

@@ -149,3 +149,12 @@ std::vector<double> spreadOverSpans(std::vector<SceneSpan> const& spans, int cou
     }
     return times;
 }
+
+ArrangementRules arrangementRules(std::span<const SceneRow> table) {
+    ArrangementRules rules;
+    rules.tracks = showContent(table).tracks;
+    for (const SceneRow& scene : table) {
+        rules.sceneCodes.push_back(scene.code);
+    }
+    return rules;
+}

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "arrangement_text.h"
 #include "ostrel_scene.h"
 #include "packfile.h"
 #include "renderer.h"
@@ -109,3 +110,7 @@ std::vector<double> spreadOverSpans(std::vector<SceneSpan> const& spans, int cou
 // Everything the show reads, each once: the union of every row's content plus the "scene" track, in table
 // order. Throws std::logic_error when two scenes declare one pack entry at different sizes or roles.
 SceneContent showContent(std::span<const SceneRow> table);
+
+// What an arrangement of this show is held to: every track the table's scenes read (and the "scene" track)
+// and every scene's code, so that a misspelt track or a code of no scene is an error at its line.
+ArrangementRules arrangementRules(std::span<const SceneRow> table);

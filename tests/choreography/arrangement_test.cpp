@@ -62,6 +62,7 @@ TEST(Arrangement, NamesTheFileAndLineOfEveryMistake) {
         {"scene.timeline", "track scene\n0 4 step\n"},
         {"broken.timeline", "track a\n0 1 sideways\n"},
         {"repeated.timeline", "track a\n0 1 step\nrepeat 1:0:0 4:0:0\n"},
+        {"midway.timeline", "track a\n0 1 step\n3:0:0 1 step\n1:0:0 2 step\n"},
     };
     const struct {
         const char* arrangement;
@@ -77,6 +78,9 @@ TEST(Arrangement, NamesTheFileAndLineOfEveryMistake) {
         {"intro 8 4 -\nintro 8 5 -\n", "show:2: section intro again (first at line 1)"},
         {"intro 2 4 late.timeline\n",
          "late.timeline:5: track b: key at row 128 lies outside its 2-bar section intro (rows 0 to 127)"},
+        // The key past the end is at fault, not the next one that comes before it.
+        {"intro 2 4 midway.timeline\n",
+         "midway.timeline:3: track a: key at row 192 lies outside its 2-bar section intro (rows 0 to 127)"},
         // A key made by a repeat is the repeat line's.
         {"intro 2 4 repeated.timeline\n", "repeated.timeline:3: track a: key at row 128 lies outside"},
         // Two hours at most, so that a mistyped length never becomes days of music and frames.
@@ -96,6 +100,36 @@ TEST(Arrangement, NamesTheFileAndLineOfEveryMistake) {
             ADD_FAILURE() << "accepted";
         } catch (const std::exception& error) {
             EXPECT_EQ(std::string(error.what()).rfind(c.error, 0), 0u) << error.what();
+        }
+    }
+}
+
+// Held to what the show's scenes read and show, a misspelt track and a code of no scene are refused at their
+// lines; without rules (a tool that compiles any timeline) both pass.
+TEST(Arrangement, RulesRefuseATrackNoSceneReadsAndACodeOfNoScene) {
+    const auto choreography =
+        files({{"room.timeline", "track camera_pos_x\n0 1 step\n\ntrack camera_pos_xx\n0 2 step\n"},
+               {"fine.timeline", "track camera_pos_x\n0 1 step\n"}});
+    const ArrangementRules rules{{"scene", "camera_pos_x"}, {4.0f, 5.0f}};
+    const struct {
+        const char* arrangement;
+        const char* error;  // null: compiles
+    } cases[] = {
+        {"intro 2 4 room.timeline\n", "room.timeline:4: unknown track camera_pos_xx: no scene reads it"},
+        {"intro 2 4 fine.timeline\ntitle 1 3 -\n",
+         "show:2: section title: scene code 3 is no scene's (4, 5)"},
+        {"intro 2 4 fine.timeline\ntitle 1 5 -\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrangement);
+        const Arrangement arrangement = parseArrangement(c.arrangement, "show");
+        EXPECT_NO_THROW(compileArrangement(arrangement, choreography));
+        try {
+            compileArrangement(arrangement, choreography, rules);
+            EXPECT_EQ(c.error, nullptr) << "accepted";
+        } catch (const TimelineError& error) {
+            ASSERT_NE(c.error, nullptr) << error.what();
+            EXPECT_EQ(std::string(error.what()), c.error);
         }
     }
 }

@@ -87,6 +87,36 @@ TEST_F(ShowAssets, ABadChoreographyLineIsNamedAndLeavesTheOldFolderAlone) {
     EXPECT_FALSE(fs::exists("show/assets.partial"));
 }
 
+// What the player could not show is refused as the author wrote it: a track no scene reads (a misspelt name)
+// and a section whose code is no scene's, each at its line, with nothing written.
+TEST_F(ShowAssets, ATrackNoSceneReadsAndACodeOfNoSceneAreRefusedAtTheirLines) {
+    const struct {
+        const char* file;
+        const char* appended;
+        const char* error;
+    } cases[] = {
+        {"bottle.timeline", "track camera_pos_xx\n0 1 step\n",
+         "unknown track camera_pos_xx: no scene reads it"},
+        {"arrangement.txt", "coda 1 3 -\n", "section coda: scene code 3 is no scene's (4, 5, 6, 7, 8, 9)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all("source");
+        fs::create_directories("source");
+        fs::copy(arrangementFile.parent_path(), "source", fs::copy_options::recursive);
+        std::ofstream(fs::path("source") / c.file, std::ios::app) << c.appended;
+        try {
+            writeShowAssets("show/assets", quickShow("source/arrangement.txt"));
+            ADD_FAILURE() << "accepted";
+        } catch (const TimelineError& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(c.file), std::string::npos) << text;
+            EXPECT_NE(text.find(c.error), std::string::npos) << text;
+        }
+        EXPECT_FALSE(fs::exists("show/assets"));
+    }
+}
+
 // A show with a song of its own is an arrangement line: the build writes the music under that name with the
 // manifest, the player's layout and the asset check find it there, and house99.ogg is not written.
 TEST_F(ShowAssets, AnArrangementNamesItsOwnMusicFile) {

@@ -177,6 +177,11 @@ TEST_F(EditMode, KeysMoveThePlayheadAndASavedTimelineShowsAtOnce) {
     expectError("quillfen: room.timeline:2: ", 2000);
     pause(200);
     EXPECT_TRUE(capture().rgba == edited.rgba) << "a broken save changed the picture";
+    // So is a track no scene reads: a misspelt name would leave the real track without its keys.
+    writeTimeline("track camera_tgt_xx\n0:0:0 1 step\n");
+    expectError("quillfen: room.timeline:1: unknown track camera_tgt_xx: no scene reads it", 2000);
+    pause(200);
+    EXPECT_TRUE(capture().rgba == edited.rgba) << "a misspelt track changed the picture";
 
     key("Escape");
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();

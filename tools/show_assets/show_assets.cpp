@@ -248,7 +248,8 @@ std::vector<std::string> writeShowAssets(const fs::path& outDirAsGiven, const Sh
         settings.threads != 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
 
     // The choreography first: its errors are the author's, and nothing is written before it compiles.
-    const auto [arrangement, timeline] = compileArrangementFile(settings.arrangement.string());
+    const auto [arrangement, timeline] =
+        compileArrangementFile(settings.arrangement.string(), arrangementRules(sceneTable()));
     if (settings.score.empty() == settings.music.empty()) {
         throw std::invalid_argument("the music needs either a score or a music file, not both");
     }
