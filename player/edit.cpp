@@ -31,6 +31,10 @@
 
 namespace {
 
+// How long a save that left a source empty must stay so before it is taken: longer than an editor's pause
+// between cutting a file and writing it again, short enough for an author who meant to empty it.
+constexpr Uint32 emptySourceQuietMs = 500;
+
 constexpr overlay::Colour textColour{235, 235, 235, 255};
 constexpr overlay::Colour dimColour{170, 170, 170, 255};
 constexpr overlay::Colour errorColour{255, 80, 70, 255};
@@ -178,6 +182,14 @@ class EditSession {
         // A closed or renamed file is complete: the sources are taken in the frame that sees the save. The
         // build writes many files, so the assets wait for it to be done.
         if (!arrangementFile.empty() && watch.poll(std::chrono::milliseconds(0))) {
+            if (aSourceIsEmpty()) {
+                emptySourceSince = start;
+            } else {
+                emptySourceSince.reset();
+                reload();
+            }
+        } else if (emptySourceSince && start - *emptySourceSince >= emptySourceQuietMs) {
+            emptySourceSince.reset();
             reload();
         }
         if (!scoreFile.empty() && scoreWatch.poll(std::chrono::milliseconds(0))) {
@@ -250,6 +262,34 @@ class EditSession {
             }
         } catch (const std::exception& failure) {
             report(failure.what());
+        }
+    }
+
+    // Whether the arrangement or a choreography file it names is empty. Some editors save by cutting the
+    // file to nothing, then writing it a moment later; an empty file reads as a timeline without keys, which
+    // would show the show's resting camera until the write lands. Such a save is taken only once it has
+    // stayed empty for emptySourceQuietMs. An arrangement that does not parse is no such case: the reload
+    // names its error.
+    bool aSourceIsEmpty() const {
+        const auto isEmpty = [](const std::filesystem::path& path) {
+            std::error_code failed;
+            const auto size = std::filesystem::file_size(path, failed);
+            return !failed && size == 0;
+        };
+        if (isEmpty(arrangementFile)) {
+            return true;
+        }
+        try {
+            const Arrangement arrangement =
+                parseArrangement(bytes::readText(arrangementFile), arrangementFile);
+            const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
+            return std::any_of(arrangement.sections.begin(), arrangement.sections.end(),
+                               [&](const ArrangementSection& section) {
+                                   return section.choreography != "-" &&
+                                          isEmpty(folder / section.choreography);
+                               });
+        } catch (const std::exception&) {
+            return false;
         }
     }
 
@@ -484,6 +524,8 @@ class EditSession {
     std::string error;
     Transport transport;
     FileWatch watch;
+    // When a save left a source empty (aSourceIsEmpty), in SDL ticks; none: no such save waits.
+    std::optional<Uint32> emptySourceSince;
     ResizeFollow resize;
     FrameTimes frameTimes;
     bool overlayShown = true;

@@ -183,6 +183,27 @@ TEST_F(EditMode, KeysMoveThePlayheadAndASavedTimelineShowsAtOnce) {
     pause(200);
     EXPECT_TRUE(capture().rgba == edited.rgba) << "a misspelt track changed the picture";
 
+    // An editor that cuts the file to nothing and writes it a moment later: the empty file is not taken
+    // while the write may follow, the write is, and a file left empty is taken after a quiet while.
+    const auto reloads = [&] {
+        const std::string out = process->standardOutput();
+        std::size_t count = 0;
+        for (std::size_t at = out.find("edit: reloaded "); at != std::string::npos;
+             at = out.find("edit: reloaded ", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::size_t reloadsBefore = reloads();
+    std::ofstream(source.file("choreography/room.timeline"), std::ios::trunc).close();
+    pause(250);
+    EXPECT_EQ(reloads(), reloadsBefore) << "the emptied file was taken at once";
+    EXPECT_TRUE(capture().rgba == edited.rgba) << "the emptied file changed the picture";
+    writeTimeline(roomTimeline("3"));
+    waitForLine("edit: reloaded ", reloadsBefore + 1, 1000);
+    std::ofstream(source.file("choreography/room.timeline"), std::ios::trunc).close();
+    waitForLine("edit: reloaded ", reloadsBefore + 2, 2000);
+
     key("Escape");
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
 }
