@@ -195,6 +195,7 @@ class EditSession {
         if (!scoreFile.empty() && scoreWatch.poll(std::chrono::milliseconds(0))) {
             remakeMusic();
         }
+        sayMissingSources();
         swapMusicIn();
         if (assetsWatch->poll(std::chrono::milliseconds(200))) {
             rebuildFromAssets();
@@ -262,6 +263,23 @@ class EditSession {
             }
         } catch (const std::exception& failure) {
             report(failure.what());
+        }
+    }
+
+    // A source folder deleted or moved away is watched again once it is back (file_watch.h), and its return
+    // is a change like a save; meanwhile the author is told, once, on standard error and in the overlay.
+    void sayMissingSources() {
+        std::vector<std::string> gone = watch.missing();
+        for (const std::string& folder : scoreWatch.missing()) {
+            gone.push_back(folder);
+        }
+        if (gone != missingSources) {
+            for (const std::string& folder : gone) {
+                if (std::find(missingSources.begin(), missingSources.end(), folder) == missingSources.end()) {
+                    report("cannot watch " + folder + ": it is missing; it is watched again once it is back");
+                }
+            }
+            missingSources = std::move(gone);
         }
     }
 
@@ -524,6 +542,7 @@ class EditSession {
     std::string error;
     Transport transport;
     FileWatch watch;
+    std::vector<std::string> missingSources;  // as sayMissingSources last told
     // When a save left a source empty (aSourceIsEmpty), in SDL ticks; none: no such save waits.
     std::optional<Uint32> emptySourceSince;
     ResizeFollow resize;

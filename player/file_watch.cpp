@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -18,12 +19,43 @@ FileWatch::~FileWatch() {
     ::close(inotify);
 }
 
+namespace {
+
+// A complete file (closed after writing, or moved in), and the folder itself going away.
+constexpr std::uint32_t watchedEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+}  // namespace
+
 void FileWatch::watch(const std::string& folder, std::set<std::string> endings) {
-    const int descriptor = ::inotify_add_watch(inotify, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+    const int descriptor = ::inotify_add_watch(inotify, folder.c_str(), watchedEvents);
     if (descriptor < 0) {
         throw std::runtime_error("cannot watch " + folder + ": " + std::strerror(errno));
     }
-    folders.push_back({descriptor, std::move(endings)});
+    folders.push_back({folder, descriptor, std::move(endings)});
+}
+
+std::vector<std::string> FileWatch::missing() const {
+    std::vector<std::string> gone;
+    for (const Folder& folder : folders) {
+        if (folder.descriptor < 0) {
+            gone.push_back(folder.path);
+        }
+    }
+    return gone;
+}
+
+void FileWatch::lookForLostFolders() {
+    for (Folder& folder : folders) {
+        if (folder.descriptor >= 0) {
+            continue;
+        }
+        const int descriptor = ::inotify_add_watch(inotify, folder.path.c_str(), watchedEvents | IN_ONLYDIR);
+        if (descriptor >= 0) {
+            folder.descriptor = descriptor;
+            pending = true;
+            lastChange = std::chrono::steady_clock::now();
+        }
+    }
 }
 
 bool FileWatch::wanted(int descriptor, const std::string& name) const {
@@ -53,13 +85,22 @@ bool FileWatch::poll(std::chrono::milliseconds quiet) {
         }
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len > 0 && wanted(event->wd, event->name)) {
+            if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+                for (Folder& folder : folders) {
+                    if (folder.descriptor == event->wd) {
+                        // A moved folder's watch would follow it to its new name: the path is what counts.
+                        ::inotify_rm_watch(inotify, folder.descriptor);
+                        folder.descriptor = -1;
+                    }
+                }
+            } else if (event->len > 0 && wanted(event->wd, event->name)) {
                 pending = true;
                 lastChange = std::chrono::steady_clock::now();
             }
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
+    lookForLostFolders();
     if (pending && std::chrono::steady_clock::now() - lastChange >= quiet) {
         pending = false;
         return true;

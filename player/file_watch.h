@@ -3,9 +3,13 @@
 // beside and renamed over the old file), so a change counts once the file is complete: closed after
 // writing, or moved into place. Several events for one save are one change.
 //
+// A watched folder that is deleted or moved away is lost, not forgotten: every poll looks for a folder at its
+// path again and, once there is one, watches it and counts that as a change (the folder made again holds
+// the files as they are now). missing() names the folders lost meanwhile.
+//
 // Call order: construct, watch each folder, then poll once a frame; the watcher closes its inotify
-// descriptor when destroyed. A folder that cannot be watched (missing, no permission) throws
-// std::runtime_error naming it. One thread.
+// descriptor when destroyed. A folder that cannot be watched when watch is called (missing, no permission)
+// throws std::runtime_error naming it. One thread.
 #pragma once
 
 #include <chrono>
@@ -27,11 +31,16 @@ class FileWatch {
     // the change is taken, and the next true needs a new one. Never blocks.
     bool poll(std::chrono::milliseconds quiet = std::chrono::milliseconds(30));
 
+    // The watched folders that are gone from their paths, as given to watch, in the order watched.
+    std::vector<std::string> missing() const;
+
   private:
     struct Folder {
-        int descriptor;
+        std::string path;
+        int descriptor;  // -1 while the folder is gone
         std::set<std::string> endings;
     };
+    void lookForLostFolders();
     bool wanted(int descriptor, const std::string& name) const;
 
     int inotify;

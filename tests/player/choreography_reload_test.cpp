@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "choreography_reload.h"
 #include "file_watch.h"
@@ -78,6 +79,39 @@ TEST_F(ChoreographyReload, ASaveIsNoticedOnceWhenComplete) {
     EXPECT_TRUE(settle());
     std::ofstream("source/notes.md") << "not choreography\n";
     EXPECT_FALSE(settle());
+}
+
+// A folder deleted and made again (an author who restores the sources from a copy), or moved away and back,
+// is watched again: its coming back is a change, and so is every save after it.
+TEST_F(ChoreographyReload, AFolderDeletedOrMovedAwayIsWatchedAgainOnceItIsBack) {
+    FileWatch watch;
+    watch.watch("source", {".timeline", ".txt"});
+    const auto settle = [&] {
+        const bool early = watch.poll(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        return early || watch.poll(std::chrono::milliseconds(20));
+    };
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved away" : "deleted");
+        if (moved) {
+            std::filesystem::rename("source", "elsewhere");
+        } else {
+            std::filesystem::remove_all("source");
+        }
+        EXPECT_FALSE(settle());
+        EXPECT_EQ(watch.missing(), std::vector<std::string>{"source"});
+        // Saves into the folder where it went are not the show's.
+        if (moved) {
+            std::ofstream("elsewhere/room.timeline") << "track camera_pos_x\n";
+            EXPECT_FALSE(settle());
+            std::filesystem::remove_all("elsewhere");
+        }
+        std::filesystem::create_directories("source");
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(watch.missing().empty());
+        write("track camera_pos_x\n0:0:0 4 step\n");
+        EXPECT_TRUE(settle());
+    }
 }
 
 }  // namespace

@@ -208,6 +208,26 @@ TEST_F(EditMode, KeysMoveThePlayheadAndASavedTimelineShowsAtOnce) {
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
 }
 
+// Sources deleted and made again (restored from a copy) are watched again: the author is told while they are
+// missing, and the folder's return is taken as a save.
+TEST_F(EditMode, ADeletedAndRemadeSourceFolderIsWatchedAgain) {
+    start({"--edit", "--window", "640x360", "--source", source.path().string()});
+    waitForLine("edit: reloaded ");
+    const std::filesystem::path choreography = source.path() / "choreography";
+    std::filesystem::remove_all(choreography);
+    expectError("quillfen: cannot watch " + choreography.string() + ": it is missing", 2000);
+
+    std::filesystem::create_directories(choreography);
+    std::ofstream(source.file("choreography/arrangement.txt")) << "intro 4 4 room.timeline\nend 2 5 -\n";
+    writeTimeline(roomTimeline("3"));
+    waitForLine("edit: reloaded ", 2, 2000);
+    writeTimeline(roomTimeline("2"));
+    waitForLine("edit: reloaded ", 3, 2000);
+
+    key("Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
 // A saved score is made into music away from the drawing and swapped in at the playhead; a score that does
 // not compile is named by file and line, and the music made before plays on.
 TEST_F(EditMode, ASavedScoreIsRemadeAndSwappedInAtThePlayhead) {
