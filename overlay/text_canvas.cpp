@@ -5,7 +5,7 @@
 
 namespace overlay {
 
-TextCanvas::TextCanvas(const GlyphAtlas& atlas, int width, int height) : atlas(atlas) {
+TextCanvas::TextCanvas(const GlyphAtlas& atlas, int width, int height) : atlas(&atlas) {
     resize(width, height);
 }
 
@@ -18,6 +18,29 @@ void TextCanvas::resize(int newWidth, int newHeight) {
 
 void TextCanvas::clear() {
     std::fill(rgba.begin(), rgba.end(), 0);
+    ++revision;
+}
+
+void TextCanvas::setAtlas(const GlyphAtlas& newAtlas) {
+    atlas = &newAtlas;
+}
+
+void TextCanvas::drawLine(int x0, int y0, int x1, int y1, Colour colour, int thickness) {
+    // Every pixel once, so a translucent line has one alpha along its length: one pixel a step along the
+    // longer axis.
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int step = 0; step <= steps; ++step) {
+        const double along = steps == 0 ? 0.0 : double(step) / steps;
+        const int x = x0 + int(std::lround(along * (x1 - x0)));
+        const int y = y0 + int(std::lround(along * (y1 - y0)));
+        for (int dy = 0; dy < thickness; ++dy) {
+            for (int dx = 0; dx < thickness; ++dx) {
+                if (x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < height) {
+                    blend(x + dx, y + dy, colour, colour.a);
+                }
+            }
+        }
+    }
     ++revision;
 }
 
@@ -40,12 +63,12 @@ int TextCanvas::drawText(int x, int y, std::string_view text, Colour colour) {
     for (const char c : text) {
         if (c == '\n') {
             penX = x;
-            lineTop += atlas.getLineHeight();
+            lineTop += atlas->getLineHeight();
             continue;
         }
-        const Glyph& glyph = atlas.getGlyph(c);
+        const Glyph& glyph = atlas->getGlyph(c);
         const int left = penX + glyph.bearingX;
-        const int top = lineTop + atlas.getAscender() - glyph.bearingY;
+        const int top = lineTop + atlas->getAscender() - glyph.bearingY;
         for (int gy = 0; gy < glyph.height; ++gy) {
             const int row = top + gy;
             if (row < 0 || row >= height) {
@@ -56,7 +79,7 @@ int TextCanvas::drawText(int x, int y, std::string_view text, Colour colour) {
                 if (column < 0 || column >= width) {
                     continue;
                 }
-                const int coverage = atlas.coverageAt(glyph.atlasX + gx, glyph.atlasY + gy);
+                const int coverage = atlas->coverageAt(glyph.atlasX + gx, glyph.atlasY + gy);
                 if (coverage != 0) {
                     blend(column, row, colour, (coverage * colour.a + 127) / 255);
                 }
@@ -72,10 +95,52 @@ int TextCanvas::textWidth(std::string_view text) const {
     int widest = 0;
     int line = 0;
     for (const char c : text) {
-        line = c == '\n' ? 0 : line + atlas.getGlyph(c).advance;
+        line = c == '\n' ? 0 : line + atlas->getGlyph(c).advance;
         widest = std::max(widest, line);
     }
     return widest;
+}
+
+std::vector<std::string> TextCanvas::wrapText(std::string_view text, int maxWidth) const {
+    const std::size_t fits =
+        std::max<std::size_t>(1, std::size_t(std::max(maxWidth, 0) / atlas->getAdvance()));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t newline = text.find('\n', start);
+        std::string_view rest =
+            text.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
+        do {
+            if (rest.size() <= fits) {
+                lines.emplace_back(rest);
+                break;
+            }
+            std::size_t cut = rest.rfind(' ', fits);
+            std::size_t next = cut + 1;
+            if (cut == std::string_view::npos || cut == 0) {
+                cut = fits;
+                next = fits;
+            }
+            lines.emplace_back(rest.substr(0, cut));
+            rest.remove_prefix(next);
+        } while (!rest.empty());
+        if (newline == std::string_view::npos) {
+            break;
+        }
+        start = newline + 1;
+    }
+    return lines;
+}
+
+std::string TextCanvas::fitText(std::string_view text, int maxWidth) const {
+    const std::size_t fits = std::size_t(std::max(maxWidth, 0) / atlas->getAdvance());
+    if (text.size() <= fits) {
+        return std::string(text);
+    }
+    if (fits == 0) {
+        return {};
+    }
+    return std::string(text.substr(0, fits - 1)) + "~";
 }
 
 Colour TextCanvas::at(int x, int y) const {

@@ -36,6 +36,10 @@ FrameEvents pumpEvents() {
             events.pressed.push_back(event.key.keysym);
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             events.resized = true;
+        } else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+            events.clicks.push_back({event.button.x, event.button.y});
+        } else if (event.type == SDL_MOUSEWHEEL) {
+            events.wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         }
     }
     return events;

@@ -18,6 +18,10 @@ struct FrameEvents {
     bool quit = false;                // the window closed (SDL_QUIT) or the Quit key (Escape) released
     std::vector<SDL_Keysym> pressed;  // keys pressed (repeats included), for the edit mode
     bool resized = false;             // the window's drawable size changed
+    // Left-button presses, in window coordinates (SDL_GetWindowSize's, not the drawable's), and the wheel's
+    // steps away from the user (negative towards), summed.
+    std::vector<SDL_Point> clicks;
+    int wheel = 0;
 };
 
 // Drains the SDL event queue; a quit ends the pass, leaving any later events queued.

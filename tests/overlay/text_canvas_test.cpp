@@ -338,3 +338,52 @@ TEST(TextCanvas, TextWidthIsTheLongestLineInAdvances) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wrapping breaks at spaces where it can and inside a word where it must; cutting marks what it cut.
+TEST(TextCanvasLayout, WrapsAndCutsTextToAWidth) {
+    const TextCanvas canvas(atlas(), 10, 10);
+    const int advance = atlas().getAdvance();
+    struct Case {
+        std::string text;
+        int characters;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a short line", 20, {"a short line"}},
+        {"FILE:12: the key is not after the previous key",
+         16,
+         {"FILE:12: the key", "is not after the", "previous key"}},
+        {"averyveryverylongword", 8, {"averyver", "yverylon", "gword"}},
+        {"two\nlines", 20, {"two", "lines"}},
+        {"", 5, {""}},
+        {"abc", 0, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(canvas.wrapText(c.text, c.characters * advance + advance / 2), c.lines) << c.text;
+    }
+    EXPECT_EQ(canvas.fitText("groove_a", 8 * advance), "groove_a");
+    EXPECT_EQ(canvas.fitText("groove_a", 5 * advance), "groo~");
+    EXPECT_EQ(canvas.fitText("groove_a", advance), "~");
+    EXPECT_EQ(canvas.fitText("groove_a", advance - 1), "");
+}
+
+// A line covers each of its pixels once, so a translucent one has one alpha from end to end, and it is
+// clipped at the canvas's edges.
+TEST(TextCanvasLayout, DrawsALineOfOneAlphaClippedAtTheEdges) {
+    TextCanvas canvas(atlas(), 20, 10);
+    canvas.drawLine(-5, 2, 25, 2, Colour{255, 0, 0, 100});
+    for (int x = 0; x < 20; ++x) {
+        EXPECT_EQ(canvas.at(x, 2), (Colour{255, 0, 0, 100})) << x;
+        EXPECT_EQ(canvas.at(x, 3), transparent) << x;
+    }
+    canvas.clear();
+    canvas.drawLine(0, 0, 9, 9, white, 2);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(canvas.at(i, i), white) << i;
+    }
+    EXPECT_EQ(canvas.at(9, 0), transparent);
+}
+
+}  // namespace
