@@ -332,7 +332,7 @@ void sortByRow(Phrase& phrase) {
                      [](const KeyLine& a, const KeyLine& b) { return a.key.row < b.key.row; });
 }
 
-// Where a key of phrases[phrase] at `row` goes among the phrase's other lines: after the last one before
+// Where a key of `phrase` at `row` goes among the phrase's other lines: after the last one before
 // it, else before the first one after it, so a comment above a phrase stays above it; in a phrase of no
 // other lines, after the repeat or track line that opens it.
 std::size_t placeFor(const Source& source, const Phrase& phrase, std::size_t phraseIndex, std::int32_t row,
@@ -526,7 +526,8 @@ TimelineEdit insertKey(std::string_view text, const std::string& fileName, const
         if (key.row <= lastRowOf(phrase)) {
             into = index;
             if (phrase.repeated()) {
-                written.row = front + (key.row - front) % phrase.every;
+                written.row =
+                    static_cast<std::int32_t>(front + (std::int64_t{key.row} - front) % phrase.every);
             }
             break;
         }
