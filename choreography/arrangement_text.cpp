@@ -117,7 +117,7 @@ Timeline compileArrangement(const Arrangement& arrangement,
         auto found = byName.find(name);
         if (found == byName.end()) {
             found = byName.emplace(name, show.tracks.size()).first;
-            show.tracks.push_back({name, line, {}, {}});
+            show.tracks.push_back({name, line, {}, {}, {}});
         }
         return show.tracks[found->second];
     };

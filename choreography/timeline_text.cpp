@@ -19,10 +19,59 @@ constexpr std::size_t maxFileName = 255;
 constexpr std::size_t maxPath = 4095;
 
 constexpr const char* interpolationNames[] = {"step", "linear", "smooth", "ramp"};
-// More keys than any show needs, low enough that a mistyped period cannot take the machine's memory.
-constexpr std::size_t maxRepeatedKeys = 1000000;
 
-bool parseRow(std::string_view text, std::int32_t& row) {
+int parseInterpolation(std::string_view text) {
+    for (int type = 0; type < 4; ++type) {
+        if (text == interpolationNames[type]) {
+            return type;
+        }
+    }
+    return -1;
+}
+
+// Appends copies of the track's keys from `first` on, shifted by every, 2 every, ... for as long as the
+// shifted keys stay before `until`; a copy that would end at or after `until` is cut there.
+template <typename Fail>
+void repeatPhrase(TimelineTrack& track, std::size_t first, std::int32_t every, std::int32_t until, int line,
+                  Fail const& fail) {
+    std::vector<sync_key>& keys = track.keys;
+    if (first == keys.size()) {
+        fail("nothing to repeat: no key since the track's start or its last repeat");
+    }
+    const std::vector<sync_key> phrase(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end());
+    const std::vector<int> sources(track.keySourceLines.begin() + static_cast<std::ptrdiff_t>(first),
+                                   track.keySourceLines.end());
+    const std::int64_t span = std::int64_t{phrase.back().row} - phrase.front().row;
+    if (every <= span) {
+        fail("period of " + std::to_string(every) + " rows is not longer than the " + std::to_string(span) +
+             " rows of the keys it repeats");
+    }
+    if (until <= phrase.back().row) {
+        fail("end at row " + std::to_string(until) + " is not after the last key at row " +
+             std::to_string(phrase.back().row));
+    }
+    const std::int64_t copies = (std::int64_t{until} - 1 - phrase.front().row) / every;
+    if (static_cast<std::uint64_t>(copies) * phrase.size() > maxRepeatedKeys) {
+        fail("repeat makes more than " + std::to_string(maxRepeatedKeys) + " keys");
+    }
+    for (std::int64_t copy = 1; copy <= copies; ++copy) {
+        for (std::size_t index = 0; index < phrase.size(); ++index) {
+            sync_key key = phrase[index];
+            const std::int64_t row = key.row + copy * every;
+            if (row >= until) {
+                break;
+            }
+            key.row = static_cast<std::int32_t>(row);
+            keys.push_back(key);
+            track.keyLines.push_back(line);
+            track.keySourceLines.push_back(sources[index]);
+        }
+    }
+}
+
+}  // namespace
+
+bool parseTimelinePosition(std::string_view text, std::int32_t& row) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
         return parseNumber(text, row);
@@ -50,53 +99,24 @@ bool parseRow(std::string_view text, std::int32_t& row) {
     row = static_cast<std::int32_t>(total);
     return true;
 }
-
-int parseInterpolation(std::string_view text) {
-    for (int type = 0; type < 4; ++type) {
-        if (text == interpolationNames[type]) {
-            return type;
-        }
+std::string formatTimelinePosition(std::int32_t row, bool barBeatRow) {
+    if (!barBeatRow || row < 0) {
+        return std::to_string(row);
     }
-    return -1;
+    const showclock::BarBeatRow position = showclock::barBeatRowOf(row);
+    return std::to_string(position.bar) + ":" + std::to_string(position.beat) + ":" +
+           std::to_string(position.row);
 }
 
-// Appends copies of the track's keys from `first` on, shifted by every, 2 every, ... for as long as the
-// shifted keys stay before `until`; a copy that would end at or after `until` is cut there.
-template <typename Fail>
-void repeatPhrase(TimelineTrack& track, std::size_t first, std::int32_t every, std::int32_t until, int line,
-                  Fail const& fail) {
-    std::vector<sync_key>& keys = track.keys;
-    if (first == keys.size()) {
-        fail("nothing to repeat: no key since the track's start or its last repeat");
-    }
-    const std::vector<sync_key> phrase(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end());
-    const std::int64_t span = std::int64_t{phrase.back().row} - phrase.front().row;
-    if (every <= span) {
-        fail("period of " + std::to_string(every) + " rows is not longer than the " + std::to_string(span) +
-             " rows of the keys it repeats");
-    }
-    if (until <= phrase.back().row) {
-        fail("end at row " + std::to_string(until) + " is not after the last key at row " +
-             std::to_string(phrase.back().row));
-    }
-    const std::int64_t copies = (std::int64_t{until} - 1 - phrase.front().row) / every;
-    if (static_cast<std::uint64_t>(copies) * phrase.size() > maxRepeatedKeys) {
-        fail("repeat makes more than " + std::to_string(maxRepeatedKeys) + " keys");
-    }
-    for (std::int64_t copy = 1; copy <= copies; ++copy) {
-        for (sync_key key : phrase) {
-            const std::int64_t row = key.row + copy * every;
-            if (row >= until) {
-                break;
-            }
-            key.row = static_cast<std::int32_t>(row);
-            keys.push_back(key);
-            track.keyLines.push_back(line);
-        }
-    }
+std::string formatTimelineValue(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
 }
 
-}  // namespace
+std::string_view timelineInterpolationName(int type) {
+    return type >= 0 && type < 4 ? interpolationNames[type] : "";
+}
 
 Timeline parseTimeline(std::string_view text, const std::string& fileName) {
     return parseTimeline(text, fileName, {});
@@ -132,7 +152,7 @@ Timeline parseTimeline(
                 fail("track '" + name + "' repeated (first at line " + std::to_string(previous->second) +
                      ")");
             }
-            timeline.tracks.push_back({name, lineNumber, {}, {}});
+            timeline.tracks.push_back({name, lineNumber, {}, {}, {}});
             phraseStart = 0;
             continue;
         }
@@ -145,10 +165,10 @@ Timeline parseTimeline(
             }
             std::int32_t every = 0;
             std::int32_t until = 0;
-            if (!parseRow(words[1], every) || every <= 0) {
+            if (!parseTimelinePosition(words[1], every) || every <= 0) {
                 fail("bad period '" + std::string(words[1]) + "' (a positive row count or BAR:BEAT:ROW)");
             }
-            if (!parseRow(words[2], until)) {
+            if (!parseTimelinePosition(words[2], until)) {
                 fail("bad end '" + std::string(words[2]) + "' (a 32-bit row, or BAR:BEAT:ROW)");
             }
             repeatPhrase(timeline.tracks.back(), phraseStart, every, until, lineNumber, fail);
@@ -162,7 +182,7 @@ Timeline parseTimeline(
             fail("key before the first 'track' line");
         }
         sync_key key{};
-        if (!parseRow(words[0], key.row)) {
+        if (!parseTimelinePosition(words[0], key.row)) {
             fail("bad position '" + std::string(words[0]) +
                  "' (a 32-bit row, or BAR:BEAT:ROW with beat 0-3 and row 0-15)");
         }
@@ -183,6 +203,7 @@ Timeline parseTimeline(
         }
         keys.push_back(key);
         timeline.tracks.back().keyLines.push_back(lineNumber);
+        timeline.tracks.back().keySourceLines.push_back(lineNumber);
     }
     return timeline;
 }
@@ -190,12 +211,9 @@ Timeline parseTimeline(
 std::string formatKeys(std::span<const sync_key> keys) {
     std::string text;
     for (const sync_key& key : keys) {
-        // The shortest text that reads back to the same float.
-        char value[32];
-        const auto written = std::to_chars(value, value + sizeof value, key.value);
-        const bool known = key.type >= 0 && key.type < 4;
-        text += std::to_string(key.row) + " " + std::string(value, written.ptr) + " " +
-                (known ? std::string(interpolationNames[key.type]) : std::to_string(key.type)) + "\n";
+        const std::string_view name = timelineInterpolationName(key.type);
+        text += std::to_string(key.row) + " " + formatTimelineValue(key.value) + " " +
+                (name.empty() ? std::to_string(key.type) : std::string(name)) + "\n";
     }
     return text;
 }

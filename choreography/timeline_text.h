@@ -26,9 +26,12 @@
 // Keys of a track must have strictly increasing rows; a track may have no keys; a track name appears once.
 // Errors are TimelineError with "FILE:LINE: message".
 //
-// Parsing keeps nothing between calls. A Timeline is a plain value the caller owns.
+// Parsing keeps nothing between calls. A Timeline is a plain value the caller owns. The words of a key line
+// are read and written one at a time below as well, for an editor that rewrites a single word of a line.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -43,6 +46,9 @@ struct TimelineTrack {
     int line = 0;  // of its "track" line, for errors found later
     std::vector<sync_key> keys;
     std::vector<int> keyLines;  // the line of each key (of its repeat line for a repeated one), for errors
+    // The line each key was written on or copied from: a repeated key's is the line of the key it copies,
+    // so that an editor can name the line that makes the key in force. A written key's is its keyLines.
+    std::vector<int> keySourceLines;
 };
 
 struct Timeline {
@@ -62,6 +68,21 @@ Timeline parseTimeline(std::string_view text, const std::string& fileName);
 Timeline parseTimeline(
     std::string_view text, const std::string& fileName,
     const std::function<void(const std::string& track, const sync_key& key, int line)>& checkKey);
+
+// The most keys one repeat line may make: more than any show needs, low enough that a mistyped period
+// cannot take the machine's memory.
+inline constexpr std::size_t maxRepeatedKeys = 1000000;
+
+// Whether `word` is a POSITION (a row, or BAR:BEAT:ROW with beat 0-3 and row 0-15) that fits a 32-bit row,
+// read into `row`.
+bool parseTimelinePosition(std::string_view word, std::int32_t& row);
+// `row` as a POSITION: BAR:BEAT:ROW when `barBeatRow` and the row is not before 0 (the bar counts from 0),
+// else the row.
+std::string formatTimelinePosition(std::int32_t row, bool barBeatRow);
+// The shortest text that reads back to the same float.
+std::string formatTimelineValue(float value);
+// The word of interpolation `type` ("step", "linear", "smooth", "ramp"); empty outside 0..3.
+std::string_view timelineInterpolationName(int type);
 
 // The timeline key lines of `keys` ("ROW VALUE INTERPOLATION", each value in the shortest text that reads
 // back to the same float); a type outside 0..3 is written as its number, which the parser rejects.

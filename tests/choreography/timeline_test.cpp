@@ -132,6 +132,10 @@ TEST(ParseTimeline, RepeatCopiesTheKeysSinceTheTrackOrTheLastRepeatUpToItsEnd) {
                                                             {160, 1.0f, 0},
                                                             {224, 1.0f, 0}}));
     EXPECT_EQ(keysOf(timeline.tracks[1]), (std::vector<Key>{{5, 7.0f, 3}, {15, 7.0f, 3}, {25, 7.0f, 3}}));
+    // A copy's line is its repeat's; its source line is that of the key it copies.
+    EXPECT_EQ(timeline.tracks[0].keyLines, (std::vector<int>{2, 3, 4, 4, 4, 5, 6}));
+    EXPECT_EQ(timeline.tracks[0].keySourceLines, (std::vector<int>{2, 3, 2, 3, 2, 5, 5}));
+    EXPECT_EQ(timeline.tracks[1].keySourceLines, (std::vector<int>{8, 8, 8}));
 }
 
 TEST(FormatKeys, WritesKeysThatParseBackToTheSameBits) {

@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary bytes as timeline text. What parses keeps its rows strictly increasing with
-// a line for every key, and the keys written back as text read back as the same keys.
+// a line and a source line for every key, and the keys written back as text read back as the same keys.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const TimelineTrack& track : timeline.tracks) {
         check(track.keyLines.size() == track.keys.size(), "a key without its line");
+        check(track.keySourceLines.size() == track.keys.size(), "a key without its source line");
+        for (std::size_t i = 0; i < track.keys.size(); ++i) {
+            check(track.keySourceLines[i] <= track.keyLines[i], "a key copied from a line after its repeat");
+        }
         for (std::size_t i = 1; i < track.keys.size(); ++i) {
             check(track.keys[i - 1].row < track.keys[i].row, "rows not strictly increasing");
         }

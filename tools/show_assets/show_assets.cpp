@@ -169,7 +169,7 @@ void writeInto(const fs::path& partial, const Arrangement& arrangement, const Ti
     for (const std::string& name : content.tracks) {
         if (std::none_of(tracks.tracks.begin(), tracks.tracks.end(),
                          [&](auto const& t) { return t.name == name; })) {
-            tracks.tracks.push_back({name, 0, {}, {}});
+            tracks.tracks.push_back({name, 0, {}, {}, {}});
         }
     }
     compileTimeline(tracks, (partial / std::string(trackBaseName)).string());
