@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <future>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "choreography_reload.h"
+#include "content_hash.h"
 #include "display.h"
 #include "file_bytes.h"
 #include "file_error.h"
@@ -20,13 +24,18 @@
 #include "frame_loop.h"
 #include "gl-wrapper.h"
 #include "glyph_atlas.h"
+#include "key_edits.h"
+#include "music_envelope.h"
 #include "music_reload.h"
+#include "ogg_reader.h"
 #include "overlay_pass.h"
 #include "scene_target.h"
 #include "show_clock.h"
 #include "show_music.h"
 #include "text_canvas.h"
 #include "timeline.h"
+#include "timeline_text.h"
+#include "track_view.h"
 #include "transport.h"
 
 namespace {
@@ -39,9 +48,40 @@ constexpr overlay::Colour textColour{235, 235, 235, 255};
 constexpr overlay::Colour dimColour{170, 170, 170, 255};
 constexpr overlay::Colour errorColour{255, 80, 70, 255};
 constexpr overlay::Colour panelColour{0, 0, 0, 160};
-constexpr overlay::Colour stripColour{70, 70, 80, 200};
-constexpr overlay::Colour stripAltColour{100, 100, 115, 200};
-constexpr overlay::Colour playheadColour{255, 210, 60, 255};
+constexpr overlay::Colour noteColour{255, 210, 60, 255};
+
+constexpr const char* helpText =
+    "Space pause  Left/Right beat (Shift bar)  PgUp/PgDn section  Home start  l loop  r reload  Tab overlay  "
+    "v track view  h help  c print values\n"
+    "In the track view: Up/Down track  i insert  Del delete  ,/. move a row (Shift beat, Ctrl bar)  "
+    "+/- value (Shift fine)  t interpolation  Ctrl+Z undo  Ctrl+Shift+Z redo  click seek  wheel zoom";
+
+// The overlay's font grows with the window: 16 pixels at 720 lines, never below 11, where DejaVu Sans Mono
+// still reads at 640x360.
+int overlayPixelSize(int height) {
+    return std::clamp(int(std::lround(height / 45.0)), 11, 32);
+}
+
+// The music's outline for the waveform, a few milliseconds a bucket: the finest a 1-bar view at 1920 pixels
+// shows.
+constexpr double envelopeBucketSeconds = 0.002;
+
+MusicEnvelope envelopeOf(const std::string& musicFile) {
+    try {
+        return MusicEnvelope(readOggVorbis(musicFile), envelopeBucketSeconds);
+    } catch (const std::exception&) {
+        // The player reports music it cannot play; a waveform that cannot be drawn is left empty.
+        return {};
+    }
+}
+
+// A whole row as "BAR:BEAT:ROW", as the timelines write positions.
+std::string formatRow(std::int64_t row) {
+    const showclock::BarBeatRow at = showclock::barBeatRowOf(row);
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%d:%d", static_cast<long long>(at.bar), at.beat, at.row);
+    return text;
+}
 
 // The arrangement of the sources, or none when there are none to watch.
 std::string arrangementFileOf(const EditSettings& settings) {
@@ -107,6 +147,20 @@ std::string formatValue(float value) {
     return text;
 }
 
+// The model loader prints a summary of every mesh on std::cout, some ninety lines a build of the scenes;
+// among the edit mode's own lines (printf, on the same standard output) they would bury what an author
+// reads, so std::cout is muted while the edit mode builds scenes. Its state is put back on destruction.
+class MutedStandardStream {
+  public:
+    MutedStandardStream() : kept(std::cout.rdbuf(nullptr)) {}
+    ~MutedStandardStream() { std::cout.rdbuf(kept); }
+    MutedStandardStream(const MutedStandardStream&) = delete;
+    MutedStandardStream& operator=(const MutedStandardStream&) = delete;
+
+  private:
+    std::streambuf* kept;
+};
+
 // The median of the last frames' times, in milliseconds.
 class FrameTimes {
   public:
@@ -134,14 +188,20 @@ class EditSession {
     explicit EditSession(const EditSettings& settings)
         : display(gl, settings.window, false, true, true),
           renderer(*display.getContext()),
+          quietStart(std::make_unique<MutedStandardStream>()),
           timeline(display, settings.renderScale),
           arrangementFile(arrangementFileOf(settings)),
           scoreFile(scoreFileOf(arrangementFile, timeline.showLayout().musicFile)),
           tracks(showTracks()),
           transport(initialSections()),
+          atlas(std::make_unique<overlay::GlyphAtlas>(atlasSettings(display.getResolution().second))),
           target(renderer, display.getResolution()),
-          canvas(atlas, display.getResolution().first, display.getResolution().second),
+          canvas(*atlas, display.getResolution().first, display.getResolution().second),
           pass(renderer) {
+        quietStart.reset();
+        builtAssets = assetsPrint();
+        builtScore = scorePrint();
+        loadEnvelope(timeline.showLayout().music());
         if (!arrangementFile.empty()) {
             const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
             watch.watch(folder.string(), {".txt", ".timeline"});
@@ -170,13 +230,28 @@ class EditSession {
                 say();
             }
         }
+        for (const SDL_Point& click : events.clicks) {
+            if (pointAt(click)) {
+                say();
+            }
+        }
+        zoom(events.wheel);
         if (events.resized) {
             resize.changed(start);
         }
         if (resize.due(start)) {
             const std::pair<int, int> size = display.getResolution();
-            timeline.resize(renderer, size);
+            {
+                const MutedStandardStream quiet;
+                timeline.resize(renderer, size);
+            }
             target.resize(size);
+            if (overlayPixelSize(size.second) != atlas->getPixelSize()) {
+                // The canvas draws from the new atlas before the old one goes.
+                auto resized = std::make_unique<overlay::GlyphAtlas>(atlasSettings(size.second));
+                canvas.setAtlas(*resized);
+                atlas = std::move(resized);
+            }
             canvas.resize(size.first, size.second);
         }
         // A closed or renamed file is complete: the sources are taken in the frame that sees the save. The
@@ -202,7 +277,9 @@ class EditSession {
         }
 
         Mixer& mixer = timeline.mixer();
-        const double heard = mixer.getMusicPosition();
+        // Paused, the music stands on the sample nearest the playhead, up to half a sample short of a row a
+        // key sought to: the picture shows the playhead itself, so a key on that row is in it.
+        const double heard = transport.isPaused() ? transport.position() : mixer.getMusicPosition();
         const double now = transport.advance(heard);
         if (now != heard) {
             mixer.seek(now);
@@ -251,6 +328,8 @@ class EditSession {
                 transport.toggleLoop();
             }
             error.clear();
+            keepSources(arrangement);
+            builtChoreography = choreographyPrint();
             std::printf("edit: reloaded %s\n", arrangementFile.c_str());
             std::fflush(stdout);
             const bool musicFits = musicArrangement && sameSections(*musicArrangement, arrangement);
@@ -271,6 +350,9 @@ class EditSession {
     void sayMissingSources() {
         std::vector<std::string> gone = watch.missing();
         for (const std::string& folder : scoreWatch.missing()) {
+            gone.push_back(folder);
+        }
+        for (const std::string& folder : assetsWatch->missing()) {
             gone.push_back(folder);
         }
         if (gone != missingSources) {
@@ -324,10 +406,83 @@ class EditSession {
         assetsWatch->watch(assets.string(), {".glb", ".pack"});
     }
 
+    // What `r` compares, each a hash of the files its reload reads: the choreography as it compiled last,
+    // the score as the music playing (or being made) was made from, the assets as the scenes were built
+    // from (the build's stamp lists the hash of every file it wrote; a show without one, by the pack's size
+    // and time). An empty print is one that could not be read: it never matches, so `r` then tries.
+    std::string choreographyPrint() const {
+        if (arrangementFile.empty()) {
+            return {};
+        }
+        try {
+            const std::string text = bytes::readText(arrangementFile);
+            std::string all = text;
+            const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
+            for (const ArrangementSection& section : parseArrangement(text, arrangementFile).sections) {
+                if (section.choreography != "-") {
+                    all += '\0' + bytes::readText((folder / section.choreography).string());
+                }
+            }
+            return hashOf(all);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+
+    std::string scorePrint() const {
+        try {
+            return scoreFile.empty() ? std::string("none") : hashOf(bytes::readText(scoreFile));
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+
+    std::string assetsPrint() const {
+        const ShowLayout& layout = timeline.showLayout();
+        try {
+            return hashOf(bytes::readText(layout.buildStamp()));
+        } catch (const std::exception&) {
+            std::error_code failed;
+            const auto size = std::filesystem::file_size(layout.pack(), failed);
+            const auto time = std::filesystem::last_write_time(layout.pack(), failed);
+            return failed ? std::string()
+                          : std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+        }
+    }
+
+    static std::string hashOf(const std::string& text) {
+        return bytes::contentHash(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+
+    // `r`: each of the three reloads whose files changed since it last ran, or a line that none did.
+    void reloadWhatChanged() {
+        bool any = false;
+        if (const std::string print = choreographyPrint(); print.empty() || print != builtChoreography) {
+            reload();
+            any = true;
+        }
+        if (const std::string print = scorePrint(); print.empty() || print != builtScore) {
+            remakeMusic();
+            any = true;
+        }
+        if (const std::string print = assetsPrint(); print.empty() || print != builtAssets) {
+            rebuildFromAssets();
+            any = true;
+        }
+        if (!any) {
+            std::printf("edit: nothing changed since the last reload\n");
+            std::fflush(stdout);
+        }
+    }
+
     void rebuildFromAssets() {
         const Uint32 begun = SDL_GetTicks();
         try {
+            const std::string print = assetsPrint();
+            const MutedStandardStream quiet;
             timeline.reloadAssets(renderer);
+            builtAssets = print;
             std::printf("edit: scenes rebuilt from the assets in %.1f s\n",
                         double(SDL_GetTicks() - begun) / 1000.0);
             std::fflush(stdout);
@@ -343,6 +498,7 @@ class EditSession {
         if (scoreFile.empty() || !current) {
             return;
         }
+        builtScore = scorePrint();
         music.start(scoreFile, *current, showclock::rowToTime(current->endRow) + showMusicTailSeconds);
         musicRequested = *current;
     }
@@ -358,6 +514,7 @@ class EditSession {
             report(made->error);
             return;
         }
+        loadEnvelope(made->musicFile);
         Mixer& mixer = timeline.mixer();
         mixer.loadMusic(made->musicFile.c_str());
         mixer.seek(transport.position());
@@ -409,16 +566,322 @@ class EditSession {
                 transport.toggleLoop();
                 return true;
             case SDLK_r:
-                reload();
-                remakeMusic();
-                rebuildFromAssets();
+                reloadWhatChanged();
                 return false;
             case SDLK_TAB:
                 overlayShown = !overlayShown;
                 return false;
+            case SDLK_v:
+                trackViewShown = !trackViewShown;
+                return false;
+            case SDLK_h:
+                helpShown = !helpShown;
+                return false;
+            case SDLK_c:
+                printValues();
+                return false;
+            default:
+                return trackViewShown && pressInView(key);
+        }
+    }
+
+    // The keys of the track view: the track, and the keys of the selected track at the playhead.
+    bool pressInView(const SDL_Keysym& key) {
+        const bool shift = (key.mod & KMOD_SHIFT) != 0;
+        const bool control = (key.mod & KMOD_CTRL) != 0;
+        const int moveRows = control ? showclock::rowsPerBar : shift ? showclock::rowsPerBeat : 1;
+        switch (key.sym) {
+            case SDLK_UP:
+            case SDLK_DOWN:
+                selectNeighbour(key.sym == SDLK_UP ? -1 : 1);
+                return false;
+            case SDLK_i:
+            case SDLK_INSERT:
+                insertKeyAtPlayhead();
+                return true;
+            case SDLK_DELETE:
+            case SDLK_BACKSPACE:
+                deleteKeyAtPlayhead();
+                return true;
+            case SDLK_COMMA:
+            case SDLK_PERIOD:
+                moveKeyAtPlayhead(key.sym == SDLK_COMMA ? -moveRows : moveRows);
+                return true;
+            case SDLK_EQUALS:
+            case SDLK_PLUS:
+            case SDLK_KP_PLUS:
+            case SDLK_MINUS:
+            case SDLK_KP_MINUS:
+                nudgeKeyAtPlayhead(key.sym == SDLK_MINUS || key.sym == SDLK_KP_MINUS ? -1 : 1, shift);
+                return true;
+            case SDLK_t:
+                cycleInterpolation();
+                return true;
+            case SDLK_z:
+                if (control) {
+                    shift ? redo() : undo();
+                }
+                return control;
+            case SDLK_y:
+                if (control) {
+                    redo();
+                }
+                return control;
             default:
                 return false;
         }
+    }
+
+    void selectNeighbour(int direction) {
+        const std::vector<std::string> names =
+            sceneTracks(timeline.runtime().frameAt(transport.position()).code);
+        if (names.empty()) {
+            return;
+        }
+        const int index = selectedIndex(names);
+        selectedTrack = names[std::size_t((index + direction + int(names.size())) % int(names.size()))];
+    }
+
+    // Where a key edit goes: the timeline of the section at the playhead and the playhead's row in it.
+    struct EditPlace {
+        const ArrangementSection* section = nullptr;
+        std::string path;
+        int row = 0;  // from the section's start
+    };
+
+    std::optional<EditPlace> editPlace() {
+        if (arrangementFile.empty()) {
+            report("no sources to edit: the show was given with --show and no --source");
+            return std::nullopt;
+        }
+        const ArrangementSection* section = sectionAtPlayhead();
+        if (section == nullptr || selectedTrack.empty()) {
+            report("no track of a section at the playhead to edit");
+            return std::nullopt;
+        }
+        if (section->choreography == "-") {
+            report("section " + section->name + " has no timeline to edit");
+            return std::nullopt;
+        }
+        const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
+        return EditPlace{section, (folder / section->choreography).string(),
+                         int(playheadRow() - section->firstRow)};
+    }
+
+    // The selected track's key nearest the playhead within half a beat, a key exactly on its row first:
+    // keys off the beat grid are reached without stepping row by row.
+    std::optional<sync_key> keyUnderPlayhead(const EditPlace& place) {
+        const TimelineTrack* keyed = sourceTrack(place.section->choreography, selectedTrack);
+        std::optional<sync_key> nearest;
+        if (keyed != nullptr) {
+            for (const sync_key& key : keyed->keys) {
+                const int distance = std::abs(key.row - place.row);
+                if (distance <= showclock::rowsPerBeat / 2 &&
+                    (!nearest || distance < std::abs(nearest->row - place.row))) {
+                    nearest = key;
+                }
+            }
+        }
+        if (!nearest) {
+            report("no key of " + selectedTrack + " within half a beat of the playhead in " +
+                   place.section->choreography);
+        }
+        return nearest;
+    }
+
+    std::string keyText(const EditPlace& place, const sync_key& key) const {
+        return selectedTrack + " at " + formatRow(key.row) + " of " + place.section->name + " (" +
+               formatTimelineValue(key.value) + " " + std::string(timelineInterpolationName(key.type)) + ")";
+    }
+
+    // Writes one edit to its file and takes it as a save is taken. An edit the show refuses (a key moved
+    // out of its section, say) is put back at once, and the reason shown.
+    void applyEdit(const EditPlace& place, const std::function<TimelineEdit(std::string_view)>& edit,
+                   const std::string& what, std::optional<int> followRow = std::nullopt) {
+        try {
+            const KeyEdits::Change& change = keyEdits.apply(place.path, edit, what);
+            if (change.file.empty()) {
+                note = what + ": nothing to change";
+                return;
+            }
+            const KeyEdits::Change made = change;
+            if (!takeEdit()) {
+                const std::string refused = error;
+                keyEdits.undo();
+                takeEdit();
+                report(refused + " (the edit is undone)");
+                return;
+            }
+            note = made.note.empty()
+                       ? std::string()
+                       : place.section->choreography + ":" + std::to_string(made.line) + " " + made.note;
+            std::printf("edit: %s:%d %s%s%s\n", made.file.c_str(), made.line, made.what.c_str(),
+                        made.note.empty() ? "" : ": ", made.note.c_str());
+            std::fflush(stdout);
+            if (followRow) {
+                seek(transport.seek(showclock::rowToTime(place.section->firstRow + *followRow)));
+            }
+        } catch (const std::exception& failure) {
+            report(failure.what());
+        }
+    }
+
+    // The reload after the player wrote a source; the watch's news of that write is the same save, so it
+    // is dropped. False when the reload failed.
+    bool takeEdit() {
+        watch.poll(std::chrono::milliseconds(0));
+        error.clear();
+        reload();
+        return error.empty();
+    }
+
+    void insertKeyAtPlayhead() {
+        const std::optional<EditPlace> place = editPlace();
+        if (!place) {
+            return;
+        }
+        orvo::SyncDevice& sync = timeline.syncDevice();
+        sync_key key{place->row, sync.getValue(sync.getTrack(selectedTrack), double(playheadRow())), 1};
+        // The new key goes on as the curve went on before it.
+        if (const TimelineTrack* keyed = sourceTrack(place->section->choreography, selectedTrack)) {
+            for (const sync_key& before : keyed->keys) {
+                if (before.row < key.row) {
+                    key.type = before.type;
+                }
+            }
+        }
+        const std::string track = selectedTrack;
+        applyEdit(
+            *place, [&](std::string_view text) { return insertKey(text, place->path, track, key); },
+            "inserted " + keyText(*place, key));
+    }
+
+    void deleteKeyAtPlayhead() {
+        const std::optional<EditPlace> place = editPlace();
+        const std::optional<sync_key> key = place ? keyUnderPlayhead(*place) : std::nullopt;
+        if (!key) {
+            return;
+        }
+        const std::string track = selectedTrack;
+        applyEdit(
+            *place, [&](std::string_view text) { return deleteKey(text, place->path, track, key->row); },
+            "deleted " + keyText(*place, *key));
+    }
+
+    void moveKeyAtPlayhead(int rows) {
+        const std::optional<EditPlace> place = editPlace();
+        const std::optional<sync_key> key = place ? keyUnderPlayhead(*place) : std::nullopt;
+        if (!key) {
+            return;
+        }
+        const std::string track = selectedTrack;
+        const int to = key->row + rows;
+        applyEdit(
+            *place, [&](std::string_view text) { return moveKey(text, place->path, track, key->row, to); },
+            "moved " + keyText(*place, *key) + " to " + formatRow(to), to);
+    }
+
+    // A coarse step is a tenth of the order of the track's values, a fine one a hundredth, and the value
+    // lands on the step's grid, so nudged values stay short in the text.
+    void nudgeKeyAtPlayhead(int direction, bool fine) {
+        const std::optional<EditPlace> place = editPlace();
+        const std::optional<sync_key> key = place ? keyUnderPlayhead(*place) : std::nullopt;
+        if (!key) {
+            return;
+        }
+        float low = key->value;
+        float high = key->value;
+        for (const sync_key& other : sourceTrack(place->section->choreography, selectedTrack)->keys) {
+            low = std::min(low, other.value);
+            high = std::max(high, other.value);
+        }
+        const double scale = std::max({double(std::abs(key->value)), double(high - low), 0.01});
+        const double step = std::pow(10.0, std::floor(std::log10(scale))) / (fine ? 100.0 : 10.0);
+        const float value = float(std::round((double(key->value) + direction * step) / step) * step);
+        const std::string track = selectedTrack;
+        applyEdit(
+            *place,
+            [&](std::string_view text) { return setKeyValue(text, place->path, track, key->row, value); },
+            "set " + keyText(*place, *key) + " to " + formatTimelineValue(value));
+    }
+
+    void cycleInterpolation() {
+        const std::optional<EditPlace> place = editPlace();
+        const std::optional<sync_key> key = place ? keyUnderPlayhead(*place) : std::nullopt;
+        if (!key) {
+            return;
+        }
+        const int type = (key->type + 1) % 4;
+        const std::string track = selectedTrack;
+        applyEdit(
+            *place,
+            [&](std::string_view text) {
+                return setKeyInterpolation(text, place->path, track, key->row, type);
+            },
+            "set " + keyText(*place, *key) + " to " + std::string(timelineInterpolationName(type)));
+    }
+
+    void undo() {
+        try {
+            const std::optional<KeyEdits::Change> change = keyEdits.undo();
+            if (!change) {
+                note = "nothing to undo";
+                return;
+            }
+            takeEdit();
+            note.clear();
+            std::printf("edit: undid %s in %s\n", change->what.c_str(), change->file.c_str());
+            std::fflush(stdout);
+        } catch (const std::exception& failure) {
+            report(failure.what());
+        }
+    }
+
+    void redo() {
+        try {
+            const std::optional<KeyEdits::Change> change = keyEdits.redo();
+            if (!change) {
+                note = "nothing to redo";
+                return;
+            }
+            takeEdit();
+            note.clear();
+            std::printf("edit: redid %s in %s\n", change->what.c_str(), change->file.c_str());
+            std::fflush(stdout);
+        } catch (const std::exception& failure) {
+            report(failure.what());
+        }
+    }
+
+    // The current scene's tracks at the playhead as timeline lines, each a key at the playhead's row of its
+    // section with the interpolation of the key in force there, ready to paste into the section's file.
+    void printValues() {
+        const ShowFrame now = timeline.runtime().frameAt(transport.position());
+        const ArrangementSection* section = sectionAtPlayhead();
+        const ShowPlace place = transport.place();
+        const std::int64_t row = playheadRow() - (section != nullptr ? section->firstRow : 0);
+        std::printf("edit: the values at %s of %s as timeline lines%s:\n", formatRow(row).c_str(),
+                    place.sectionIndex >= 0 ? std::string(place.sectionName).c_str() : "the end",
+                    section != nullptr && section->choreography != "-"
+                        ? (" for " + section->choreography).c_str()
+                        : "");
+        orvo::SyncDevice& sync = timeline.syncDevice();
+        for (const std::string& name : sceneTracks(now.code)) {
+            sync_key key{int(row), sync.getValue(sync.getTrack(name), double(playheadRow())), 1};
+            if (section != nullptr) {
+                if (const TimelineTrack* keyed = sourceTrack(section->choreography, name)) {
+                    for (const sync_key& before : keyed->keys) {
+                        if (before.row <= row) {
+                            key.type = before.type;
+                        }
+                    }
+                }
+            }
+            const std::string line = formatKeys({&key, 1});
+            std::printf("track %s\n%s %s", name.c_str(), formatRow(row).c_str(),
+                        line.substr(line.find(' ') + 1).c_str());
+        }
+        std::fflush(stdout);
     }
 
     // The playhead after a key, one line on standard output, for an author's record and for scripts:
@@ -456,18 +919,170 @@ class EditSession {
         renderer.render({clearWindow, pass.composite(target.getPicture())});
     }
 
+    static overlay::GlyphAtlasSettings atlasSettings(int height) {
+        overlay::GlyphAtlasSettings settings;
+        settings.pixelSize = overlayPixelSize(height);
+        return settings;
+    }
+
+    // The waveform is read off the file the mixer plays, away from the drawing: the first frames show
+    // none.
+    void loadEnvelope(const std::string& musicFile) {
+        envelopeComing = std::async(std::launch::async, envelopeOf, musicFile);
+    }
+
+    void takeEnvelope() {
+        if (envelopeComing.valid() &&
+            envelopeComing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            envelope = envelopeComing.get();
+        }
+    }
+
+    // The choreography files as they compiled last, parsed again for the view's keys and the lines of the
+    // keys in force. The reload has just read and compiled them, so they parse.
+    void keepSources(const Arrangement& arrangement) {
+        sourceTimelines.clear();
+        const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
+        for (const ArrangementSection& section : arrangement.sections) {
+            if (section.choreography == "-" || sourceTimelines.count(section.choreography) != 0) {
+                continue;
+            }
+            const std::string path = (folder / section.choreography).string();
+            try {
+                sourceTimelines.emplace(section.choreography, parseTimeline(bytes::readText(path), path));
+            } catch (const std::exception&) {
+                // Saved again since the reload read it: the next reload reads it once more.
+            }
+        }
+    }
+
+    // The section of the arrangement at the playhead, or null (no sources, the end of the show).
+    const ArrangementSection* sectionAtPlayhead() const {
+        if (!current) {
+            return nullptr;
+        }
+        const std::int64_t row = playheadRow();
+        for (const ArrangementSection& section : current->sections) {
+            if (row >= section.firstRow && row < section.firstRow + section.bars * showclock::rowsPerBar) {
+                return &section;
+            }
+        }
+        return nullptr;
+    }
+
+    const TimelineTrack* sourceTrack(const std::string& file, const std::string& name) const {
+        const auto found = sourceTimelines.find(file);
+        if (found == sourceTimelines.end()) {
+            return nullptr;
+        }
+        for (const TimelineTrack& track : found->second.tracks) {
+            if (track.name == name) {
+                return &track;
+            }
+        }
+        return nullptr;
+    }
+
+    // The whole row the playhead is on. The music's clock counts whole samples, so a playhead sought to a
+    // row reads back up to half a sample (a sixtieth of a row) short of it: that much counts as on it.
+    std::int64_t playheadRow() const {
+        return std::int64_t(std::floor(timeToRow(transport.position()) + 1.0 / 64.0));
+    }
+
+    // The current scene's tracks, or none where no scene shows.
+    std::vector<std::string> sceneTracks(float code) const {
+        const SceneRow* row = findScene(sceneTable(), code);
+        return row != nullptr ? row->content().tracks : std::vector<std::string>();
+    }
+
+    int selectedIndex(const std::vector<std::string>& names) {
+        const auto found = std::find(names.begin(), names.end(), selectedTrack);
+        if (found != names.end()) {
+            return int(found - names.begin());
+        }
+        if (!names.empty()) {
+            selectedTrack = names.front();
+        }
+        return 0;
+    }
+
+    // "FILE:LINE" of the key of `track` in force at the playhead, with the repeat that copied it; or why
+    // there is none.
+    std::string keyInForce(const std::string& track) const {
+        const ArrangementSection* section = sectionAtPlayhead();
+        if (section == nullptr) {
+            return {};
+        }
+        if (section->choreography == "-") {
+            return section->name + " has no timeline";
+        }
+        const TimelineTrack* keyed = sourceTrack(section->choreography, track);
+        if (keyed == nullptr) {
+            return section->choreography + " does not key it";
+        }
+        const std::int64_t row = playheadRow() - section->firstRow;
+        const auto after =
+            std::upper_bound(keyed->keys.begin(), keyed->keys.end(), row,
+                             [](std::int64_t at, const sync_key& key) { return at < key.row; });
+        if (after == keyed->keys.begin()) {
+            return section->choreography + ":" + std::to_string(keyed->line) + " before its first key";
+        }
+        const std::size_t index = std::size_t(after - keyed->keys.begin()) - 1;
+        const int written = keyed->keySourceLines[index];
+        std::string text = section->choreography + ":" + std::to_string(written);
+        if (keyed->keyLines[index] != written) {
+            text += " repeated by line " + std::to_string(keyed->keyLines[index]);
+        }
+        return text;
+    }
+
+    // The keys of `track` the sections in rows [from, to] write, on the show's rows.
+    std::vector<sync_key> keysBetween(const std::string& track, double from, double to) const {
+        std::vector<sync_key> keys;
+        if (!current) {
+            return keys;
+        }
+        for (const ArrangementSection& section : current->sections) {
+            const int end = section.firstRow + section.bars * showclock::rowsPerBar;
+            if (end < from || section.firstRow > to || section.choreography == "-") {
+                continue;
+            }
+            if (const TimelineTrack* keyed = sourceTrack(section.choreography, track)) {
+                for (sync_key key : keyed->keys) {
+                    key.row += section.firstRow;
+                    if (key.row < end) {
+                        keys.push_back(key);
+                    }
+                }
+            }
+        }
+        return keys;
+    }
+
     void drawOverlay(const ShowFrame& now) {
+        takeEnvelope();
         canvas.clear();
         const int line = canvas.getLineHeight();
         const int margin = line / 2;
+        const int textWidth = canvas.getWidth() - 4 * margin;
         std::vector<std::pair<std::string, overlay::Colour>> lines;
+        const auto add = [&](const std::string& text, overlay::Colour colour) {
+            for (std::string& part : canvas.wrapText(text, textWidth)) {
+                lines.emplace_back(std::move(part), colour);
+            }
+        };
 
+        // Where the playhead is, in the section (as its timeline counts) and in the show.
         const ShowPlace place = transport.place();
         char position[64];
         std::snprintf(position, sizeof position, "%lld:%d:%02d", static_cast<long long>(place.at.bar),
                       place.at.beat, place.at.row);
-        const std::string section = place.sectionIndex >= 0 ? std::string(place.sectionName) : "the end";
-        lines.push_back({section + "  " + position + "  " + formatSeconds(now.seconds), textColour});
+        std::string where = place.sectionIndex >= 0 ? std::string(place.sectionName) : "the end";
+        if (place.sectionIndex >= 0) {
+            const ShowSection& section = transport.sections().list()[std::size_t(place.sectionIndex)];
+            where += " " + formatRow(playheadRow() - section.firstRow);
+        }
+        add(where + "  show " + position + "  " + formatSeconds(now.seconds), textColour);
         const SceneRow* row = findScene(sceneTable(), now.code);
         std::string state = row != nullptr ? std::string(row->name) : std::string("no scene");
         state += transport.isPaused() ? "  paused" : "  playing";
@@ -476,19 +1091,38 @@ class EditSession {
         }
         char frameTime[48];
         std::snprintf(frameTime, sizeof frameTime, "  frame %.1f ms", frameTimes.median());
-        lines.push_back({state + frameTime, textColour});
-        if (row != nullptr) {
-            for (const std::string& name : row->content().tracks) {
-                const float value =
-                    timeline.syncDevice().getValue(timeline.syncDevice().getTrack(name), now.row);
-                lines.push_back({name + " " + formatValue(value), dimColour});
+        add(state + frameTime, textColour);
+
+        const std::vector<std::string> names = sceneTracks(now.code);
+        const int selected = selectedIndex(names);
+        orvo::SyncDevice& sync = timeline.syncDevice();
+        const auto valueText = [&](const std::string& name) {
+            return formatValue(sync.getValue(sync.getTrack(name), now.row));
+        };
+        if (trackViewShown) {
+            if (!names.empty()) {
+                add(selectedTrack + " " + valueText(selectedTrack) + "  " + keyInForce(selectedTrack),
+                    textColour);
+            }
+        } else {
+            for (const std::string& name : names) {
+                add(name + " " + valueText(name), dimColour);
             }
         }
+        if (helpShown) {
+            add(helpText, dimColour);
+        }
         if (music.busy()) {
-            lines.push_back({"rendering music", textColour});
+            add("rendering music", textColour);
+        }
+        for (const std::string& folder : missingSources) {
+            add("cannot watch " + folder + ": it is missing", errorColour);
         }
         if (!error.empty()) {
-            lines.push_back({error, errorColour});
+            add(error, errorColour);
+        }
+        if (!note.empty()) {
+            add(note, noteColour);
         }
 
         int widest = 0;
@@ -501,34 +1135,65 @@ class EditSession {
             canvas.drawText(2 * margin, y, text, colour);
             y += line;
         }
-        drawStrip(now.row, line);
+
+        strip = layoutSectionStrip(canvas, transport.sections().endRow());
+        if (trackViewShown) {
+            view = layoutTrackView(canvas, strip.height, now.row, trackViewBars[zoomStep], int(names.size()),
+                                   selected);
+            std::vector<TrackLane> lanes;
+            for (const std::string& name : names) {
+                const orvo::SyncTrack handle = sync.getTrack(name);
+                lanes.push_back({name, valueText(name),
+                                 [&sync, handle](double at) { return sync.getValue(handle, at); },
+                                 keysBetween(name, view.axis.firstRow, view.axis.lastRow)});
+            }
+            drawTrackView(canvas, view, lanes, now.row, transport.sections().list(), envelope);
+        }
+        drawSectionStrip(canvas, strip, transport.sections().list(), now.row, envelope);
     }
 
-    // The sections as a strip along the bottom, each as wide as it is long, with the playhead at `playRow`.
-    void drawStrip(double playRow, int line) {
-        const int height = line;
-        const int top = canvas.getHeight() - height - line / 2;
-        const int width = canvas.getWidth();
-        const ShowSections& sections = transport.sections();
-        const double end = std::max(1.0, double(sections.endRow()));
-        const auto xOf = [&](double row) { return int(std::lround(row / end * width)); };
-        int index = 0;
-        for (const ShowSection& section : sections.list()) {
-            const int x0 = xOf(section.firstRow);
-            const int x1 = xOf(section.endRow());
-            canvas.fillRect(x0, top, std::max(1, x1 - x0), height,
-                            index % 2 == 0 ? stripColour : stripAltColour);
-            if (canvas.textWidth(section.name) + 4 < x1 - x0) {
-                canvas.drawText(x0 + 2, top, section.name, dimColour);
-            }
-            ++index;
+    // A click on the strip or in the track view seeks to the row under it (and on a lane selects its
+    // track); true when it moved the playhead.
+    bool pointAt(SDL_Point click) {
+        if (!overlayShown) {
+            return false;
         }
-        canvas.fillRect(std::clamp(xOf(playRow), 0, width - 2), top - 2, 2, height + 4, playheadColour);
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &windowWidth, &windowHeight);
+        const int x = windowWidth > 0 ? click.x * canvas.getWidth() / windowWidth : click.x;
+        const int y = windowHeight > 0 ? click.y * canvas.getHeight() / windowHeight : click.y;
+        if (strip.contains(y)) {
+            seek(transport.seek(showclock::rowToTime(std::round(strip.axis.rowAt(x)))));
+            return true;
+        }
+        if (!trackViewShown || !view.contains(x, y)) {
+            return false;
+        }
+        if (const int lane = view.laneAt(y); lane >= 0) {
+            const std::vector<std::string> names =
+                sceneTracks(timeline.runtime().frameAt(transport.position()).code);
+            if (std::size_t(lane) < names.size()) {
+                selectedTrack = names[std::size_t(lane)];
+            }
+        }
+        if (x < view.axis.left) {
+            return false;
+        }
+        seek(transport.seek(showclock::rowToTime(std::max(0.0, std::round(view.axis.rowAt(x))))));
+        return true;
+    }
+
+    // Wheel steps away from the user zoom in (fewer bars), towards zoom out.
+    void zoom(int steps) {
+        const int last = int(std::size(trackViewBars)) - 1;
+        zoomStep = std::clamp(zoomStep - steps, 0, last);
     }
 
     rendo::GLWrapper gl;
     orvo::Display display;
     rendo::Renderer& renderer;
+    std::unique_ptr<MutedStandardStream> quietStart;  // while the first scenes are built
     ShowTimeline timeline;
     std::string arrangementFile;
     std::string scoreFile;
@@ -548,7 +1213,21 @@ class EditSession {
     ResizeFollow resize;
     FrameTimes frameTimes;
     bool overlayShown = true;
-    overlay::GlyphAtlas atlas;
+    bool trackViewShown = false;
+    bool helpShown = false;
+    int zoomStep = 2;           // of trackViewBars: trackViewDefaultBars
+    std::string selectedTrack;  // the track view's, by name, so it stays selected across scenes
+    std::string note;           // what the last key edit did, until the next one
+    std::map<std::string, Timeline> sourceTimelines;  // by the file's name as the arrangement writes it
+    MusicEnvelope envelope;
+    KeyEdits keyEdits;
+    std::string builtChoreography;  // the prints of what the reloads last read (reloadWhatChanged)
+    std::string builtScore;
+    std::string builtAssets;
+    std::future<MusicEnvelope> envelopeComing;
+    TrackViewLayout view;  // as the last frame laid them out, for clicks
+    SectionStripLayout strip;
+    std::unique_ptr<overlay::GlyphAtlas> atlas;
     overlay::SceneTarget target;
     overlay::TextCanvas canvas;
     overlay::OverlayPass pass;

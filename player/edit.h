@@ -5,8 +5,20 @@
 // an exported picture: the exports draw without it.
 //
 // Keys: Space or p pause and resume; Left / Right a beat back / forward, with Shift a bar; Page Up / Page
-// Down the previous / next section; Home the start; l loops the current section; r reloads now; Tab shows
-// and hides the overlay; Escape (on release) or closing the window ends the mode with status 1.
+// Down the previous / next section; Home the start; l loops the current section; r reloads what changed
+// since it was last read (the choreography, the score, the assets); Tab shows and hides the overlay; v the
+// track view; h the list of keys; c prints the current scene's values at the playhead as timeline lines;
+// Escape (on release) or closing the window ends the mode with status 1. A click on the strip of sections
+// or in the track view seeks there (on a track's lane it selects the track too); the wheel zooms the view.
+//
+// The track view (track_view.h) edits the keys of its selected track (Up / Down select) in the timeline of
+// the section at the playhead, at the playhead's row: i or Insert adds a key holding the track's value
+// there, Delete or Backspace removes the key under the playhead (the nearest within half a beat), , and .
+// move it a row (with Shift a beat, with Ctrl a bar), + and - nudge its value (with Shift finely), t cycles
+// its interpolation; Ctrl+Z undoes, Ctrl+Shift+Z or Ctrl+Y redoes. Each edit is written to the file as the
+// smallest change of its text (choreography/timeline_edit.h, key_edits.h) and reloaded at once like a save;
+// one the show refuses (a key moved out of its section) is put back and named. Each prints "edit:
+// FILE:LINE WHAT" on standard output.
 //
 // The sources are the content/ folder the player was built from, or the --source folder laid out like it
 // (choreography/arrangement.txt and the timelines it names). A show played with --show and no --source has

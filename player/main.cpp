@@ -118,7 +118,12 @@ int play(RenderScale renderScale, std::optional<std::pair<int, int>> window) {
 
     for (;;) {
         const Uint32 start = SDL_GetTicks();
-        const FrameEvents events = fullscreen ? FrameEvents{!handleEvents(), {}, false} : pumpEvents();
+        FrameEvents events;
+        if (fullscreen) {
+            events.quit = !handleEvents();
+        } else {
+            events = pumpEvents();
+        }
         if (events.quit) {
             return 1;
         }

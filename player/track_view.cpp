@@ -118,7 +118,7 @@ TrackViewLayout layoutTrackView(const overlay::TextCanvas& canvas, int bottom, d
     layout.height = std::max(3 * line, int(std::lround(canvas.getHeight() * viewShare)));
     layout.y = canvas.getHeight() - bottom - layout.height;
     // A name and a value: "camera_pos_x -1.36".
-    layout.labelWidth = std::min(canvas.getWidth() / 4, 19 * canvas.getAdvance());
+    layout.labelWidth = std::min(canvas.getWidth() / 4, 21 * canvas.getAdvance());
     layout.rulerHeight = line;
     layout.selected = tracks > 0 ? std::clamp(selected, 0, tracks - 1) : -1;
     const double rows = double(std::max(1, windowBars) * rowsPerBar);

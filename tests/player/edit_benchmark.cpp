@@ -109,6 +109,33 @@ int main(int argc, char** argv) {
     fs::rename(model.parent_path() / ".beer.glb.new", model);
     std::printf("edit reload=assets ms=%.1f\n", waitFor(player, "edit: scenes rebuilt", 1, at));
 
+    // Keys edited from the player, each from the key press to the player's line that the edit is written
+    // and reloaded (the next frame draws it): on the bottles' first track, paused on a beat of drop_1.
+    const std::string window = std::to_string(session.findWindow("quillfen", 60000));
+    const auto press = [&](const std::string& keys) {
+        session.run("xdotool windowfocus --sync " + window + " key " + keys);
+    };
+    press("space Right v");
+    waitFor(player, " paused", 1, Clock::now());
+    const struct {
+        const char* name;
+        const char* keys;
+        const char* line;
+    } edits[] = {{"insert", "i", "inserted"},      {"value", "equal", " to "},
+                 {"move", "period", "moved"},      {"interpolation", "t", " to "},
+                 {"delete", "Delete", "deleted"},  {"undo", "ctrl+z", "undid"},
+                 {"redo", "ctrl+shift+z", "redid"}};
+    for (const auto& edit : edits) {
+        const std::size_t before = count(player.standardOutput(), edit.line);
+        at = Clock::now();
+        press(edit.keys);
+        std::printf("edit key=%s ms=%.1f\n", edit.name, waitFor(player, edit.line, before + 1, at));
+    }
+    press("ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z space");
+    reloaded = count(player.standardOutput(), "edit: reloaded");
+    save(timeline, original);
+    waitFor(player, "edit: reloaded", ++reloaded, Clock::now());
+
     // The music made again and two sets of scenes side by side while one is built set the peak; the timeline
     // reloads that follow must not raise it, nor what the player holds.
     double firstPeak = 0.0;

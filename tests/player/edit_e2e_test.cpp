@@ -282,6 +282,71 @@ TEST_F(EditMode, RebuiltAssetsShowAndADamagedPackChangesNothing) {
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
 }
 
+// Keys edited from the player, on the track view's selected track at the playhead: each edit rewrites its
+// one line of the timeline (nothing else of the file changes), shows in the picture within a frame of its
+// line, and undo puts the file back byte for byte; redo makes the edit again.
+TEST_F(EditMode, KeysEditedInThePlayerChangeOneLineAndUndoRestoresTheFile) {
+    const std::string original = roomTimeline("2");
+    writeTimeline(original);
+    const std::string file = source.file("choreography/room.timeline");
+    const auto text = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The original with the key line `line` after camera_tgt_x's first key.
+    const auto with = [&](const std::string& line) {
+        std::string edited = original;
+        const std::string first = "track camera_tgt_x\n0:0:0 2 step\n";
+        edited.insert(edited.find(first) + first.size(), line + "\n");
+        return edited;
+    };
+    start({"--edit", "--window", "640x360", "--from", "1:0", "--source", source.path().string()});
+    waitForLine("edit: intro 1:0:0 1\\.875 s playing");
+    key("space");
+    waitForLine("edit: intro [0-9:]+ [0-9.]+ s paused");
+    key("Right");
+    waitForLine("edit: intro 1:1:0 [0-9.]+ s paused");
+    // The view, its selection moved from the scene's first track to camera_tgt_x; the overlay hidden so that
+    // pictures compare.
+    key("v Down Down Down Tab");
+    pause(300);
+    const Image unedited = capture();
+
+    key("i");
+    waitForLine("edit: " + file + ":9 inserted camera_tgt_x at 1:1:0 of intro \\(2 step\\)");
+    EXPECT_EQ(text(), with("1:1:0 2 step"));
+    key("equal");
+    waitForLine("edit: " + file + ":9 set camera_tgt_x at 1:1:0 of intro \\(2 step\\) to 2\\.1");
+    EXPECT_EQ(text(), with("1:1:0 2.1 step"));
+    pause(100);
+    const Image nudged = capture();
+    EXPECT_FALSE(nudged.rgba == unedited.rgba) << "the nudged key did not change the picture";
+    key("period");
+    waitForLine("edit: " + file + ":9 moved camera_tgt_x at 1:1:0 of intro \\(2\\.1 step\\) to 1:1:1");
+    EXPECT_EQ(text(), with("1:1:1 2.1 step"));
+    waitForLine("edit: intro 1:1:1 [0-9.]+ s paused");  // the playhead goes with the key it moved
+    key("Delete");
+    waitForLine("edit: " + file + ":9 deleted camera_tgt_x at 1:1:1 of intro");
+    EXPECT_EQ(text(), original);
+
+    key("ctrl+z");
+    waitForLine("edit: undid deleted camera_tgt_x");
+    EXPECT_EQ(text(), with("1:1:1 2.1 step"));
+    key("ctrl+z ctrl+z ctrl+z");
+    waitForLine("edit: undid inserted camera_tgt_x");
+    EXPECT_EQ(text(), original);
+    key("Left");  // back on the row the edits began at
+    waitForLine("edit: intro 1:1:0 [0-9.]+ s paused", 2);
+    pause(300);
+    EXPECT_TRUE(capture().rgba == unedited.rgba) << "undone, the picture is not the one before the edits";
+    key("ctrl+shift+z");
+    waitForLine("edit: redid inserted camera_tgt_x");
+    EXPECT_EQ(text(), with("1:1:0 2 step"));
+
+    key("Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
 TEST_F(EditMode, ABadPositionIsOneLineAndStatusTwo) {
     Process run({player, "--edit", "--from", "nowhere", "--source", source.path().string()},
                 session.environment({"SDL_AUDIODRIVER=dummy"}), folder.string());
