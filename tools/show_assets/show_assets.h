@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "show_folder.h"
 #include "show_layout.h"
 #include "show_music.h"
 
@@ -42,9 +43,5 @@ struct ShowSettings {
     // Progress lines, or null for none.
     std::FILE* progress = stderr;
 };
-
-// The file in the written folder that lists what the build wrote there, with each file's hash. Its name is
-// the layout's; that view is of a string literal, so its data() is terminated.
-inline constexpr const char* showAssetsStamp = buildStampFileName.data();
 
 std::vector<std::string> writeShowAssets(const std::filesystem::path& outDir, const ShowSettings& settings);
