@@ -1,7 +1,7 @@
 // The content build's cached way (content/CMakeLists.txt), run as the build runs it: each step's program
-// into its part of a cache, then the assembly. Its folder is the whole-show build's to the byte (every file,
+// into its group of a cache, then the assembly. Its folder is the whole-show build's to the byte (every file,
 // the stamp among them), after a clean build and after each kind of change remade through only the steps
-// that change concerns; and the assembly refuses parts that do not make a whole show, with the old folder
+// that change concerns; and the assembly refuses groups that do not make a whole show, with the old folder
 // left as it was.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "part_folder.h"
+#include "group_folder.h"
 #include "process.h"
 #include "show_assembly.h"
 #include "show_assets.h"
@@ -86,11 +86,11 @@ TEST_F(CachedShow, EachChangeRemadeThroughItsStepsGivesTheWholeBuildsFolder) {
     writeShortShow();
     const std::vector<std::string> folders = sceneFolders();
     ASSERT_FALSE(folders.empty());
-    std::vector<std::string> parts;
+    std::vector<std::string> groups;
     for (const std::string& name : folders) {
-        parts.push_back("cache/scenes/" + name);
+        groups.push_back("cache/scenes/" + name);
     }
-    parts.insert(parts.end(), {"cache/tracks", "cache/music"});
+    groups.insert(groups.end(), {"cache/tracks", "cache/music"});
 
     const Step tracks = {"make_show_tracks", {"source/arrangement.txt", "cache/tracks"}};
     const Step music = {"make_show_music",
@@ -100,7 +100,7 @@ TEST_F(CachedShow, EachChangeRemadeThroughItsStepsGivesTheWholeBuildsFolder) {
         everyStep.push_back({"make_scene_assets_" + name, {"cache/scenes/" + name}});
     }
     Step assembly = {"assemble_show_assets", {"cached/assets"}};
-    assembly.args.insert(assembly.args.end(), parts.begin(), parts.end());
+    assembly.args.insert(assembly.args.end(), groups.begin(), groups.end());
 
     const struct {
         const char* change;
@@ -157,40 +157,46 @@ TEST_F(CachedShow, EachChangeRemadeThroughItsStepsGivesTheWholeBuildsFolder) {
     EXPECT_FALSE(fs::exists("cached/assets/house99.ogg"));
 }
 
-// Parts that do not make a whole show are refused by what is wrong, before the old folder is touched.
-TEST_F(CachedShow, TheAssemblyRefusesPartsThatAreNotAWholeShow) {
-    const auto part = [](const std::string& folder, const std::vector<std::string>& names) {
-        writePart(folder, [&](const fs::path& partial) {
+// Groups that do not make a whole show are refused by what is wrong, before the old folder is touched.
+TEST_F(CachedShow, TheAssemblyRefusesGroupsThatAreNotAWholeShow) {
+    const auto group = [](const std::string& folder, const std::vector<std::string>& names) {
+        writeGroup(folder, [&](const fs::path& partial) {
             for (const std::string& name : names) {
                 writeText(partial / name, name);
             }
         });
         return fs::path(folder);
     };
-    const fs::path music = part("music", {"house99.ogg"});
-    const fs::path tracks = part("tracks", {"sync_scene.track"});
-    const fs::path named = part("named", {"show.txt"});
+    const fs::path music = group("music", {"house99.ogg"});
+    const fs::path tracks = group("tracks", {"sync_scene.track"});
+    const fs::path named = group("named", {"show.txt"});
     writeText("named/show.txt", "music our_song.ogg\n");
-    const fs::path twice = part("twice", {"sync_scene.track"});
-    const fs::path pack = part("pack", {"assets.pack"});
+    const fs::path twice = group("twice", {"sync_scene.track"});
+    const fs::path pack = group("pack", {"assets.pack"});
     const struct {
         const char* what;
-        std::vector<fs::path> parts;
+        std::vector<fs::path> groups;
         std::string error;
     } cases[] = {
-        {"no scene's part", {music, tracks}, "no show model named "},
-        {"no music", {tracks}, "no part holds the music file house99.ogg"},
-        {"a named music no part holds", {music, tracks, named}, "no part holds the music file our_song.ogg"},
-        {"a file in two parts", {music, tracks, twice}, "sync_scene.track is in two parts: tracks and twice"},
-        {"a part holding the pack", {music, pack}, "assets.pack is in two parts: the assembly and pack"},
-        {"a part that is not there", {music, "missing"}, "cannot read missing/part.txt"},
+        {"no scene's group", {music, tracks}, "no show model named "},
+        {"no music", {tracks}, "no group holds the music file house99.ogg"},
+        {"a named music no group holds",
+         {music, tracks, named},
+         "no group holds the music file our_song.ogg"},
+        {"a file in two groups",
+         {music, tracks, twice},
+         "sync_scene.track is in two groups: tracks and twice"},
+        {"a group holding the pack",
+         {music, pack},
+         "pack holds assets.pack, a file the assembly writes itself"},
+        {"a group that is not there", {music, "missing"}, "cannot read missing/group.txt"},
     };
     fs::create_directories("show/assets");
     writeText("show/assets/keep.txt", "the previous show");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         AssemblySettings settings;
-        settings.parts = c.parts;
+        settings.groups = c.groups;
         settings.progress = nullptr;
         try {
             assembleShowAssets("show/assets", settings);
@@ -201,6 +207,28 @@ TEST_F(CachedShow, TheAssemblyRefusesPartsThatAreNotAWholeShow) {
         EXPECT_EQ(filesIn("show/assets").size(), 1u);
         EXPECT_FALSE(fs::exists("show/assets.partial"));
     }
+}
+
+// A step's output folder named by mistake, the sources' own, is refused and left as it was; an empty folder
+// and an old group are the step's to fill.
+TEST_F(CachedShow, AStepReplacesOnlyAGroupOrAnEmptyFolder) {
+    writeShortShow();
+    const auto fill = [](const fs::path& partial) { writeText(partial / "sync_scene.track", "made"); };
+    try {
+        writeGroup("source", fill);
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write a group into source: it holds no group.txt, so it is no group of the cache");
+    }
+    EXPECT_TRUE(fs::exists("source/arrangement.txt"));
+    EXPECT_FALSE(fs::exists("source/sync_scene.track"));
+    EXPECT_FALSE(fs::exists("source.partial"));
+
+    fs::create_directories("empty");
+    writeGroup("empty", fill);
+    writeGroup("empty", fill);
+    EXPECT_EQ(readGroup("empty"), std::vector<std::string>{"sync_scene.track"});
 }
 
 }  // namespace

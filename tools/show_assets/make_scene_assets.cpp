@@ -1,5 +1,5 @@
 // make_scene_assets_NAME: the content build's step for one scene folder, NAME: the models and pictures that
-// the folder's makers make, written into a part of the cache (part_folder.h) for the assembly. The build
+// the folder's makers make, written into a group of the cache (group_folder.h) for the assembly. The build
 // makes one program of this per folder (tools/show_assets/CMakeLists.txt), linking that folder's makers
 // alone, so that a change to one folder's builders relinks and runs only that folder's step.
 //
@@ -15,8 +15,8 @@
 #include "build_progress.h"
 #include "cli.h"
 #include "file_bytes.h"
+#include "group_folder.h"
 #include "job_pool.h"
-#include "part_folder.h"
 #include "scene_table.h"
 #include "show_images.h"
 #include "show_models.h"
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* folderName = SCENE_FOLDER;
 
-void writeFolderPart(const fs::path& out, unsigned threads) {
+void writeFolderGroup(const fs::path& out, unsigned threads) {
     const BuildProgress progress(stderr);
     const SceneContent content = showContent(sceneTable());
     // The tables hold this folder's makers alone (scene_makers.h).
@@ -49,7 +49,7 @@ void writeFolderPart(const fs::path& out, unsigned threads) {
     }
 
     std::vector<std::size_t> triangles(models.size());
-    writePart(out, [&](const fs::path& partial) {
+    writeGroup(out, [&](const fs::path& partial) {
         // The pictures first: they take longest.
         std::vector<std::function<void()>> jobs;
         for (const PackImage& image : images) {
@@ -74,9 +74,9 @@ void writeFolderPart(const fs::path& out, unsigned threads) {
 }
 
 const char* const description =
-    "Writes into PARTDIR, a part of the content build's cache that assemble_show_assets reads, each model\n"
+    "Writes into GROUPDIR, a group of the content build's cache that assemble_show_assets reads, each model\n"
     "and picture that the scenes declare and the makers of the scene folder in this program's name make\n"
-    "(scenes/NAME for make_scene_assets_NAME), as make_show_assets writes it. PARTDIR is replaced as a\n"
+    "(scenes/NAME for make_scene_assets_NAME), as make_show_assets writes it. GROUPDIR is replaced as a\n"
     "whole once it is complete; one line of progress goes to standard error.";
 
 }  // namespace
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     CLI::App app(description, name);
     std::string out;
     unsigned threads = 0;
-    app.add_option("PARTDIR", out)->required();
+    app.add_option("GROUPDIR", out)->required();
     app.add_option("--threads", threads, "Worker threads (default: the machine's cores)")->type_name("N");
-    app.callback([&] { writeFolderPart(out, threads); });
+    app.callback([&] { writeFolderGroup(out, threads); });
     return cli::runTool(app, argc, argv);
 }

@@ -1,6 +1,6 @@
 // make_show_music: the content build's step for the show's music: the score compiled on the arrangement's
-// sections and synthesised (or a finished Ogg file copied), written with the manifest into a part of the
-// cache (part_folder.h) for the assembly, the same files that make_show_assets writes for them. It links
+// sections and synthesised (or a finished Ogg file copied), written with the manifest into a group of the
+// cache (group_folder.h) for the assembly, the same files that make_show_assets writes for them. It links
 // the synthesiser and the texts and no scene, so that only a change to them, the score or the arrangement
 // makes the music again.
 #include <string>
@@ -9,7 +9,7 @@
 #include "build_progress.h"
 #include "cli.h"
 #include "file_bytes.h"
-#include "part_folder.h"
+#include "group_folder.h"
 #include "score_text.h"
 #include "show_music.h"
 #include "show_music_files.h"
@@ -17,10 +17,10 @@
 namespace {
 
 const char* const description =
-    "Writes the show's music into PARTDIR, a part of the content build's cache that assemble_show_assets\n"
+    "Writes the show's music into GROUPDIR, a group of the content build's cache that assemble_show_assets\n"
     "reads, under the name ARRANGEMENT gives it (with the manifest that says so): SCORE compiled on the\n"
     "sections of ARRANGEMENT, synthesised to the show's end and a second after, mastered and encoded, or\n"
-    "FILE.ogg copied as it is, as make_show_assets does. PARTDIR is replaced as a whole once it is\n"
+    "FILE.ogg copied as it is, as make_show_assets does. GROUPDIR is replaced as a whole once it is\n"
     "complete; one line of progress goes to standard error.";
 
 }  // namespace
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         ->type_name("FILE.ogg");
     music->require_option(1);
     app.add_option("ARRANGEMENT", arrangementFile)->required();
-    app.add_option("PARTDIR", out)->required();
+    app.add_option("GROUPDIR", out)->required();
     app.callback([&] {
         const BuildProgress progress(stderr);
         const Arrangement arrangement = parseArrangement(bytes::readText(arrangementFile), arrangementFile);
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
             source.notes = compileScore(parseScore(bytes::readText(score), score), arrangement);
         }
         std::string line;
-        writePart(out, [&](const std::filesystem::path& partial) {
+        writeGroup(out, [&](const std::filesystem::path& partial) {
             line = writeMusicFiles(partial, arrangement, source);
         });
         progress.line(line);

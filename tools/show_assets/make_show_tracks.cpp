@@ -1,12 +1,12 @@
 // make_show_tracks: the content build's step for the show's track files: the arrangement and the
-// choreography it names compiled, checked against what the scenes read, into a part of the cache
-// (part_folder.h) for the assembly; the same files, to the byte, that make_show_assets writes.
+// choreography it names compiled, checked against what the scenes read, into a group of the cache
+// (group_folder.h) for the assembly; the same files, to the byte, that make_show_assets writes.
 #include <string>
 
 #include "arrangement_text.h"
 #include "build_progress.h"
 #include "cli.h"
-#include "part_folder.h"
+#include "group_folder.h"
 #include "scene_table.h"
 #include "show_tracks.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 const char* const description =
     "Writes the show's sync track files, compiled from ARRANGEMENT and the choreography files it names\n"
-    "(read from its folder), into PARTDIR, a part of the content build's cache that assemble_show_assets\n"
-    "reads, as make_show_assets writes them. PARTDIR is replaced as a whole once it is complete; one line\n"
+    "(read from its folder), into GROUPDIR, a group of the content build's cache that assemble_show_assets\n"
+    "reads, as make_show_assets writes them. GROUPDIR is replaced as a whole once it is complete; one line\n"
     "of progress goes to standard error.";
 
 }  // namespace
@@ -25,13 +25,13 @@ int main(int argc, char** argv) {
     std::string arrangementFile;
     std::string out;
     app.add_option("ARRANGEMENT", arrangementFile)->required();
-    app.add_option("PARTDIR", out)->required();
+    app.add_option("GROUPDIR", out)->required();
     app.callback([&] {
         const BuildProgress progress(stderr);
         const auto [arrangement, timeline] =
             compileArrangementFile(arrangementFile, arrangementRules(sceneTable()));
         std::string line;
-        writePart(out, [&](const std::filesystem::path& partial) {
+        writeGroup(out, [&](const std::filesystem::path& partial) {
             line = writeShowTracks(partial, arrangement, timeline, showContent(sceneTable()).tracks);
         });
         progress.line(line);

@@ -6,8 +6,8 @@
 
 #include "build_progress.h"
 #include "file_bytes.h"
+#include "group_folder.h"
 #include "pack_writer.h"
-#include "part_folder.h"
 #include "scene_table.h"
 #include "show_folder.h"
 #include "show_layout.h"
@@ -27,18 +27,21 @@ std::vector<std::string> assembleShowAssets(const fs::path& outDir, const Assemb
     const ShowFolder target = showFolder(outDir);
     const BuildProgress progress(settings.progress);
 
-    // Each file by name, where it is; the names the assembly writes itself are taken from the start.
+    // Each file by name, where it is, and the group that holds it.
     std::map<std::string, fs::path> files;
-    std::map<std::string, std::string> holder = {{std::string(packFileName), "the assembly"},
-                                                 {std::string(buildStampFileName), "the assembly"}};
-    for (const fs::path& part : settings.parts) {
-        for (const std::string& name : readPart(part)) {
-            const auto [held, added] = holder.emplace(name, part.string());
-            if (!added) {
-                throw std::runtime_error(name + " is in two parts: " + held->second + " and " +
-                                         part.string());
+    std::map<std::string, std::string> holder;
+    for (const fs::path& group : settings.groups) {
+        for (const std::string& name : readGroup(group)) {
+            if (name == packFileName || name == buildStampFileName) {
+                throw std::runtime_error(group.string() + " holds " + name +
+                                         ", a file the assembly writes itself");
             }
-            files[name] = part / name;
+            const auto [held, added] = holder.emplace(name, group.string());
+            if (!added) {
+                throw std::runtime_error(name + " is in two groups: " + held->second + " and " +
+                                         group.string());
+            }
+            files[name] = group / name;
         }
     }
     const auto manifest = files.find(std::string(manifestFileName));
@@ -47,7 +50,7 @@ std::vector<std::string> assembleShowAssets(const fs::path& outDir, const Assemb
             ? std::string(defaultMusicFileName)
             : parseShowManifest(bytes::readText(manifest->second.string()), manifest->second.string());
     if (files.count(musicFile) == 0) {
-        throw std::runtime_error("no part holds the music file " + musicFile);
+        throw std::runtime_error("no group holds the music file " + musicFile);
     }
     const SceneContent content = showContent(sceneTable());
     for (const std::string& model : content.models) {
@@ -78,7 +81,7 @@ std::vector<std::string> assembleShowAssets(const fs::path& outDir, const Assemb
             }
             progress.line(std::string(packFileName) + " with " + std::to_string(entries.size()) +
                           " pictures and " + std::to_string(files.size() - entries.size()) + " files from " +
-                          std::to_string(settings.parts.size()) + " parts");
+                          std::to_string(settings.groups.size()) + " groups");
         },
         progress);
 }

@@ -18,6 +18,10 @@
 // TimelineError "FILE:LINE: message" for the arrangement, the choreography and the score (all checked before
 // anything is written), std::invalid_argument for settings with no music or two, std::runtime_error for
 // files that cannot be read or written.
+//
+// The content build makes the same folder, to the byte, step by step through a cache, so that a change
+// remakes only the files it concerns (show_assembly.h, content/CMakeLists.txt); both ways write through the
+// same units (show_folder.h, show_tracks.h, show_music_files.h, writeShowModel and makeShowImage).
 #pragma once
 
 #include <cstdio>

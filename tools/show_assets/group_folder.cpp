@@ -1,4 +1,4 @@
-#include "part_folder.h"
+#include "group_folder.h"
 
 #include <algorithm>
 #include <sstream>
@@ -8,7 +8,13 @@
 
 namespace fs = std::filesystem;
 
-void writePart(const fs::path& folder, const std::function<void(const fs::path& partial)>& write) {
+void writeGroup(const fs::path& folder, const std::function<void(const fs::path& partial)>& write) {
+    // A folder named by mistake (the sources' own) is never the build's to replace.
+    if (fs::exists(folder) &&
+        !(fs::is_directory(folder) && (fs::is_empty(folder) || fs::exists(folder / groupListFileName)))) {
+        throw std::runtime_error("cannot write a group into " + folder.string() + ": it holds no " +
+                                 std::string(groupListFileName) + ", so it is no group of the cache");
+    }
     const fs::path partial = folder.string() + ".partial";
     fs::remove_all(partial);
     fs::create_directories(partial);
@@ -25,7 +31,7 @@ void writePart(const fs::path& folder, const std::function<void(const fs::path& 
         for (const std::string& name : names) {
             list += name + "\n";
         }
-        bytes::writeFile((partial / partListFileName).string(),
+        bytes::writeFile((partial / groupListFileName).string(),
                          {reinterpret_cast<const std::uint8_t*>(list.data()), list.size()});
     } catch (...) {
         std::error_code ignored;
@@ -36,8 +42,8 @@ void writePart(const fs::path& folder, const std::function<void(const fs::path& 
     fs::rename(partial, folder);
 }
 
-std::vector<std::string> readPart(const fs::path& folder) {
-    const fs::path list = folder / partListFileName;
+std::vector<std::string> readGroup(const fs::path& folder) {
+    const fs::path list = folder / groupListFileName;
     std::istringstream lines(bytes::readText(list.string()));
     std::vector<std::string> names;
     int number = 0;
@@ -46,7 +52,7 @@ std::vector<std::string> readPart(const fs::path& folder) {
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
             !fs::is_regular_file(folder / name)) {
             throw std::runtime_error(list.string() + ":" + std::to_string(number) + ": " + name +
-                                     " is not a file of the part");
+                                     " is not a file of the group");
         }
         names.push_back(name);
     }
