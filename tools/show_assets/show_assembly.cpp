@@ -27,21 +27,19 @@ std::vector<std::string> assembleShowAssets(const fs::path& outDir, const Assemb
     const ShowFolder target = showFolder(outDir);
     const BuildProgress progress(settings.progress);
 
-    // Each file by name, where it is, and the group that holds it.
+    // Each file by name, where it is.
     std::map<std::string, fs::path> files;
-    std::map<std::string, std::string> holder;
     for (const fs::path& group : settings.groups) {
         for (const std::string& name : readGroup(group)) {
             if (name == packFileName || name == buildStampFileName) {
                 throw std::runtime_error(group.string() + " holds " + name +
                                          ", a file the assembly writes itself");
             }
-            const auto [held, added] = holder.emplace(name, group.string());
+            const auto [held, added] = files.emplace(name, group / name);
             if (!added) {
-                throw std::runtime_error(name + " is in two groups: " + held->second + " and " +
-                                         group.string());
+                throw std::runtime_error(name + " is in two groups: " + held->second.parent_path().string() +
+                                         " and " + group.string());
             }
-            files[name] = group / name;
         }
     }
     const auto manifest = files.find(std::string(manifestFileName));
