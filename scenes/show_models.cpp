@@ -25,3 +25,13 @@ MeshDescription buildShowModel(std::string_view file) {
     }
     throw std::invalid_argument("no show model named " + std::string(file));
 }
+
+std::size_t writeShowModel(std::string_view file, const std::string& path) {
+    ModelDescription model;
+    // Written double-sided (the default), closed or not: at a closed model's silhouettes a back face's depth
+    // can round to that of the front face before it, or nearer, and there it is what the picture shows, so
+    // culling would change scattered pixels in about a quarter of the frames.
+    model.meshes.push_back(buildShowModel(file));
+    writeModel(path, model);
+    return model.meshes[0].indices.size() / 3;
+}

@@ -7,7 +7,9 @@
 // coordinates follow the folder's NAME_texture_regions.h.
 #pragma once
 
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "model_writer.h"
@@ -22,3 +24,7 @@ std::span<const ShowModel> showModels();
 
 // The mesh of `file`; throws std::invalid_argument "no show model named FILE" for a name not in the table.
 MeshDescription buildShowModel(std::string_view file);
+
+// Writes the model file `file` as the show holds it to `path`: its mesh, the one mesh of a glb drawn
+// double-sided. Returns the mesh's triangles. Throws what buildShowModel and writeModel throw.
+std::size_t writeShowModel(std::string_view file, const std::string& path);

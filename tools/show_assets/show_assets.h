@@ -18,6 +18,10 @@
 // TimelineError "FILE:LINE: message" for the arrangement, the choreography and the score (all checked before
 // anything is written), std::invalid_argument for settings with no music or two, std::runtime_error for
 // files that cannot be read or written.
+//
+// The content build makes the same folder, to the byte, step by step through a cache, so that a change
+// remakes only the files it concerns (show_assembly.h, content/CMakeLists.txt); both ways write through the
+// same units (show_folder.h, show_tracks.h, show_music_files.h, writeShowModel and makeShowImage).
 #pragma once
 
 #include <cstdio>
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "show_folder.h"
 #include "show_layout.h"
 #include "show_music.h"
 
@@ -42,9 +47,5 @@ struct ShowSettings {
     // Progress lines, or null for none.
     std::FILE* progress = stderr;
 };
-
-// The file in the written folder that lists what the build wrote there, with each file's hash. Its name is
-// the layout's; that view is of a string literal, so its data() is terminated.
-inline constexpr const char* showAssetsStamp = buildStampFileName.data();
 
 std::vector<std::string> writeShowAssets(const std::filesystem::path& outDir, const ShowSettings& settings);
