@@ -32,6 +32,7 @@
 #include "scene_target.h"
 #include "show_clock.h"
 #include "show_music.h"
+#include "show_sources.h"
 #include "text_canvas.h"
 #include "timeline.h"
 #include "timeline_text.h"
@@ -328,7 +329,7 @@ class EditSession {
                 transport.toggleLoop();
             }
             error.clear();
-            keepSources(arrangement);
+            sources.keep(arrangement, arrangementFile);
             builtChoreography = choreographyPrint();
             std::printf("edit: reloaded %s\n", arrangementFile.c_str());
             std::fflush(stdout);
@@ -663,25 +664,14 @@ class EditSession {
             report("section " + section->name + " has no timeline to edit");
             return std::nullopt;
         }
-        const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
-        return EditPlace{section, (folder / section->choreography).string(),
-                         int(playheadRow() - section->firstRow)};
+        return EditPlace{section, sources.pathOf(*section), int(playheadRow() - section->firstRow)};
     }
 
     // The selected track's key nearest the playhead within half a beat, a key exactly on its row first:
     // keys off the beat grid are reached without stepping row by row.
     std::optional<sync_key> keyUnderPlayhead(const EditPlace& place) {
-        const TimelineTrack* keyed = sourceTrack(place.section->choreography, selectedTrack);
-        std::optional<sync_key> nearest;
-        if (keyed != nullptr) {
-            for (const sync_key& key : keyed->keys) {
-                const int distance = std::abs(key.row - place.row);
-                if (distance <= showclock::rowsPerBeat / 2 &&
-                    (!nearest || distance < std::abs(nearest->row - place.row))) {
-                    nearest = key;
-                }
-            }
-        }
+        const std::optional<sync_key> nearest =
+            sources.keyNear(*place.section, selectedTrack, place.row, showclock::rowsPerBeat / 2);
         if (!nearest) {
             report("no key of " + selectedTrack + " within half a beat of the playhead in " +
                    place.section->choreography);
@@ -743,7 +733,7 @@ class EditSession {
         orvo::SyncDevice& sync = timeline.syncDevice();
         sync_key key{place->row, sync.getValue(sync.getTrack(selectedTrack), double(playheadRow())), 1};
         // The new key goes on as the curve went on before it.
-        if (const TimelineTrack* keyed = sourceTrack(place->section->choreography, selectedTrack)) {
+        if (const TimelineTrack* keyed = sources.track(place->section->choreography, selectedTrack)) {
             for (const sync_key& before : keyed->keys) {
                 if (before.row < key.row) {
                     key.type = before.type;
@@ -791,7 +781,7 @@ class EditSession {
         }
         float low = key->value;
         float high = key->value;
-        for (const sync_key& other : sourceTrack(place->section->choreography, selectedTrack)->keys) {
+        for (const sync_key& other : sources.track(place->section->choreography, selectedTrack)->keys) {
             low = std::min(low, other.value);
             high = std::max(high, other.value);
         }
@@ -821,32 +811,22 @@ class EditSession {
             "set " + keyText(*place, *key) + " to " + std::string(timelineInterpolationName(type)));
     }
 
-    void undo() {
-        try {
-            const std::optional<KeyEdits::Change> change = keyEdits.undo();
-            if (!change) {
-                note = "nothing to undo";
-                return;
-            }
-            takeEdit();
-            note.clear();
-            std::printf("edit: undid %s in %s\n", change->what.c_str(), change->file.c_str());
-            std::fflush(stdout);
-        } catch (const std::exception& failure) {
-            report(failure.what());
-        }
-    }
+    void undo() { stepHistory(false); }
+    void redo() { stepHistory(true); }
 
-    void redo() {
+    // An undo (or a redo) is taken as the edit it reverses was: reloaded at once.
+    void stepHistory(bool forward) {
+        const char* const verb = forward ? "redo" : "undo";
         try {
-            const std::optional<KeyEdits::Change> change = keyEdits.redo();
+            const std::optional<KeyEdits::Change> change = forward ? keyEdits.redo() : keyEdits.undo();
             if (!change) {
-                note = "nothing to redo";
+                note = std::string("nothing to ") + verb;
                 return;
             }
             takeEdit();
             note.clear();
-            std::printf("edit: redid %s in %s\n", change->what.c_str(), change->file.c_str());
+            std::printf("edit: %s %s in %s\n", forward ? "redid" : "undid", change->what.c_str(),
+                        change->file.c_str());
             std::fflush(stdout);
         } catch (const std::exception& failure) {
             report(failure.what());
@@ -869,7 +849,7 @@ class EditSession {
         for (const std::string& name : sceneTracks(now.code)) {
             sync_key key{int(row), sync.getValue(sync.getTrack(name), double(playheadRow())), 1};
             if (section != nullptr) {
-                if (const TimelineTrack* keyed = sourceTrack(section->choreography, name)) {
+                if (const TimelineTrack* keyed = sources.track(section->choreography, name)) {
                     for (const sync_key& before : keyed->keys) {
                         if (before.row <= row) {
                             key.type = before.type;
@@ -938,51 +918,6 @@ class EditSession {
         }
     }
 
-    // The choreography files as they compiled last, parsed again for the view's keys and the lines of the
-    // keys in force. The reload has just read and compiled them, so they parse.
-    void keepSources(const Arrangement& arrangement) {
-        sourceTimelines.clear();
-        const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
-        for (const ArrangementSection& section : arrangement.sections) {
-            if (section.choreography == "-" || sourceTimelines.count(section.choreography) != 0) {
-                continue;
-            }
-            const std::string path = (folder / section.choreography).string();
-            try {
-                sourceTimelines.emplace(section.choreography, parseTimeline(bytes::readText(path), path));
-            } catch (const std::exception&) {
-                // Saved again since the reload read it: the next reload reads it once more.
-            }
-        }
-    }
-
-    // The section of the arrangement at the playhead, or null (no sources, the end of the show).
-    const ArrangementSection* sectionAtPlayhead() const {
-        if (!current) {
-            return nullptr;
-        }
-        const std::int64_t row = playheadRow();
-        for (const ArrangementSection& section : current->sections) {
-            if (row >= section.firstRow && row < section.firstRow + section.bars * showclock::rowsPerBar) {
-                return &section;
-            }
-        }
-        return nullptr;
-    }
-
-    const TimelineTrack* sourceTrack(const std::string& file, const std::string& name) const {
-        const auto found = sourceTimelines.find(file);
-        if (found == sourceTimelines.end()) {
-            return nullptr;
-        }
-        for (const TimelineTrack& track : found->second.tracks) {
-            if (track.name == name) {
-                return &track;
-            }
-        }
-        return nullptr;
-    }
-
     // The whole row the playhead is on. The music's clock counts whole samples, so a playhead sought to a
     // row reads back up to half a sample (a sixtieth of a row) short of it: that much counts as on it.
     std::int64_t playheadRow() const {
@@ -1006,58 +941,8 @@ class EditSession {
         return 0;
     }
 
-    // "FILE:LINE" of the key of `track` in force at the playhead, with the repeat that copied it; or why
-    // there is none.
-    std::string keyInForce(const std::string& track) const {
-        const ArrangementSection* section = sectionAtPlayhead();
-        if (section == nullptr) {
-            return {};
-        }
-        if (section->choreography == "-") {
-            return section->name + " has no timeline";
-        }
-        const TimelineTrack* keyed = sourceTrack(section->choreography, track);
-        if (keyed == nullptr) {
-            return section->choreography + " does not key it";
-        }
-        const std::int64_t row = playheadRow() - section->firstRow;
-        const auto after =
-            std::upper_bound(keyed->keys.begin(), keyed->keys.end(), row,
-                             [](std::int64_t at, const sync_key& key) { return at < key.row; });
-        if (after == keyed->keys.begin()) {
-            return section->choreography + ":" + std::to_string(keyed->line) + " before its first key";
-        }
-        const std::size_t index = std::size_t(after - keyed->keys.begin()) - 1;
-        const int written = keyed->keySourceLines[index];
-        std::string text = section->choreography + ":" + std::to_string(written);
-        if (keyed->keyLines[index] != written) {
-            text += " repeated by line " + std::to_string(keyed->keyLines[index]);
-        }
-        return text;
-    }
-
-    // The keys of `track` the sections in rows [from, to] write, on the show's rows.
-    std::vector<sync_key> keysBetween(const std::string& track, double from, double to) const {
-        std::vector<sync_key> keys;
-        if (!current) {
-            return keys;
-        }
-        for (const ArrangementSection& section : current->sections) {
-            const int end = section.firstRow + section.bars * showclock::rowsPerBar;
-            if (end < from || section.firstRow > to || section.choreography == "-") {
-                continue;
-            }
-            if (const TimelineTrack* keyed = sourceTrack(section.choreography, track)) {
-                for (sync_key key : keyed->keys) {
-                    key.row += section.firstRow;
-                    if (key.row < end) {
-                        keys.push_back(key);
-                    }
-                }
-            }
-        }
-        return keys;
-    }
+    // The section of the arrangement at the playhead, or null (no sources, the end of the show).
+    const ArrangementSection* sectionAtPlayhead() const { return sources.sectionAt(playheadRow()); }
 
     void drawOverlay(const ShowFrame& now) {
         takeEnvelope();
@@ -1101,7 +986,8 @@ class EditSession {
         };
         if (trackViewShown) {
             if (!names.empty()) {
-                add(selectedTrack + " " + valueText(selectedTrack) + "  " + keyInForce(selectedTrack),
+                add(selectedTrack + " " + valueText(selectedTrack) + "  " +
+                        sources.keyInForce(selectedTrack, playheadRow()),
                     textColour);
             }
         } else {
@@ -1145,7 +1031,7 @@ class EditSession {
                 const orvo::SyncTrack handle = sync.getTrack(name);
                 lanes.push_back({name, valueText(name),
                                  [&sync, handle](double at) { return sync.getValue(handle, at); },
-                                 keysBetween(name, view.axis.firstRow, view.axis.lastRow)});
+                                 sources.keysBetween(name, view.axis.firstRow, view.axis.lastRow)});
             }
             drawTrackView(canvas, view, lanes, now.row, transport.sections().list(), envelope);
         }
@@ -1218,7 +1104,7 @@ class EditSession {
     int zoomStep = 2;           // of trackViewBars: trackViewDefaultBars
     std::string selectedTrack;  // the track view's, by name, so it stays selected across scenes
     std::string note;           // what the last key edit did, until the next one
-    std::map<std::string, Timeline> sourceTimelines;  // by the file's name as the arrangement writes it
+    ShowSources sources;        // the choreography as it compiled last, for the view and the key edits
     MusicEnvelope envelope;
     KeyEdits keyEdits;
     std::string builtChoreography;  // the prints of what the reloads last read (reloadWhatChanged)

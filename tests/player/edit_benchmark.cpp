@@ -2,7 +2,8 @@
 // build folder, which holds assets/): quillfen --edit on a private Xvfb desktop, with a copy of content/ as
 // its sources, and for each kind of save the time from the file being complete to the player's line that the
 // new version is in (the next frame draws it): a timeline, the score (the music made again and swapped in),
-// the models (the scenes built again). Then RELOADS timeline saves in a row, with the player's peak resident
+// the models (the scenes built again), a model builder's source (the asset build, then the scenes), and
+// each key edit made from the player. Then RELOADS timeline saves in a row, with the player's peak resident
 // memory after the first and after the last.
 //
 //   tests/player/edit_benchmark [RELOADS]        (default 100)
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -108,6 +110,18 @@ int main(int argc, char** argv) {
     fs::copy_file(model, model.parent_path() / ".beer.glb.new", fs::copy_options::overwrite_existing);
     fs::rename(model.parent_path() / ".beer.glb.new", model);
     std::printf("edit reload=assets ms=%.1f\n", waitFor(player, "edit: scenes rebuilt", 1, at));
+
+    // A model builder changed in the checkout and the show's assets built again: from the save to the
+    // scenes built from the new assets, through the build that remakes only that scene's models. The
+    // builder is put back as it was afterwards (the next build compiles it once more).
+    const fs::path builder = fs::path(QUILLFEN_SOURCE_DIR) / "scenes" / "burger" / "burger_models.cpp";
+    const std::string code = readAll(builder);
+    at = Clock::now();
+    std::ofstream(builder, std::ios::app) << "\n// edit_benchmark\n";
+    const int built = std::system("cmake --build . --target show_assets > /dev/null");
+    std::ofstream(builder, std::ios::binary | std::ios::trunc) << code;
+    std::printf("edit reload=model_builder build_status=%d ms=%.1f\n", built,
+                waitFor(player, "edit: scenes rebuilt", 2, at));
 
     // Keys edited from the player, each from the key press to the player's line that the edit is written
     // and reloaded (the next frame draws it): on the bottles' first track, paused on a beat of drop_1.
