@@ -347,6 +347,30 @@ TEST_F(EditMode, KeysEditedInThePlayerChangeOneLineAndUndoRestoresTheFile) {
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
 }
 
+// A click on the strip of sections seeks to the row under it; `r` reloads only what changed since it was
+// last read, and says when nothing did.
+TEST_F(EditMode, AClickOnTheStripSeeksAndRReloadsOnlyWhatChanged) {
+    start({"--edit", "--window", "640x360", "--source", source.path().string()});
+    waitForLine("edit: reloaded ");
+    key("r");
+    waitForLine("edit: nothing changed since the last reload");
+    writeTimeline(roomTimeline("3"));
+    waitForLine("edit: reloaded ", 2, 2000);
+    key("r");
+    waitForLine("edit: nothing changed since the last reload", 2);
+    EXPECT_EQ(
+        process->standardOutput().find("edit: reloaded ", process->standardOutput().find("nothing changed")),
+        process->standardOutput().rfind("edit: reloaded "))
+        << "r reloaded a choreography that had not changed";
+
+    // Six bars of 64 rows over 640 pixels: three quarters across is row 288, beat 2 of bar 4, in "end".
+    session.run("xdotool mousemove --window " + id() + " 480 354 click 1");
+    waitForLine("edit: end 4:2:0 ");
+
+    key("Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
 TEST_F(EditMode, ABadPositionIsOneLineAndStatusTwo) {
     Process run({player, "--edit", "--from", "nowhere", "--source", source.path().string()},
                 session.environment({"SDL_AUDIODRIVER=dummy"}), folder.string());
