@@ -140,8 +140,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "Edit",
         "--edit: the show in a window (1280x720 unless --window says otherwise) for making it: Space or p "
         "pauses, Left/Right step a beat (with Shift a bar), Page Up/Down go to the previous or next section, "
-        "Home to the start, l loops the section, r reloads, Tab shows or hides the overlay; a saved "
-        "timeline or arrangement shows at once. Escape ends it (status 1).");
+        "Home to the start, l loops the section, r reloads what changed, Tab shows or hides the overlay, v "
+        "the track view, h the list of keys, c prints the scene's values as timeline lines; a click on the "
+        "strip seeks, the wheel zooms the view. In the track view Up/Down select a track, i inserts a key at "
+        "the playhead, Delete deletes it, , and . move it (Shift a beat, Ctrl a bar), + and - change its "
+        "value, t its interpolation, Ctrl+Z undoes, Ctrl+Shift+Z redoes; each edit is written to the "
+        "timeline. A saved timeline or arrangement shows at once. Escape ends it (status 1).");
     CLI::Option_group* exportGroup = app.add_option_group(
         "Export",
         "--capture, --frames or --shot: the show drawn off screen instead (no window, no display needed), "
