@@ -225,44 +225,54 @@ class EditSound : public ::testing::Test {
     std::vector<MusicSamples> musics;  // 0: the chirp; 1: the music remade, where there is one
 };
 
-// The groove (bars 1 and 2) looped from its middle: each time its last sample is followed by its first, and
-// each wrap is one line on standard output.
+// The groove (bars 1 and 2) looped: each time its last sample is followed by its first, and each wrap is one
+// line on standard output. The loop is set while paused, so that no key has to beat the music to the end.
 TEST_F(EditSound, TheLoopGoesFromTheSectionsLastSampleStraightToItsFirst) {
     writeArrangement("intro 1 4 room.timeline\ngroove 2 5 -\nend 1 6 -\n");
     useChirp(8.5);
-    start({"--edit", "--window", "320x180", "--from", "1:2", "--source", source.path().string()});
-    waitForLine("edit: groove 1:2:0 ");
+    start({"--edit", "--window", "320x180", "--from", "1:0", "--source", source.path().string()});
+    waitForLine("edit: groove 1:0:0 ");
+    key("space");
+    waitForLine("edit: groove [0-9:]+ [0-9.]+ s paused\n");
     key("l");
+    waitForLine("edit: groove [0-9:]+ [0-9.]+ s paused looping\n");
+    key("space");
     waitForLine("edit: groove [0-9:]+ [0-9.]+ s playing looping\n");
     waitForLine("edit: looped groove from 1:0:0\n", 2, 20000);
     quit();
     EXPECT_EQ(count(process->standardOutput(), std::regex("edit: looped ")), 2u) << process->standardOutput();
 
     const std::int64_t first = frameOfRow(showclock::rowsPerBar), end = frameOfRow(3 * showclock::rowsPerBar);
-    const std::int64_t from = frameOfRow(showclock::rowsPerBar + 2 * showclock::rowsPerBeat);
     const std::vector<Piece> pieces = heard();
-    std::vector<Piece> music;
+    // The music as played, a pause (silence, then the frame after) joined up: what is left are the jumps.
+    struct Played {
+        std::int64_t from, frames, startsAt, endsAt;
+    };
+    std::vector<Played> music;
     for (const Piece& piece : pieces) {
         EXPECT_NE(piece.music, -2) << "a stretch of no music" << describe(pieces);
-        if (piece.music >= 0) {
-            music.push_back(piece);
+        if (piece.music < 0) {
+            continue;
+        }
+        if (!music.empty() && music.back().from + music.back().frames == piece.from) {
+            music.back().frames += piece.frames;
+            music.back().endsAt = piece.at + piece.frames;
+        } else {
+            music.push_back({piece.from, piece.frames, piece.at, piece.at + piece.frames});
         }
     }
-    // The music starts from 0 as the scenes are built and goes to --from once the edit mode starts.
-    ASSERT_GE(music.size(), 3u) << describe(pieces);
-    std::size_t at = music.front().from == 0 && music.size() > 1 && music[1].from == from ? 1 : 0;
-    EXPECT_EQ(music[at].from, from) << describe(pieces);
-    int wraps = 0;
+    // The music may start from 0 as the scenes are built, and goes to --from once the edit mode starts.
+    std::size_t at = !music.empty() && music.front().from == 0 ? 1 : 0;
+    ASSERT_EQ(music.size(), at + 3) << describe(pieces);
+    EXPECT_EQ(music[at].from, first) << describe(pieces);
     for (; at + 1 < music.size(); ++at) {
-        const Piece& before = music[at];
-        const Piece& after = music[at + 1];
+        const Played& before = music[at];
+        const Played& after = music[at + 1];
         EXPECT_EQ(before.from + before.frames, end)
-            << "the piece before a wrap ends elsewhere" << describe(pieces);
-        EXPECT_EQ(after.from, first) << "the piece after a wrap starts elsewhere" << describe(pieces);
-        EXPECT_EQ(after.at, before.at + before.frames) << "a gap at the wrap" << describe(pieces);
-        ++wraps;
+            << "the music before a wrap ends elsewhere" << describe(pieces);
+        EXPECT_EQ(after.from, first) << "the music after a wrap starts elsewhere" << describe(pieces);
+        EXPECT_EQ(after.startsAt, before.endsAt) << "a gap at the wrap" << describe(pieces);
     }
-    EXPECT_EQ(wraps, 2) << describe(pieces);
 }
 
 // A score saved while the music plays: the music made from it comes in at the sample after the last one
