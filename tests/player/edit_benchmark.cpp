@@ -9,6 +9,7 @@
 // every figure depends on them.
 //
 //   tests/player/edit_benchmark [RELOADS] [SCORE_GAP]        (defaults 100, 250)
+#include <sched.h>
 #include <signal.h>
 
 #include <chrono>
@@ -88,7 +89,13 @@ std::string readAll(const fs::path& file) {
 int main(int argc, char** argv) {
     const int reloads = argc > 1 ? std::stoi(argv[1]) : 100;
     const int scoreGapMs = argc > 2 ? std::stoi(argv[2]) : 250;
-    std::printf("edit cores=%u load=%s\n", std::thread::hardware_concurrency(), loadAverages().c_str());
+    // The cores this process may run on (taskset narrows them; the player inherits that), beside the
+    // machine's.
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int usableCores = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
+    std::printf("edit cores=%u usable_cores=%d load=%s\n", std::thread::hardware_concurrency(), usableCores,
+                loadAverages().c_str());
     testsupport::TemporaryFolder sources("edit-benchmark");
     fs::copy(fs::path(QUILLFEN_SOURCE_DIR) / "content" / "choreography", sources.path() / "choreography");
     fs::create_directories(sources.path() / "music");
