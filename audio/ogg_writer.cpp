@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "file_bytes.h"
+#include "stop_request.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void writeOggVorbis(const std::string& path, double seconds, const OggSettings& 
         long written = 0;
         bool finished = false;
         while (!finished) {
+            bytes::stopIfRequested(settings.stop);
             const long frames = std::min(framesPerBuffer, totalFrames - written);
             if (frames > 0) {
                 float** buffer = vorbis_analysis_buffer(&encoder.dsp, static_cast<int>(frames));

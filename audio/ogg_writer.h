@@ -2,10 +2,13 @@
 // tests, and the show's music for the content build.
 //
 // One call writes one complete file; nothing is kept between calls. Failures (a bad setting, the encoder
-// refusing, the file not writable) throw std::runtime_error naming the path.
+// refusing, the file not writable) throw std::runtime_error naming the path. A stop asked for through the
+// settings' token ends the writing between two buffers of 1024 frames with bytes::WorkStopped
+// (stop_request.h), leaving no file behind: a file there before stays as it was.
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <string>
 
 struct OggSettings {
@@ -16,6 +19,8 @@ struct OggSettings {
     // The sample of `channel` at `seconds` from the start, in -1..1. Empty: a quiet 440 Hz sine on every
     // channel.
     std::function<float(double seconds, int channel)> signal;
+    // Asked between buffers; the default token never stops the writing.
+    std::stop_token stop;
 };
 
 // Writes `seconds` of the signal to the Ogg Vorbis file at `path`, replacing any file there.

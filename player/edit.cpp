@@ -25,6 +25,7 @@
 #include "gl-wrapper.h"
 #include "glyph_atlas.h"
 #include "key_edits.h"
+#include "memory_mixer.h"
 #include "music_envelope.h"
 #include "music_reload.h"
 #include "ogg_reader.h"
@@ -190,7 +191,7 @@ class EditSession {
         : display(gl, settings.window, false, true, true),
           renderer(*display.getContext()),
           quietStart(std::make_unique<MutedStandardStream>()),
-          timeline(display, settings.renderScale),
+          timeline(display, settings.renderScale, ShowFiles::Music::InMemory),
           arrangementFile(arrangementFileOf(settings)),
           scoreFile(scoreFileOf(arrangementFile, timeline.showLayout().musicFile)),
           tracks(showTracks()),
@@ -277,14 +278,7 @@ class EditSession {
             rebuildFromAssets();
         }
 
-        Mixer& mixer = timeline.mixer();
-        // Paused, the music stands on the sample nearest the playhead, up to half a sample short of a row a
-        // key sought to: the picture shows the playhead itself, so a key on that row is in it.
-        const double heard = transport.isPaused() ? transport.position() : mixer.getMusicPosition();
-        const double now = transport.advance(heard);
-        if (now != heard) {
-            mixer.seek(now);
-        }
+        const double now = followMusic();
         followPause();
         draw(now);
         frameTimes.add(double(SDL_GetTicks() - start));
@@ -394,7 +388,7 @@ class EditSession {
         }
     }
 
-    void seek(double seconds) { timeline.mixer().seek(seconds); }
+    void seek(double seconds) { timeline.memoryMixer().seek(seconds); }
 
     // The build replaces the assets folder as a whole (a rename in the show's folder) or, beside an author's
     // own files, file by file (renames inside it): both are watched. A watch on a folder that was replaced
@@ -504,8 +498,8 @@ class EditSession {
         musicRequested = *current;
     }
 
-    // A finished remake: the new music plays from the playhead, paused if the show is; a score that did
-    // not compile is reported and the old music plays on.
+    // A finished remake: the new music goes on from the sample the old one reached, paused if it was; a
+    // score that did not compile is reported and the old music plays on.
     void swapMusicIn() {
         const std::optional<MusicReload::Result> made = music.poll();
         if (!made) {
@@ -516,19 +510,55 @@ class EditSession {
             return;
         }
         loadEnvelope(made->musicFile);
-        Mixer& mixer = timeline.mixer();
-        mixer.loadMusic(made->musicFile.c_str());
-        mixer.seek(transport.position());
-        followPause();
+        timeline.memoryMixer().swapMusic(made->samples);
         musicArrangement = musicRequested;
         error.clear();
         std::printf("edit: music remade in %.1f s\n", made->renderSeconds);
         std::fflush(stdout);
     }
 
+    // The playhead from the music, which wraps a loop by itself at its section's last sample (the
+    // transport's own seek back is for a loop set a moment after the music had passed the end); each wrap is
+    // said on standard output.
+    double followMusic() {
+        MemoryMixer& mixer = timeline.memoryMixer();
+        const ShowSection* looped = transport.loopedSection();
+        if (looped != nullptr) {
+            mixer.setLoop(showclock::rowToTime(looped->firstRow), showclock::rowToTime(looped->endRow()));
+        } else {
+            mixer.clearLoop();
+        }
+        // Paused, the music stands on the sample nearest the playhead, up to half a sample short of a row a
+        // key sought to: the picture shows the playhead itself, so a key on that row is in it.
+        const double heard = transport.isPaused() ? transport.position() : mixer.getMusicPosition();
+        const MemoryMixer::Wraps wraps = mixer.takeWraps();
+        const double now = transport.advance(heard);
+        if (now != heard) {
+            mixer.seek(now);
+        }
+        for (int wrap = 0; wrap < wraps.count; ++wrap) {
+            sayLooped(wraps.toSeconds);
+        }
+        if (looped != nullptr && now < heard && now == showclock::rowToTime(looped->firstRow)) {
+            sayLooped(now);
+        }
+        return now;
+    }
+
+    // "edit: looped SECTION from BAR:BEAT:ROW", the place the loop went back to. A wrap lands on the frame
+    // nearest a section's first row, which the nearest row names whichever way the frame rounded.
+    void sayLooped(double toSeconds) const {
+        const ShowPlace place =
+            transport.sections().placeOf(showclock::rowToTime(std::round(timeToRow(toSeconds))));
+        std::printf("edit: looped %s from %lld:%d:%d\n",
+                    place.sectionIndex >= 0 ? std::string(place.sectionName).c_str() : "(end)",
+                    static_cast<long long>(place.at.bar), place.at.beat, place.at.row);
+        std::fflush(stdout);
+    }
+
     // The music pauses and plays as the transport does.
     void followPause() {
-        Mixer& mixer = timeline.mixer();
+        MemoryMixer& mixer = timeline.memoryMixer();
         if (transport.isPaused() && !mixer.isPaused()) {
             mixer.pause();
             // The music went on for part of a frame since the playhead was last read: the picture holds

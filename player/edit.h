@@ -1,5 +1,8 @@
 // The edit mode: the show in a desktop window for the people who make it. The playhead moves by keys and
-// the music follows it sample-exactly (transport.h); an overlay says where the playhead is, what the scene's
+// the music follows it sample-exactly (transport.h), played from memory (memory_mixer.h): a looped section
+// wraps in the sound from its last sample straight to its first, each wrap said on standard output as
+// "edit: looped SECTION from BAR:BEAT:ROW", and music made again from a saved score (music_reload.h) goes
+// on at the sample the old music had reached. An overlay says where the playhead is, what the scene's
 // tracks read and what went wrong; a saved arrangement or timeline of the show's sources is compiled again
 // and swapped in between two frames, at the same playhead (choreography_reload.h). Nothing of this reaches
 // an exported picture: the exports draw without it.

@@ -5,8 +5,8 @@
 
 #include "frame_loop.h"
 
-ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale)
-    : show(readShowLayout(), ShowFiles::Music::Played), renderScale(scale.scale) {
+ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale, ShowFiles::Music music)
+    : show(readShowLayout(), music), renderScale(scale.scale) {
     rendo::Renderer& renderer = *display.getContext();
     show.buildScenes(renderer, sceno::scaledResolution(display.getResolution(), renderScale));
     show.drawEachOnce(renderer);
@@ -25,7 +25,11 @@ ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale)
         std::fflush(stdout);
     }
     // Only now: loading must not eat into the timeline.
-    mixer().playMusic();
+    if (show.files().memoryMixer) {
+        memoryMixer().playMusic();
+    } else {
+        mixer().playMusic();
+    }
 }
 
 bool ShowTimeline::frame(rendo::Renderer& renderer) {

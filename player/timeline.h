@@ -27,13 +27,16 @@ class ShowTimeline {
     // An automatic one is chosen after the scenes are drawn once (render_scale.h): each scene is timed over
     // five draws into the window's back buffer, and built again at the next step down while one does not fit
     // the frame budget; the choice is printed as one line on standard output before the music starts.
-    explicit ShowTimeline(orvo::Display& display, RenderScale renderScale = {});
+    // `music` is how the music plays (show_files.h): from its file by the mixer, as the show plays, or from
+    // memory by the memory mixer, for the edit mode; either starts once the scenes are built.
+    explicit ShowTimeline(orvo::Display& display, RenderScale renderScale = {},
+                          ShowFiles::Music music = ShowFiles::Music::Played);
 
-    // One frame after the clear: reads the music position once, turns it into the show's frame
-    // (ShowRuntime::frameAt) and updates and draws the scene of its code. Returns false for the end code,
-    // before anything is drawn. Any other value draws nothing. Once the music has stopped, the show cannot
-    // move on: a frame without the end code then throws std::runtime_error "the music ended before the
-    // timeline did".
+    // One frame after the clear, with Music::Played: reads the music position once, turns it into the
+    // show's frame (ShowRuntime::frameAt) and updates and draws the scene of its code. Returns false for the
+    // end code, before anything is drawn. Any other value draws nothing. Once the music has stopped, the show
+    // cannot move on: a frame without the end code then throws std::runtime_error "the music ended before
+    // the timeline did".
     bool frame(rendo::Renderer& renderer);
 
     // Builds the scenes again for a drawable of `drawable` pixels (times the render scale), after the
@@ -46,8 +49,10 @@ class ShowTimeline {
     // its error and leaves the old scenes showing; once built, the old set's GL objects go.
     void reloadAssets(rendo::Renderer& renderer);
 
-    // For the edit mode, which steers the music and swaps keys in.
+    // The music's player: mixer with Music::Played (frame reads it), memoryMixer with Music::InMemory (the
+    // edit mode steers it and swaps music in).
     Mixer& mixer() { return *show.files().mixer; }
+    MemoryMixer& memoryMixer() { return *show.files().memoryMixer; }
     orvo::SyncDevice& syncDevice() { return show.files().sync; }
     SceneSet& sceneSet() { return show.sceneSet(); }
     const ShowLayout& showLayout() const { return show.files().layout; }

@@ -224,6 +224,11 @@ double Transport::advance(double now) {
     return now;
 }
 
+const ShowSection* Transport::loopedSection() const {
+    const int index = show.indexAt(playhead);
+    return looping && index >= 0 ? &show.list()[std::size_t(index)] : nullptr;
+}
+
 double parsePosition(std::string_view text, const ShowSections& sections) {
     const std::string shown(text);
     const auto bad = [&](const std::string& why) {

@@ -116,7 +116,16 @@ class Transport {
     // unless looping and the music reached the end of the section the playhead was in (then that section's
     // start: seek there), or `now` lies outside the show (then 0 or the end: seek there). Reaching the end
     // without a loop pauses the transport: mirror isPaused() onto the music after every call.
+    //
+    // A music that wraps the loop by itself, from loopedSection's last sample straight to its first (the
+    // edit mode's, memory_mixer.h), hands advance a position back inside the section, which advance takes as
+    // it is: the transport then follows the music's wraps, and seeks back only for a music that ran past
+    // the section's end (one whose loop was set a moment too late).
     double advance(double now);
+
+    // The section a loop repeats: while looping, the one the playhead is in; null when not looping or at
+    // the end of the show. Valid as long as the transport.
+    const ShowSection* loopedSection() const;
 
   private:
     double step(int gridRows, int direction);

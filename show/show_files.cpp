@@ -8,9 +8,10 @@
 
 namespace {
 
-// The music player with its audio device open and the music loaded, not yet playing.
-std::unique_ptr<Mixer> openMusic(const std::string& path) {
-    auto mixer = std::make_unique<Mixer>();
+// A music player of either kind with its audio device open and the music loaded, not yet playing.
+template <class Player>
+std::unique_ptr<Player> openMusic(const std::string& path) {
+    auto mixer = std::make_unique<Player>();
     try {
         mixer->openAudio();
     } catch (const NoSoundDevice& error) {
@@ -27,5 +28,6 @@ std::unique_ptr<Mixer> openMusic(const std::string& path) {
 ShowFiles::ShowFiles(ShowLayout layout, Music music)
     : layout(std::move(layout)),
       sync(this->layout.trackBase(), showclock::beatsPerMinute, showclock::rowsPerBeat),
-      mixer(music == Music::Played ? openMusic(this->layout.music()) : nullptr),
+      mixer(music == Music::Played ? openMusic<Mixer>(this->layout.music()) : nullptr),
+      memoryMixer(music == Music::InMemory ? openMusic<MemoryMixer>(this->layout.music()) : nullptr),
       pack(std::make_unique<pack::Packfile>(this->layout.pack())) {}

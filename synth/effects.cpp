@@ -6,6 +6,7 @@
 
 #include "instrument_table.h"
 #include "instruments.h"
+#include "stop_request.h"
 #include "voice_parts.h"
 
 namespace synth {
@@ -62,6 +63,10 @@ class AllPass {
 }  // namespace
 
 StereoTrack echo(StereoTrack const& send, DelaySettings const& settings) {
+    return echo(send, settings, std::stop_token());
+}
+
+StereoTrack echo(StereoTrack const& send, DelaySettings const& settings, std::stop_token const& stop) {
     const std::size_t frames = send.frames();
     StereoTrack wet(frames);
     const auto length = std::size_t(std::lround(settings.beats * secondsPerBeat * sampleRate));
@@ -70,6 +75,7 @@ StereoTrack echo(StereoTrack const& send, DelaySettings const& settings) {
     OnePole dampLeft(settings.dampingHz), dampRight(settings.dampingHz);
     const auto feedback = float(settings.feedback);
     for (std::size_t frame = 0; frame < frames; ++frame) {
+        bytes::stopIfRequestedAt(stop, frame);
         const float outLeft = left.read(), outRight = right.read();
         // The send enters on the left only and each echo crosses over, so the repeats ping-pong.
         const float input = highPass.next(0.5f * (send.left[frame] + send.right[frame]));
@@ -82,6 +88,11 @@ StereoTrack echo(StereoTrack const& send, DelaySettings const& settings) {
 }
 
 StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings) {
+    return reverberate(send, settings, std::stop_token());
+}
+
+StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings,
+                        std::stop_token const& stop) {
     constexpr int lineCount = 8;
     constexpr std::array<int, lineCount> baseLengths{1087, 1279, 1481, 1657, 1823, 2011, 2243, 2459};
     const std::size_t frames = send.frames();
@@ -102,6 +113,7 @@ StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings)
     Filter highPass(FilterMode::highPass, settings.highPassHz, 0.0);
     std::array<float, lineCount> values{};
     for (std::size_t frame = 0; frame < frames; ++frame) {
+        bytes::stopIfRequestedAt(stop, frame);
         const float delayed = preDelay.read();
         preDelay.write(highPass.next(0.5f * (send.left[frame] + send.right[frame])));
         const float input = diffuseSecond.next(diffuseFirst.next(delayed));
@@ -131,10 +143,16 @@ StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings)
 
 std::vector<float> duckingCurve(NoteList const& notes, std::size_t frames,
                                 SidechainSettings const& settings) {
+    return duckingCurve(notes, frames, settings, std::stop_token());
+}
+
+std::vector<float> duckingCurve(NoteList const& notes, std::size_t frames, SidechainSettings const& settings,
+                                std::stop_token const& stop) {
     std::vector<float> ducking(frames, 0.0f);
     const auto attack = std::int64_t(std::lround(settings.attackSeconds * sampleRate));
     const auto release = std::int64_t(std::lround(settings.releaseSeconds * sampleRate));
     for (NoteEvent const& note : notes) {
+        bytes::stopIfRequested(stop);
         if (!instruments[note.instrument].ducksTheMix) {
             continue;
         }

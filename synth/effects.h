@@ -4,10 +4,13 @@
 // the kick and the bass stay dry and mono in the low end. The limiter of the master bus is in mastering.h.
 //
 // Call order: free; render_music.cpp sums the sends of every instrument, passes them here once, and adds
-// the returns to the dry mix.
+// the returns to the dry mix. Each has a twin that takes a std::stop_token and throws bytes::WorkStopped
+// (stop_request.h) once a stop is asked for, checked every stopCheckStride frames (the ducking curve: every
+// note); with a token that never stops it returns the same samples.
 #pragma once
 
 #include <cstddef>
+#include <stop_token>
 #include <vector>
 
 #include "note_events.h"
@@ -25,6 +28,7 @@ struct DelaySettings {
 };
 
 StereoTrack echo(StereoTrack const& send, DelaySettings const& settings);
+StereoTrack echo(StereoTrack const& send, DelaySettings const& settings, std::stop_token const& stop);
 
 // A feedback delay network of eight lines mixed by a Hadamard matrix after two diffusing all-passes:
 // dense, smooth and cheap (eight reads a sample). The lines' lengths are mutually prime so their echoes
@@ -38,6 +42,7 @@ struct ReverbSettings {
 };
 
 StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings);
+StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings, std::stop_token const& stop);
 
 // The ducking curve, driven by the notes of the instruments whose row ducks the mix (instrument_table.h;
 // in the show, the kick): 0 where none sounds, 1 at each such note's onset. It falls to full depth over
@@ -50,5 +55,7 @@ struct SidechainSettings {
 
 // One value a frame over frames frames.
 std::vector<float> duckingCurve(NoteList const& notes, std::size_t frames, SidechainSettings const& settings);
+std::vector<float> duckingCurve(NoteList const& notes, std::size_t frames, SidechainSettings const& settings,
+                                std::stop_token const& stop);
 
 }  // namespace synth

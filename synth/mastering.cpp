@@ -8,7 +8,9 @@
 #include <deque>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
+#include "stop_request.h"
 #include "voice_parts.h"
 
 namespace synth {
@@ -58,7 +60,7 @@ float interpolationReach(
 // can exceed the ceiling; elsewhere the samples' own magnitude, which is all the limiter needs to know there.
 // Interpolating costs 48 products a point, so it is skipped where the loudest sample in reach (taken per
 // block of 16, whose neighbours' maxima bound every window) times the reach stays under the ceiling.
-std::vector<float> framePeaks(StereoTrack const& track, double ceiling) {
+std::vector<float> framePeaks(StereoTrack const& track, double ceiling, std::stop_token const& stop) {
     static const auto weights = interpolationWeights();
     static const float reach = interpolationReach(weights);
     constexpr std::size_t block = interpolationTaps;
@@ -68,9 +70,11 @@ std::vector<float> framePeaks(StereoTrack const& track, double ceiling) {
         std::vector<float> const& x = *channel;
         std::vector<float> blockLoudest(frames / block + 1, 0.0f);
         for (std::size_t frame = 0; frame < frames; ++frame) {
+            bytes::stopIfRequestedAt(stop, frame);
             blockLoudest[frame / block] = std::max(blockLoudest[frame / block], std::abs(x[frame]));
         }
         for (std::size_t frame = 0; frame < frames; ++frame) {
+            bytes::stopIfRequestedAt(stop, frame);
             float peak = std::abs(x[frame]);
             const auto first = std::int64_t(frame) - (interpolationTaps / 2 - 1);
             const std::size_t firstBlock = std::size_t(std::max<std::int64_t>(first, 0)) / block;
@@ -104,12 +108,17 @@ std::vector<float> framePeaks(StereoTrack const& track, double ceiling) {
 }  // namespace
 
 void centreLowEnd(StereoTrack& track, LowEndSettings const& settings) {
+    centreLowEnd(track, settings, std::stop_token());
+}
+
+void centreLowEnd(StereoTrack& track, LowEndSettings const& settings, std::stop_token const& stop) {
     constexpr double butterworth = 0.2960;  // damping sqrt(2), a Q of 1/sqrt(2), in Filter's resonance
     Filter subsonicLeft(FilterMode::highPass, settings.subsonicHz, butterworth);
     Filter subsonicRight(FilterMode::highPass, settings.subsonicHz, butterworth);
     Filter sideFirst(FilterMode::highPass, settings.monoBelowHz, butterworth);
     Filter sideSecond(FilterMode::highPass, settings.monoBelowHz, butterworth);
     for (std::size_t frame = 0; frame < track.frames(); ++frame) {
+        bytes::stopIfRequestedAt(stop, frame);
         const float left = subsonicLeft.next(track.left[frame]);
         const float right = subsonicRight.next(track.right[frame]);
         const float middle = 0.5f * (left + right);
@@ -120,18 +129,23 @@ void centreLowEnd(StereoTrack& track, LowEndSettings const& settings) {
 }
 
 void limit(StereoTrack& track, LimiterSettings const& settings) {
+    limit(track, settings, std::stop_token());
+}
+
+void limit(StereoTrack& track, LimiterSettings const& settings, std::stop_token const& stop) {
     const std::size_t frames = track.frames();
     if (frames == 0) {
         return;
     }
     const double ceiling = std::pow(10.0, (settings.ceilingDb - settings.marginDb) / 20.0);
-    const std::vector<float> peaks = framePeaks(track, ceiling);
+    const std::vector<float> peaks = framePeaks(track, ceiling, stop);
     // The gain each frame needs; an inter-sample peak binds the frames on both sides of it.
     auto gainFor = [&](std::size_t frame) {
         return peaks[frame] > ceiling ? float(ceiling / peaks[frame]) : 1.0f;
     };
     std::vector<float> needed(frames);
     for (std::size_t frame = 0; frame < frames; ++frame) {
+        bytes::stopIfRequestedAt(stop, frame);
         needed[frame] = frame > 0 ? std::min(gainFor(frame), gainFor(frame - 1)) : gainFor(frame);
     }
     const auto window = std::size_t(std::max<long>(std::lround(settings.lookAheadSeconds * sampleRate), 1));
@@ -142,6 +156,7 @@ void limit(StereoTrack& track, LimiterSettings const& settings) {
     std::deque<std::size_t> candidates;
     double released = 1.0;
     for (std::size_t frame = 0; frame < frames + window - 1; ++frame) {
+        bytes::stopIfRequestedAt(stop, frame);
         if (frame < frames) {
             while (!candidates.empty() && needed[candidates.back()] >= needed[frame]) {
                 candidates.pop_back();
@@ -163,6 +178,7 @@ void limit(StereoTrack& track, LimiterSettings const& settings) {
     // first frame the gain is taken as the first held one, which looked at the whole first window.
     double sum = 0.0;
     for (std::size_t frame = 0; frame < frames; ++frame) {
+        bytes::stopIfRequestedAt(stop, frame);
         sum += held[frame];
         if (frame >= window) {
             sum -= held[frame - window];
@@ -175,12 +191,25 @@ void limit(StereoTrack& track, LimiterSettings const& settings) {
 }
 
 Loudness measureLoudness(std::vector<float> const& interleaved) {
+    return measureLoudness(interleaved, std::stop_token());
+}
+
+Loudness measureLoudness(std::vector<float> const& interleaved, std::stop_token const& stop) {
     std::unique_ptr<ebur128_state, void (*)(ebur128_state*)> state(
         ebur128_init(2, 44100, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_SAMPLE_PEAK),
         [](ebur128_state* s) { ebur128_destroy(&s); });
-    if (!state || ebur128_add_frames_float(state.get(), interleaved.data(), interleaved.size() / 2) !=
-                      EBUR128_SUCCESS) {
+    if (!state) {
         throw std::runtime_error("cannot measure loudness");
+    }
+    // Fed in pieces, so that a stop is heard between them: libebur128 keeps its filters' and gating
+    // blocks' state from one call to the next, and gives the same figures as from one call.
+    const std::size_t frames = interleaved.size() / 2;
+    for (std::size_t first = 0; first < frames; first += bytes::stopCheckStride) {
+        bytes::stopIfRequested(stop);
+        const std::size_t count = std::min(bytes::stopCheckStride, frames - first);
+        if (ebur128_add_frames_float(state.get(), interleaved.data() + 2 * first, count) != EBUR128_SUCCESS) {
+            throw std::runtime_error("cannot measure loudness");
+        }
     }
     Loudness loudness;
     double truePeak = 0.0, samplePeak = 0.0;
@@ -206,7 +235,12 @@ Loudness measureLoudness(std::vector<float> const& interleaved) {
 }  // namespace synth
 
 std::vector<float> masterTo(std::vector<float> mix, double targetLufs, double truePeakDb) {
-    const double measured = synth::measureLoudness(mix).integratedLufs;
+    return masterTo(std::move(mix), targetLufs, truePeakDb, std::stop_token());
+}
+
+std::vector<float> masterTo(std::vector<float> mix, double targetLufs, double truePeakDb,
+                            std::stop_token const& stop) {
+    const double measured = synth::measureLoudness(mix, stop).integratedLufs;
     if (!std::isfinite(measured)) {
         return mix;
     }
@@ -216,14 +250,16 @@ std::vector<float> masterTo(std::vector<float> mix, double targetLufs, double tr
     std::vector<float> mastered;
     for (int pass = 0; pass < 3; ++pass) {
         const auto gain = float(std::pow(10.0, gainDb / 20.0));
+        bytes::stopIfRequested(stop);
         synth::StereoTrack track = synth::deinterleaved(mix);
         for (std::size_t frame = 0; frame < track.frames(); ++frame) {
+            bytes::stopIfRequestedAt(stop, frame);
             track.left[frame] *= gain;
             track.right[frame] *= gain;
         }
-        synth::limit(track, limiter);
+        synth::limit(track, limiter, stop);
         mastered = synth::interleaved(track);
-        const double error = targetLufs - synth::measureLoudness(mastered).integratedLufs;
+        const double error = targetLufs - synth::measureLoudness(mastered, stop).integratedLufs;
         if (std::abs(error) < 0.1) {
             break;
         }

@@ -5,8 +5,12 @@
 //
 // Call order: free functions, no state. limit changes the track it is given; masterTo takes its mix by
 // value and returns the mastered copy; measureLoudness only reads. A mix runs centreLowEnd, then limit.
+// Each has a twin that takes a std::stop_token last and throws bytes::WorkStopped (stop_request.h) once a
+// stop is asked for, checked every stopCheckStride frames (a track then left part way through); with a
+// token that never stops it gives the same samples and figures.
 #pragma once
 
+#include <stop_token>
 #include <vector>
 
 #include "stereo_track.h"
@@ -22,6 +26,7 @@ struct LowEndSettings {
 };
 
 void centreLowEnd(StereoTrack& track, LowEndSettings const& settings);
+void centreLowEnd(StereoTrack& track, LowEndSettings const& settings, std::stop_token const& stop);
 
 // The limiter looks ahead lookAheadSeconds and pulls the gain down smoothly over that time, so the loudest
 // sample arrives already under the ceiling; the gain then recovers with releaseSeconds (to -60 dB of the
@@ -36,6 +41,7 @@ struct LimiterSettings {
 };
 
 void limit(StereoTrack& track, LimiterSettings const& settings);
+void limit(StereoTrack& track, LimiterSettings const& settings, std::stop_token const& stop);
 
 // Integrated loudness in LUFS (-HUGE_VAL for silence), true peak in dBTP (4x oversampled, as libebur128
 // measures it at 44.1 kHz) and sample peak in dBFS of interleaved stereo at 44.1 kHz.
@@ -47,6 +53,7 @@ struct Loudness {
 
 // Throws std::runtime_error "cannot measure loudness" when libebur128 fails.
 Loudness measureLoudness(std::vector<float> const& interleaved);
+Loudness measureLoudness(std::vector<float> const& interleaved, std::stop_token const& stop);
 
 }  // namespace synth
 
@@ -55,3 +62,5 @@ Loudness measureLoudness(std::vector<float> const& interleaved);
 // is measured again and corrected until the loudness is within 0.1 LU or three passes are done. Silence is
 // returned as it is.
 std::vector<float> masterTo(std::vector<float> mix, double targetLufs, double truePeakDb);
+std::vector<float> masterTo(std::vector<float> mix, double targetLufs, double truePeakDb,
+                            std::stop_token const& stop);

@@ -7,9 +7,15 @@
 // deterministic: the same notes and settings give the same bytes, with no clock or seed in play; a second
 // thread plays half of each instrument's notes, summed in a fixed order, so the bytes do not depend on it.
 // The returned buffer is the caller's; nothing is kept between calls.
+//
+// renderMusic's twin with a std::stop_token is for work that may be stopped part way (the edit mode's
+// music, made again after a save): it looks at the token before every note and every stopCheckStride frames
+// of the mix and the master bus, and throws bytes::WorkStopped (stop_request.h) once a stop is asked for.
+// With a token that never stops it gives the same bytes as the other.
 #pragma once
 
 #include <array>
+#include <stop_token>
 #include <vector>
 
 #include "effects.h"
@@ -40,3 +46,5 @@ struct MixSettings {
 // Throws std::invalid_argument "no instrument number N" for a note whose instrument is not a row of the
 // table, before any rendering.
 std::vector<float> renderMusic(NoteList const& notes, double seconds, MixSettings const& settings = {});
+std::vector<float> renderMusic(NoteList const& notes, double seconds, MixSettings const& settings,
+                               std::stop_token const& stop);

@@ -5,9 +5,12 @@
 //
 // One call does the whole job, deterministically (the same notes, the same bytes), and writes the file
 // whole or not at all (audio/ogg_writer.h). Failures throw: std::invalid_argument for notes the synthesiser
-// cannot play, std::runtime_error for a file that cannot be written.
+// cannot play, std::runtime_error for a file that cannot be written. The twin with a std::stop_token can be
+// stopped part way through rendering, mastering and encoding alike: it then throws bytes::WorkStopped
+// (stop_request.h) and writes no file; with a token that never stops it writes the same bytes.
 #pragma once
 
+#include <stop_token>
 #include <string>
 
 #include "mastering.h"
@@ -19,3 +22,5 @@ inline constexpr double showMusicTailSeconds = 1.0;
 
 // Writes `seconds` of the notes' music to `path` and returns the mix's loudness as measured before encoding.
 synth::Loudness writeShowMusic(const NoteList& notes, double seconds, const std::string& path);
+synth::Loudness writeShowMusic(const NoteList& notes, double seconds, const std::string& path,
+                               std::stop_token const& stop);

@@ -6,8 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "file_error.h"
 #include "mixer.h"
 #include "ogg_writer.h"
+#include "stop_request.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -33,6 +38,11 @@ struct OggInfo {
     long rate;
     int channels;
 };
+
+std::vector<unsigned char> readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 OggInfo readOggInfo(const std::string& path) {
     OggVorbis_File file;
@@ -72,6 +82,32 @@ TEST_F(MixerTest, TheOggWriterReportsWhatItCannotDo) {
     noChannels.channels = 0;
     EXPECT_THROW(writeOggVorbis("out.ogg", 0.1, noChannels), std::runtime_error);
     EXPECT_THROW(writeOggVorbis("out.ogg", -1.0), std::runtime_error);
+}
+
+// The signal asks for the stop itself, at a known frame: the writer ends within its next buffer of 1024
+// frames, and the file written before is still there, unchanged.
+TEST_F(MixerTest, TheOggWriterStopsWithinABufferAndLeavesTheFileBeforeAsItWas) {
+    writeOggVorbis("out.ogg", 0.5);
+    const std::vector<unsigned char> before = readWhole("out.ogg");
+    for (const long stopAt : {0L, 1023L, 1024L, 30000L}) {
+        std::stop_source source;
+        long lastAsked = -1;
+        OggSettings settings;
+        settings.stop = source.get_token();
+        settings.signal = [&](double time, int) {
+            lastAsked = std::lround(time * 44100.0);
+            if (lastAsked == stopAt) {
+                source.request_stop();
+            }
+            return 0.1f;
+        };
+        EXPECT_THROW(writeOggVorbis("out.ogg", 2.0, settings), bytes::WorkStopped) << stopAt;
+        EXPECT_LT(lastAsked, (stopAt / 1024 + 1) * 1024) << "frames made after the stop at " << stopAt;
+        EXPECT_TRUE(readWhole("out.ogg") == before) << stopAt;
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+            << "a file left beside out.ogg";
+    }
 }
 
 TEST_F(MixerTest, PlaysTheMusicAndItsPositionFollowsTheWallClock) {

@@ -3,10 +3,14 @@
 // its sources, and for each kind of save the time from the file being complete to the player's line that the
 // new version is in (the next frame draws it): a timeline, the score (the music made again and swapped in),
 // the models (the scenes built again), a model builder's source (the asset build, then the scenes), and
-// each key edit made from the player. Then RELOADS timeline saves in a row, with the player's peak resident
-// memory after the first and after the last.
+// each key edit made from the player. The score twice: saved once, and saved ten times in a row (a save
+// every SCORE_GAP ms, as an author who saves while listening), timed from the last save, where each save
+// stops the music being made for the one before. Then RELOADS timeline saves in a row, with the player's
+// peak resident memory after the first and after the last. The machine's cores and load come first, as
+// every figure depends on them.
 //
-//   tests/player/edit_benchmark [RELOADS]        (default 100)
+//   tests/player/edit_benchmark [RELOADS] [SCORE_GAP]        (defaults 100, 250)
+#include <sched.h>
 #include <signal.h>
 
 #include <chrono>
@@ -36,9 +40,10 @@ std::size_t count(const std::string& text, const std::string& what) {
     return found;
 }
 
-// Milliseconds until the player's output holds `n` lines containing `what`; -1 after a minute.
+// Milliseconds until the player's output holds `n` lines containing `what`; -1 after three minutes (music
+// made again on a loaded machine takes a while).
 double waitFor(testsupport::Process& player, const std::string& what, std::size_t n, Clock::time_point from) {
-    while (Clock::now() - from < std::chrono::minutes(1)) {
+    while (Clock::now() - from < std::chrono::minutes(3)) {
         if (count(player.standardOutput(), what) >= n) {
             return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
         }
@@ -66,6 +71,14 @@ void save(const fs::path& file, const std::string& text) {
     fs::rename(beside, file);
 }
 
+// The load averages over 1, 5 and 15 minutes, as /proc/loadavg writes them.
+std::string loadAverages() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
 std::string readAll(const fs::path& file) {
     std::ifstream in(file);
     std::stringstream text;
@@ -77,6 +90,14 @@ std::string readAll(const fs::path& file) {
 
 int main(int argc, char** argv) {
     const int reloads = argc > 1 ? std::stoi(argv[1]) : 100;
+    const int scoreGapMs = argc > 2 ? std::stoi(argv[2]) : 250;
+    // The cores this process may run on (taskset narrows them; the player inherits that), beside the
+    // machine's.
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int usableCores = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 0;
+    std::printf("edit cores=%u usable_cores=%d load=%s\n", std::thread::hardware_concurrency(), usableCores,
+                loadAverages().c_str());
     testsupport::TemporaryFolder sources("edit-benchmark");
     fs::copy(fs::path(QUILLFEN_SOURCE_DIR) / "content" / "choreography", sources.path() / "choreography");
     fs::create_directories(sources.path() / "music");
@@ -100,9 +121,27 @@ int main(int argc, char** argv) {
     std::printf("edit reload=timeline ms=%.1f\n", waitFor(player, "edit: reloaded", ++reloaded, at));
 
     const fs::path score = sources.path() / "music" / "house99.score";
+    const std::string scoreText = readAll(score);
     at = Clock::now();
-    save(score, readAll(score) + "\n# saved\n");
-    std::printf("edit reload=score ms=%.1f\n", waitFor(player, "edit: music remade", 1, at));
+    save(score, scoreText + "\n# saved\n");
+    std::printf("edit reload=score saves=1 ms=%.1f\n", waitFor(player, "edit: music remade", 1, at));
+
+    const Clock::time_point first = Clock::now();
+    for (int saved = 0; saved < 10; ++saved) {
+        if (saved > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(scoreGapMs));
+        }
+        at = Clock::now();
+        save(score, scoreText + "\n# saved " + std::to_string(saved) + "\n");
+    }
+    const double fromLast = waitFor(player, "edit: music remade", 2, at);
+    const double fromFirst = std::chrono::duration<double, std::milli>(Clock::now() - first).count();
+    // One more line would mean a save that was not stopped by the next.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::printf(
+        "edit reload=score saves=10 gap_ms=%d ms_from_last_save=%.1f ms_from_first_save=%.1f "
+        "music_made=%zu\n",
+        scoreGapMs, fromLast, fromFirst, count(player.standardOutput(), "edit: music remade") - 1);
 
     const fs::path model = fs::current_path() / "assets" / "beer.glb";
     at = Clock::now();
@@ -166,6 +205,7 @@ int main(int argc, char** argv) {
         "edit reloads=%d peak_mb_after_first=%.1f peak_mb_after_last=%.1f rss_mb_after_first=%.1f "
         "rss_mb_after_last=%.1f\n",
         reloads, firstPeak, memoryMiB(player.pid(), "VmHWM"), firstHeld, memoryMiB(player.pid(), "VmRSS"));
+    std::printf("edit load_after=%s\n", loadAverages().c_str());
     save(timeline, original);
     ::kill(player.pid(), SIGTERM);
     player.wait(10000);

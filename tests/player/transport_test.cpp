@@ -289,6 +289,47 @@ TEST(Transport, ALoopWrapsAtItsSectionsEndAndFollowsThePlayhead) {
     }
 }
 
+// What a music that wraps by itself is told to loop, and what advance does with the position it reads back
+// after a wrap: takes it as it is.
+TEST(Transport, TheLoopedSectionIsTheOneThePlayheadIsInAndAWrappedMusicIsFollowed) {
+    const struct {
+        double start;
+        std::vector<Key> keys;
+        const char* looped;  // null: none
+    } cases[] = {
+        {16.0, {}, nullptr},
+        {16.0, {Key::Loop}, "drop_1"},
+        {16.0, {Key::Loop, Key::Loop}, nullptr},
+        {3.0, {Key::Loop}, "intro"},
+        {16.0, {Key::Loop, Key::NextSection}, "outro"},
+        {16.0, {Key::Loop, Key::PreviousSection, Key::PreviousSection}, "intro"},
+        {16.0, {Key::Pause, Key::Loop}, "drop_1"},
+        // The end of the show is no section.
+        {26.25, {Key::Loop}, nullptr},
+    };
+    for (const auto& c : cases) {
+        Transport transport(testShow());
+        transport.seek(c.start);
+        for (Key key : c.keys) {
+            press(transport, key);
+        }
+        const ShowSection* looped = transport.loopedSection();
+        if (c.looped == nullptr) {
+            EXPECT_EQ(looped, nullptr) << "from " << c.start << ": " << looped->name;
+        } else {
+            ASSERT_NE(looped, nullptr) << "from " << c.start;
+            EXPECT_EQ(looped->name, c.looped) << "from " << c.start;
+        }
+    }
+    // drop_1 (15 to 22.5 s) looped by the music itself: from just before its end to just after its start.
+    Transport transport(testShow());
+    transport.seek(22.4);
+    transport.toggleLoop();
+    EXPECT_EQ(transport.advance(22.49), 22.49);
+    EXPECT_EQ(transport.advance(15.01), 15.01) << "a wrap the music made is followed, not undone";
+    EXPECT_EQ(transport.loopedSection()->name, "drop_1");
+}
+
 TEST(Transport, ThePlayheadNeverLeavesTheShow) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
