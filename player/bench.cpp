@@ -93,7 +93,7 @@ int runBench(const BenchSettings& settings) {
         show.deleteScenes(renderer);
         target.reset();
         target.emplace(renderer, settings.size, scale);
-        show.buildScenes(renderer, sceno::scaledResolution(settings.size, scale));
+        show.buildScenes(renderer, settings.size, scale);
         show.drawEachOnce(renderer, target->getFrameBuffer());
         renderScale = scale;
     };

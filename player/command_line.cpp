@@ -173,10 +173,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string renderScale = "1";
     auto* renderScaleOption = generalGroup->add_option(
         "--render-scale", renderScale,
-        "With the show, --edit or --bench: render the scenes at S times the window size (0.25 to 1, default "
-        "1) and stretch the picture over the window, for machines that cannot hold the frame budget at full "
-        "size; 'auto' times every scene at start-up and takes the largest of 1, 0.75, 0.5 and 0.25 at which "
-        "each fits the 41 ms budget, and says which");
+        "With the show, --edit, --bench, --capture, --frames or --shot: render the scenes at S times the "
+        "window (or frame) size, 0.25 to 2, default 1. Below 1 the picture is stretched over the window, for "
+        "machines that cannot hold the frame budget at full size; above 1 each window pixel is the mean, in "
+        "linear light, of the pixels it covers (at 2 a 2x2 box), for clean edges, with render targets of "
+        "S*S times the pixels. 'auto' (not with the exports) times every scene at start-up and takes the "
+        "largest of 1, 0.75, 0.5 and 0.25 at which each fits the 41 ms budget, then, when 1 fits, tries 1.5 "
+        "and 2 as long as each fits too, and says which");
     renderScaleOption->type_name("S|auto");
     std::string showFolder;
     generalGroup
@@ -289,7 +292,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->excludes(captureOption)
         ->excludes(framesOption)
         ->excludes(shotOption);
-    renderScaleOption->excludes(checkOption)->excludes(captureOption)->excludes(shotOption);
+    renderScaleOption->excludes(checkOption);
 
     // CLI11's refusals end in "(see quillfen --help)" already; the checks below add it to their own.
     if (!cli::parseArguments(app, argc, argv)) {
@@ -364,20 +367,26 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (fromOption->count() > 0 && exporting) {
             settings.from = parseSeconds(from);
         }
-        if (renderScaleOption->count() > 0 && result.mode == CommandLine::Mode::Frames) {
-            throw cli::UsageError("--render-scale goes with the show or --bench");
-        }
+        const bool anyExport = exporting || result.mode == CommandLine::Mode::Shot;
         if (renderScale == "auto") {
+            // An export is not drawn against a clock: there is no budget to fit.
+            if (anyExport) {
+                throw cli::UsageError(
+                    "--render-scale auto goes with the show, --edit or --bench; an export "
+                    "takes a number");
+            }
             result.renderScale = {true, renderScaleSteps[0]};
         } else {
             double scale = 0.0;
             const char* end = renderScale.data() + renderScale.size();
             const auto parsed = std::from_chars(renderScale.data(), end, scale);
-            if (parsed.ec != std::errc() || parsed.ptr != end || !(scale >= 0.25 && scale <= 1.0)) {
-                throw cli::UsageError("--render-scale must be between 0.25 and 1, or auto");
+            if (parsed.ec != std::errc() || parsed.ptr != end ||
+                !(scale >= smallestRenderScale && scale <= largestRenderScale)) {
+                throw cli::UsageError("--render-scale must be between 0.25 and 2, or auto");
             }
             result.renderScale = {false, scale};
         }
+        settings.renderScale = result.renderScale.scale;
         if (result.mode == CommandLine::Mode::Edit) {
             for (const CLI::Option* option : {fpsOption, toOption}) {
                 if (option->count() > 0) {

@@ -213,8 +213,9 @@ class ShowTimes {
 // as long as this lives: made after the context and gone before it, their GL objects left to it.
 class OffscreenShow {
   public:
-    OffscreenShow(rendo::Renderer& renderer, ShowRuntime& show, std::pair<int, int> size) : show(show) {
-        show.buildScenes(renderer, size);
+    OffscreenShow(rendo::Renderer& renderer, ShowRuntime& show, std::pair<int, int> size, double renderScale)
+        : show(show) {
+        show.buildScenes(renderer, size, renderScale);
     }
     ~OffscreenShow() { show.releaseScenes(); }
     OffscreenShow(const OffscreenShow&) = delete;
@@ -235,7 +236,7 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& built, const Exp
                       long long first, long long frames, FrameWriter& writer,
                       const std::function<void(long long)>& frameDone) {
     ShowRuntime& show = built.show;
-    capture::FrameCapture frameCapture(renderer, {settings.width, settings.height});
+    capture::FrameCapture frameCapture(renderer, {settings.width, settings.height}, settings.renderScale);
     FrameQueue<capture::BottomUpImage> queue(queuedFrames);
     // Pictures written, back to the drawing side to be filled again: a 1080p frame is 8 MB that would
     // otherwise be allocated, zeroed and freed for every frame.
@@ -353,8 +354,8 @@ int shoot(const ExportSettings& settings, ShowRuntime& show) {
 
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    const OffscreenShow built(renderer, show, {settings.width, settings.height});
-    capture::FrameCapture frameCapture(renderer, {settings.width, settings.height});
+    const OffscreenShow built(renderer, show, {settings.width, settings.height}, settings.renderScale);
+    capture::FrameCapture frameCapture(renderer, {settings.width, settings.height}, settings.renderScale);
     capture::SnapshotSettings draw;
     draw.time = settings.from;
     draw.clearColor = showClearColor;
@@ -408,7 +409,7 @@ int drawSegment(const ExportSettings& settings, ShowRuntime& show, long long fir
     VideoWriter writer(path, video);
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow built(renderer, show, {settings.width, settings.height});
+    OffscreenShow built(renderer, show, {settings.width, settings.height}, settings.renderScale);
     const DrawResult result =
         drawFrames(renderer, built, settings, first, count, writer, [&](long long) { link.frameDone(); });
     if (result.stopped && result.written == 0) {
@@ -537,7 +538,7 @@ int runExport(const ExportSettings& settings) {
     const StopSignals signals;
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow built(renderer, show, {settings.width, settings.height});
+    OffscreenShow built(renderer, show, {settings.width, settings.height}, settings.renderScale);
 
     ExportProgress progress(progressOf(settings, frames));
     const DrawResult result = drawFrames(renderer, built, settings, 0, frames, *writer,
@@ -564,7 +565,7 @@ ExportRates measureExport(const ExportSettings& settings, long long frames) {
     // The window at the frames' size, so that the render-only frames draw as the show draws them.
     orvo::OffscreenContext context({settings.width, settings.height});
     rendo::Renderer& renderer = context.getRenderer();
-    OffscreenShow built(renderer, show, {settings.width, settings.height});
+    OffscreenShow built(renderer, show, {settings.width, settings.height}, settings.renderScale);
 
     using Clock = std::chrono::steady_clock;
     const auto renderOnly = [&](long long count) {

@@ -29,6 +29,9 @@ struct ExportSettings {
     // of its own, joined without encoding again (export.h). 1: one process draws every frame. The command
     // line gives a video defaultExportJobs(usableCores()) unless told otherwise.
     int jobs = 1;
+    // The scenes render at this times the frame size (render_scale.h, 0.25 to 2): below 1 stretched over
+    // the frame, above 1 averaged down to it for clean edges.
+    double renderScale = 1.0;
 };
 
 // The most workers an export takes: each holds the whole show (about 0.5 GB at 1080p).

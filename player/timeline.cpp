@@ -8,7 +8,7 @@
 ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale, ShowFiles::Music music)
     : show(readShowLayout(), music), renderScale(scale.scale) {
     rendo::Renderer& renderer = *display.getContext();
-    show.buildScenes(renderer, sceno::scaledResolution(display.getResolution(), renderScale));
+    show.buildScenes(renderer, display.getResolution(), renderScale);
     show.drawEachOnce(renderer);
     if (scale.automatic) {
         // Five draws a scene: an odd count, so that the median is one of them.
@@ -51,7 +51,7 @@ void ShowTimeline::resize(rendo::Renderer& renderer, std::pair<int, int> drawabl
     // Two sets of scenes at once would hold the pack's textures twice on the GPU; the runtime gives the old
     // set's GL objects back before it builds the next, or every resize would keep them until the context
     // goes.
-    show.buildScenes(renderer, sceno::scaledResolution(drawable, renderScale));
+    show.buildScenes(renderer, drawable, renderScale);
     show.drawEachOnce(renderer);
 }
 

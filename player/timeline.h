@@ -23,7 +23,8 @@
 
 class ShowTimeline {
   public:
-    // The render scale (0.25 to 1) scales the size the scenes render at; their last pass fills the window.
+    // The render scale (0.25 to 2) scales the size the scenes render at; their last pass fills the window
+    // (above 1, averaged down to it).
     // An automatic one is chosen after the scenes are drawn once (render_scale.h): each scene is timed over
     // five draws into the window's back buffer, and built again at the next step down while one does not fit
     // the frame budget; the choice is printed as one line on standard output before the music starts.

@@ -503,13 +503,63 @@ std::vector<rendo::DrawCommand> Scene::drawPostprocess() {
         for (std::size_t slot = 0; slot < pass.inputs.size(); ++slot) {
             command.textures[2 + slot] = pass.inputs[slot].second;
         }
-        // The last pass leaves the frame buffer invalid: it writes the window.
+        // The last pass leaves the frame buffer invalid: it writes the window, unless a downsample does.
         if (i + 1 < postPasses.size()) {
             command.frameBuffer = postPasses[i + 1].frameBuffer;
+        } else if (downsample.program.isValid()) {
+            command.frameBuffer = downsample.frameBuffer;
+            command.area = drawArea();
         }
         commands.push_back(std::move(command));
     }
+    if (downsample.program.isValid()) {
+        rendo::DrawCommand command;
+        command.uniforms.emplace_back(downsample.resolutionUniform, toVec2(resolution));
+        command.uniforms.emplace_back(downsampleOutputUniform, toVec2(outputResolution));
+        command.uniforms.emplace_back(downsample.fboUniform, 0);
+        command.vertexArray = screenTriangle;
+        command.program = downsample.program;
+        if (frameStyle == FrameStyle::SeenPixels) {
+            command.depthTest = rendo::DepthTest::Always;
+        }
+        // The window's rows that read the picture's: an output row on the edge of that area reads at most
+        // two source rows beyond it (a footprint is at most two rows high), within the three that drawArea
+        // keeps either side.
+        command.area = windowArea();
+        command.textures[0] = downsample.texture;
+        commands.push_back(std::move(command));
+    }
     return commands;
+}
+
+void Scene::setOutputResolution(rendo::Renderer& renderer, std::pair<int, int> output) {
+    deleteDownsample(renderer);
+    if (output.first >= resolution.first || output.second >= resolution.second) {
+        return;
+    }
+    outputResolution = output;
+    downsample = createPostPass(renderer, resolution, shader_downsample, false);
+    downsample.fboUniform = renderer.getUniform(downsample.program, "fbo");
+    downsampleOutputUniform = renderer.getUniform(downsample.program, "output_resolution");
+}
+
+std::optional<std::pair<int, int>> Scene::getDownsampleResolution() const {
+    if (!downsample.program.isValid()) {
+        return std::nullopt;
+    }
+    return outputResolution;
+}
+
+void Scene::deleteDownsample(rendo::Renderer& renderer) {
+    if (!downsample.program.isValid()) {
+        return;
+    }
+    renderer.deleteFrameBuffer(downsample.frameBuffer);
+    renderer.deleteTexture(downsample.texture);
+    renderer.deleteProgram(downsample.program);
+    downsample = PostProcessing::Pass();
+    downsampleOutputUniform = rendo::Uniform();
+    outputResolution = {0, 0};
 }
 
 // ---- giving the GL objects back
@@ -550,6 +600,12 @@ void Scene::deleteGpuObjects(rendo::Renderer& renderer) {
         frameBuffers.add(pass.frameBuffer);
     }
 
+    if (downsample.program.isValid()) {
+        programs.add(downsample.program);
+        textures.add(downsample.texture);
+        frameBuffers.add(downsample.frameBuffer);
+    }
+
     // Frame buffers before what is attached to them, so no deleted attachment is ever left on a live one.
     frameBuffers.deleteEach(renderer, &rendo::Renderer::deleteFrameBuffer);
     renderBuffers.deleteEach(renderer, &rendo::Renderer::deleteRenderBuffer);
@@ -559,6 +615,8 @@ void Scene::deleteGpuObjects(rendo::Renderer& renderer) {
 
     objects.clear();
     postPasses.clear();
+    downsample = PostProcessing::Pass();
+    downsampleOutputUniform = rendo::Uniform();
     background.reset();
     defaultMaterial.reset();
     screenTriangle = rendo::VertexArray();

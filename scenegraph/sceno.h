@@ -7,7 +7,8 @@
 // list of rendo::DrawCommand and hands that list to the renderer in a single render call. The scene never
 // calls GL.
 //
-// Call order: Scene(); init(renderer, resolution) once; optionally resetPostPasses + addPostPass,
+// Call order: Scene(); init(renderer, resolution) once; optionally setOutputResolution (a scene drawn larger
+// than its window); optionally resetPostPasses + addPostPass,
 // setBackground and/or setSkyboxColor (or setSkyboxTexture); addObject, getGraph().addNode, addLight while
 // the owning scene is built; optionally setFrameStyle; then every frame lookAt and node setters, followed by
 // draw(renderer, time). To give the GL objects back before the scene goes (a scene rebuilt while the program
@@ -332,8 +333,20 @@ class Scene {
     void resetPostPasses(rendo::Renderer& renderer);
     // One full-screen command per pass, depth tested without writing depth (every fragment passes, against
     // a cleared depth or none): pass i reads its own texture and writes pass i + 1's frame buffer; the last
-    // one writes the window.
+    // one writes the window. With a downsample (setOutputResolution), the last pass writes the downsample's
+    // target instead, and one more command, the downsample, writes the window.
     std::vector<rendo::DrawCommand> drawPostprocess();
+
+    // The size of what the last pass writes (the window, or a capture's target) when the scene is drawn
+    // larger than that, at a render scale above 1: the chain's last pass then writes a target of the
+    // scene's resolution (RGB16F, no depth buffer), and a downsample pass (shader_downsample) averages it
+    // over the output in linear light. An output at least as large as the scene's resolution on either side
+    // removes the downsample (deleting its objects through renderer): the last pass writes the window and
+    // stretches the picture over it, as without this call. Call after init, at any time; the chain may be
+    // replaced before or after, the downsample stays.
+    void setOutputResolution(rendo::Renderer& renderer, std::pair<int, int> output);
+    // The output size the downsample averages to; none without one.
+    std::optional<std::pair<int, int>> getDownsampleResolution() const;
 
     // Builds the skybox cube and program; init calls it last.
     void initSkybox(rendo::Renderer& renderer);
@@ -375,10 +388,16 @@ class Scene {
     // The rows the seen-pixels style keeps, widened by `margin` rows on each side and clamped to the
     // picture; the whole target in the complete style or before the rows are known.
     rendo::TargetArea seenRowsArea(int margin) const;
+    // Deletes the downsample's objects and leaves the scene without one.
+    void deleteDownsample(rendo::Renderer& renderer);
 
     std::unique_ptr<DefaultMaterial> defaultMaterial;
     std::pair<int, int> resolution{0, 0};
     std::vector<PostProcessing::Pass> postPasses;
+    // Valid program only with a downsample: its texture is what the chain's last pass writes.
+    PostProcessing::Pass downsample;
+    rendo::Uniform downsampleOutputUniform;  // "output_resolution"
+    std::pair<int, int> outputResolution{0, 0};
     rendo::VertexArray screenTriangle;
     rendo::VertexArray skyboxVertexArray;
     rendo::Texture skyboxTexture;

@@ -252,6 +252,43 @@ void main() {
 }
 )glsl";
 
+// The downsample after a chain drawn larger than its output (a render scale above 1): each output pixel is
+// the mean of the source pixels its footprint covers, each weighted by the area it covers (at exactly twice
+// the size a 2x2 box, each of the four a quarter). The source is the chain's last output, gamma encoded, so
+// the values are decoded to linear light before they are averaged and encoded again after: an edge between
+// black and white then comes out as the half-lit grey the eye would see, not the darker mean of the codes.
+// Clamped first, as the window's 8-bit target would have clamped the chain's output.
+inline constexpr char shader_downsample[] = R"glsl(#version 450
+uniform vec2 resolution;
+uniform vec2 output_resolution;
+uniform sampler2D fbo;
+out vec4 outputColor;
+
+vec3 decode(vec3 color) {
+    return pow(clamp(color, 0.0, 1.0), vec3(2.2));
+}
+
+void main() {
+    vec2 scale = resolution / output_resolution;
+    vec2 low = floor(gl_FragCoord.xy) * scale;
+    vec2 high = low + scale;
+    ivec2 size = textureSize(fbo, 0);
+    ivec2 first = max(ivec2(floor(low)), ivec2(0));
+    ivec2 last = min(ivec2(ceil(high)) - 1, size - 1);
+    vec3 sum = vec3(0.0);
+    float total = 0.0;
+    for (int y = first.y; y <= last.y; ++y) {
+        float height = min(high.y, float(y + 1)) - max(low.y, float(y));
+        for (int x = first.x; x <= last.x; ++x) {
+            float weight = (min(high.x, float(x + 1)) - max(low.x, float(x))) * height;
+            sum += weight * decode(texelFetch(fbo, ivec2(x, y), 0).rgb);
+            total += weight;
+        }
+    }
+    outputColor = vec4(pow(sum / total, vec3(1.0 / 2.2)), 1.0);
+}
+)glsl";
+
 // Skybox cube around the camera; the projection it is given holds the camera's rotation only. The cube's
 // own position is the direction a cube map is sampled in.
 inline constexpr char skybox_vert_src[] = R"glsl(#version 330

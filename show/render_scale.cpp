@@ -3,17 +3,51 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+double slowestMs(const std::vector<SceneDrawTime>& times) {
+    double slowest = 0.0;
+    for (const SceneDrawTime& time : times) {
+        slowest = std::max(slowest, time.medianMs);
+    }
+    return slowest;
+}
+
+}  // namespace
+
 RenderScaleChoice chooseRenderScale(const std::function<std::vector<SceneDrawTime>(double scale)>& timeAt,
                                     double budgetMs) {
-    RenderScaleChoice choice;
-    for (const double scale : renderScaleSteps) {
+    const auto timed = [&](double scale) {
+        RenderScaleChoice choice;
         choice.scale = scale;
         choice.times = timeAt(scale);
         choice.fits = std::all_of(choice.times.begin(), choice.times.end(),
                                   [&](const SceneDrawTime& time) { return time.medianMs <= budgetMs; });
+        return choice;
+    };
+    RenderScaleChoice choice;
+    for (const double scale : renderScaleSteps) {
+        choice = timed(scale);
         if (choice.fits) {
             break;
         }
+    }
+    if (!choice.fits || choice.scale != renderScaleSteps[0]) {
+        return choice;
+    }
+    for (const double scale : renderScaleStepsAbove) {
+        // Drawing is nearly all fragment work, so a frame costs about its pixel count: a step that the one
+        // below says cannot fit is not built at all, which spares the start-up a slow rebuild.
+        const double pixels = (scale / choice.scale) * (scale / choice.scale);
+        if (slowestMs(choice.times) * pixels > budgetMs) {
+            break;
+        }
+        RenderScaleChoice larger = timed(scale);
+        if (!larger.fits) {
+            // The scenes were built at the larger scale: built again at the one chosen, for the caller.
+            return timed(choice.scale);
+        }
+        choice = std::move(larger);
     }
     return choice;
 }

@@ -3,8 +3,12 @@
 //
 // chooseRenderScale tries the steps 1, 0.75, 0.5 and 0.25 in turn: for each it asks `timeAt` to build the
 // scenes at that scale and time them, and takes the first step at which every scene's median draw fits the
-// budget; when none does, the last one, 0.25. The scenes `timeAt` built last are those at the scale chosen,
-// so the caller goes on with them. Nothing is kept between calls.
+// budget; when none does, the last one, 0.25. When 1 fits, it goes on up through the steps above it, 1.5
+// and 2 (the scenes drawn larger and averaged down to the window, for clean edges), each tried only when the
+// slowest scene's time at the step below, scaled by the ratio of their pixel counts, fits the budget too;
+// it keeps the largest step that fits, and when a step above 1 is timed and does not fit, it asks `timeAt`
+// once more for the step below. The scenes `timeAt` built last are those at the scale chosen, so the caller
+// goes on with them. Nothing is kept between calls.
 #pragma once
 
 #include <functional>
@@ -13,11 +17,18 @@
 
 struct RenderScale {
     bool automatic = false;
-    double scale = 1.0;  // 0.25 to 1; the first step tried when automatic
+    double scale = 1.0;  // 0.25 to largestRenderScale; the first step tried when automatic
     bool operator==(const RenderScale&) const = default;
 };
 
 inline constexpr double renderScaleSteps[] = {1.0, 0.75, 0.5, 0.25};
+// The steps above 1 that auto goes up through when 1 fits, smallest first.
+inline constexpr double renderScaleStepsAbove[] = {1.5, 2.0};
+// The bounds of a fixed scale: above 1 the scenes render larger than the window and the last pass averages
+// each window pixel over the pixels it covers (sceno::Scene::setOutputResolution); at 2 their targets hold
+// four times the pixels.
+inline constexpr double smallestRenderScale = 0.25;
+inline constexpr double largestRenderScale = 2.0;
 
 // A scene's median draw time at one scale.
 struct SceneDrawTime {

@@ -16,8 +16,26 @@ ShowFrame ShowRuntime::frameAt(double seconds) const {
 void ShowRuntime::buildScenes(rendo::Renderer& renderer, std::pair<int, int> sceneSize) {
     deleteScenes(renderer);
     resolution = sceneSize;
+    output.reset();
     scenes = std::make_unique<SceneSet>(
         sceneTable(), SceneInputs{renderer, *showFiles.pack, showFiles.sync, resolution, playerFrameStyle});
+}
+
+void ShowRuntime::buildScenes(rendo::Renderer& renderer, std::pair<int, int> outputSize, double renderScale) {
+    buildScenes(renderer, sceno::scaledResolution(outputSize, renderScale));
+    if (renderScale > 1.0) {
+        output = outputSize;
+        setOutputResolution(renderer);
+    }
+}
+
+void ShowRuntime::setOutputResolution(rendo::Renderer& renderer) {
+    if (!output) {
+        return;
+    }
+    for (std::size_t i = 0; i < sceneTable().size(); ++i) {
+        scenes->scene(i).scene().setOutputResolution(renderer, *output);
+    }
 }
 
 void ShowRuntime::reloadAssets(rendo::Renderer& renderer) {
@@ -29,6 +47,7 @@ void ShowRuntime::reloadAssets(rendo::Renderer& renderer) {
     }
     scenes = std::move(fresh);
     showFiles.pack = std::move(freshPack);
+    setOutputResolution(renderer);
 }
 
 void ShowRuntime::deleteScenes(rendo::Renderer& renderer) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,11 @@ class ShowRuntime {
     // drawn as the player draws (playerFrameStyle); scenes built before give back their GL objects first,
     // so that two sets never hold the pack's textures at once.
     void buildScenes(rendo::Renderer& renderer, std::pair<int, int> resolution);
+    // The same for an output (the window, or a capture's target) of `output` pixels at render scale
+    // `renderScale`: the scenes are built at sceno::scaledResolution(output, renderScale), and above 1 each
+    // averages its picture down to the output (sceno::Scene::setOutputResolution). At 1 and below, exactly
+    // buildScenes(renderer, sceno::scaledResolution(output, renderScale)).
+    void buildScenes(rendo::Renderer& renderer, std::pair<int, int> output, double renderScale);
     // Builds the scenes again from the pack as it is on disk now, at the same size: the new pack and scenes
     // come first, so a pack or model that cannot be read throws its error and leaves the old scenes in
     // place; once built, the old scenes' GL objects go, then the old pack.
@@ -86,6 +92,11 @@ class ShowRuntime {
   private:
     ShowFiles showFiles;
     orvo::SyncTrack track;
+    // Gives each scene of the set its downsample to `output` (none when the scenes are not larger).
+    void setOutputResolution(rendo::Renderer& renderer);
+
     std::pair<int, int> resolution{0, 0};
+    // The output the scenes average down to; none: they draw the window directly.
+    std::optional<std::pair<int, int>> output;
     std::unique_ptr<SceneSet> scenes;
 };

@@ -65,7 +65,7 @@ TEST(Bench, ChoosesTheRenderScaleThatFitsAndSaysWhich) {
     std::smatch match;
     ASSERT_TRUE(
         std::regex_match(lines[0], match,
-                         std::regex("bench render_scale=auto chosen=(1|0.75|0.5|0.25) fits=(yes|no)  # "
+                         std::regex("bench render_scale=auto chosen=(2|1.5|1|0.75|0.5|0.25) fits=(yes|no)  # "
                                     "render scale [0-9.]+ \\(auto\\): .*")))
         << lines[0];
     for (std::size_t i = 1; i <= sceneTable().size(); ++i) {

@@ -62,6 +62,32 @@ TEST(CommandLine, TheBenchmarkAndTheRenderScaleTakeTheirValues) {
     EXPECT_EQ(parse({"--bench", "--render-scale", "auto"}).renderScale, (RenderScale{true, 1.0}));
 }
 
+TEST(CommandLine, TheRenderScaleGoesUpToTwoInEveryModeThatDraws) {
+    const struct {
+        std::vector<const char*> args;
+        CommandLine::Mode mode;
+        double scale;
+    } cases[] = {
+        {{"--render-scale", "2"}, CommandLine::Mode::Play, 2.0},
+        {{"--edit", "--render-scale", "1.5"}, CommandLine::Mode::Edit, 1.5},
+        {{"--bench", "--render-scale", "2"}, CommandLine::Mode::Bench, 2.0},
+        {{"--capture", "show.mp4", "--render-scale", "2"}, CommandLine::Mode::Capture, 2.0},
+        {{"--frames", "frames", "--render-scale", "1.25"}, CommandLine::Mode::Frames, 1.25},
+        {{"--shot", "39.4", "hat.png", "--size", "960x540", "--render-scale", "2"},
+         CommandLine::Mode::Shot,
+         2.0},
+        {{"--capture", "show.mp4", "--render-scale", "0.5"}, CommandLine::Mode::Capture, 0.5},
+        {{"--shot", "1", "a.png"}, CommandLine::Mode::Shot, 1.0},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse(c.args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(line.mode, c.mode);
+        EXPECT_EQ(line.renderScale, (RenderScale{false, c.scale}));
+        EXPECT_EQ(line.exportSettings.renderScale, c.scale);
+    }
+}
+
 TEST(CommandLine, ExportModesTakeTheirSettingsWithDocumentedDefaults) {
     const CommandLine capture = parse({"--capture", "show.mp4"});
     EXPECT_EQ(capture.mode, CommandLine::Mode::Capture);
@@ -190,13 +216,17 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         {"--from", "drop_1"},
         {"--bench", "--capture", "show.mp4"},
         {"--render-scale", "0.2"},
-        {"--bench", "--render-scale", "1.5"},
+        {"--bench", "--render-scale", "2.01"},
+        {"--render-scale", "3"},
+        {"--render-scale", "0"},
+        {"--shot", "1", "a.png", "--render-scale", "auto"},
+        {"--frames", "frames", "--render-scale", "auto"},
         {"--render-scale", "fast"},
         {"--capture", "show.mp4", "--silent"},
         {"--bench", "--silent"},
         {"--render-scale", "0.5x"},
         {"--check-assets", "--render-scale", "0.5"},
-        {"--capture", "show.mp4", "--render-scale", "0.5"},
+        {"--capture", "show.mp4", "--render-scale", "auto"},
         {"--show"},
         {"--show", "a", "--show", "b"},
         {"--show", ""}};

@@ -267,4 +267,23 @@ TEST(PlayerOptions, ABadOptionIsOneLineAndStatusTwo) {
     EXPECT_EQ(process.standardOutput(), "");
 }
 
+TEST(PlayerOptions, ABadRenderScaleIsOneLineAndStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--render-scale", "2.5"},
+        {"--shot", "1", "a.png", "--render-scale", "auto"},
+        {"--bench", "--render-scale", "0.1"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> command{player};
+        command.insert(command.end(), args.begin(), args.end());
+        SCOPED_TRACE(args[args.size() - 1]);
+        Process process(command);
+        EXPECT_EQ(process.wait(30000), 2);
+        const std::string error = process.standardError();
+        EXPECT_TRUE(startsWith(error, "quillfen: --render-scale")) << error;
+        EXPECT_EQ(count(error, "\n"), 1) << error;
+        EXPECT_EQ(process.standardOutput(), "");
+    }
+}
+
 }  // namespace

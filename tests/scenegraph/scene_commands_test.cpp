@@ -328,6 +328,54 @@ TEST_F(SceneTest, OnePassChainDrawsStraightToTheWindowWithItsTextureOnBothUnits)
     EXPECT_EQ(commands[4].textures[1].get(), pass.texture.get());
 }
 
+TEST_F(SceneTest, AnOutputSmallerThanTheSceneAddsOneDownsampleFromTheChainsLastPassToTheWindow) {
+    addObject("a");
+    scene.getGraph().addNode("n", itemShowing("a"));
+    const std::vector<rendo::DrawCommand> plain = scene.drawFrame(0.0);
+    // An output as large as the scene on either side (a render scale of 1 or below) changes nothing.
+    for (const std::pair<int, int>& output :
+         {std::pair{1920, 1080}, std::pair{3840, 2160}, std::pair{960, 1080}}) {
+        scene.setOutputResolution(renderer, output);
+        EXPECT_EQ(scene.getDownsampleResolution(), std::nullopt);
+        EXPECT_EQ(scene.drawFrame(0.0).size(), plain.size());
+    }
+
+    scene.setOutputResolution(renderer, {960, 540});
+    EXPECT_EQ(scene.getDownsampleResolution(), std::make_pair(960, 540));
+    const std::vector<rendo::DrawCommand>& commands = drawOnce();
+    ASSERT_EQ(commands.size(), plain.size() + 1);
+    const rendo::DrawCommand& chainLast = commands[commands.size() - 2];
+    const rendo::DrawCommand& downsample = commands.back();
+    EXPECT_EQ(fragmentOf(chainLast), sceno::post_pass1_frag_src);
+    ASSERT_TRUE(chainLast.frameBuffer.isValid()) << "the chain's last pass no longer writes the window";
+    const auto& target = renderer.frameBuffers.at(chainLast.frameBuffer.get());
+    const auto& texture = renderer.textures.at(target.colorTexture);
+    EXPECT_EQ(texture.format, rendo::TextureFormat::RGB16F);
+    EXPECT_EQ(std::make_pair(texture.width, texture.height), std::make_pair(1920, 1080));
+    EXPECT_EQ(target.depthBuffer, -1) << "a pass writes no depth";
+    EXPECT_EQ(fragmentOf(downsample), sceno::shader_downsample);
+    EXPECT_FALSE(downsample.frameBuffer.isValid());
+    EXPECT_EQ(downsample.textures[0].get(), target.colorTexture);
+    EXPECT_EQ(uniformNames(downsample), (std::vector<std::string>{"resolution", "output_resolution", "fbo"}));
+    EXPECT_EQ(std::get<glm::vec2>(downsample.uniforms[0].second), glm::vec2(1920, 1080));
+    EXPECT_EQ(std::get<glm::vec2>(downsample.uniforms[1].second), glm::vec2(960, 540));
+
+    // Drawing only what is seen of a letterboxed picture: the chain's last pass covers what the downsample
+    // reads, the downsample the window's rows that read the picture.
+    scene.setPictureRows({135, 945});
+    scene.setFrameStyle(renderer, sceno::FrameStyle::SeenPixels);
+    const std::vector<rendo::DrawCommand> seen = scene.drawFrame(0.0);
+    EXPECT_EQ(seen[seen.size() - 2].area,
+              (rendo::TargetArea{0.0f, 132.0f / 1080.0f, 1.0f, 948.0f / 1080.0f}));
+    EXPECT_EQ(seen.back().area, (rendo::TargetArea{0.0f, 134.0f / 1080.0f, 1.0f, 946.0f / 1080.0f}));
+    EXPECT_EQ(seen.back().depthTest, rendo::DepthTest::Always);
+
+    // Replaced by an output of the scene's size: the chain writes the window again.
+    scene.setOutputResolution(renderer, {1920, 1080});
+    EXPECT_EQ(scene.getDownsampleResolution(), std::nullopt);
+    EXPECT_FALSE(scene.drawFrame(0.0).back().frameBuffer.isValid());
+}
+
 TEST_F(SceneTest, BackgroundReplacesTheSkyboxAndGetsResolutionAndTime) {
     scene.setSkyboxColor(glm::vec3(1, 0, 0));
     const char* source = "uniform vec2 resolution; uniform float time; // background";

@@ -299,6 +299,10 @@ TEST(SceneRelease, DeletingTheGpuObjectsGivesBackEverythingTheSceneMadeOrWasGive
         scene.setSkyboxTexture(redBehindGreenCubemap(renderer));
         placeSquare(scene);
         testsupport::snapshot(renderer, scene);
+        // A downsample, replaced by another: the first's objects go at once, the second's with the scene.
+        scene.setOutputResolution(renderer, {8, 8});
+        scene.setOutputResolution(renderer, {16, 16});
+        testsupport::FrameCapture(renderer, {16, 16}, 2.0).capture(scene);
         EXPECT_GT(renderer.getLiveObjects().total(), before.total());
 
         scene.deleteGpuObjects(renderer);

@@ -1,7 +1,8 @@
 // The render scale: at 1 every scene's frame is the picture the show drew before render scales, targets
 // freed and warm-up draws existed, to the byte (checked against checksums of those pictures, kept in
 // frame_checksums.txt beside this file), drawn in full and drawing only what is seen alike; at 0.5 the
-// half-size picture still covers the whole window.
+// half-size picture still covers the whole window; at 1.5 and 2 (set QUILLFEN_TEST_PICTURES to a folder to
+// keep the frames), averaged down, the picture is the full-size one but for its edges.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -58,10 +59,16 @@ testsupport::Image frameOf(const SceneRow& row, double scale,
     const std::vector<SceneSpan> spans = findSceneSpans(sync, sync.getTrack("scene"), row.code);
     EXPECT_FALSE(spans.empty());
     const double seconds = spans.empty() ? 0.0 : (spans[0].start + spans[0].end) / 2.0;
+    // As the show's runtime does: a no-op at 1 and below, a downsample to the window above.
+    built.scene().setOutputResolution(renderer, windowSize);
     built.update(renderer, seconds, sync);
     testsupport::FrameCapture capture(renderer, windowSize, scale);
     testsupport::SnapshotSettings settings;
     settings.time = seconds;
+    if (const char* folder = std::getenv("QUILLFEN_TEST_PICTURES")) {
+        settings.pngPath =
+            std::string(folder) + "/" + std::string(row.name) + "-" + std::to_string(scale) + ".png";
+    }
     return capture.capture(built.scene(), settings);
 }
 
@@ -129,6 +136,42 @@ TEST(RenderScale, AtHalfScaleThePictureFillsTheWindow) {
             }
         }
         EXPECT_EQ(differing, 0) << "blocks unlike the full-size picture, the first at " << first;
+    }
+}
+
+TEST(RenderScale, AboveOneEveryScenesPictureIsTheFullSizeOneWithSofterEdges) {
+    scenetest::enterAssetsFolder();
+    constexpr int block = 20;
+    for (const SceneRow& row : sceneTable()) {
+        const testsupport::Image full = frameOf(row, 1.0);
+        for (const double scale : {1.5, 2.0}) {
+            SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(scale));
+            const testsupport::Image large = frameOf(row, scale);
+            ASSERT_EQ(large.width, windowSize.first);
+            ASSERT_EQ(large.height, windowSize.second);
+            // Averaged down, the picture is the one drawn at the window's size but for its edges and fine
+            // detail: no block's mean moves far (a picture in a corner, or its bars at other rows, would).
+            // Detail at the pixel's own size moves most: the People's checkered sofa, which a pixel of the
+            // window's size samples at one point, comes out some 20 levels brighter, averaged in linear
+            // light, as the eye would see it.
+            int differing = 0;
+            for (int y = 0; y + block <= windowSize.second; y += block) {
+                for (int x = 0; x + block <= windowSize.first; x += block) {
+                    const auto expected = blockMean(full, x, y, block);
+                    const auto actual = blockMean(large, x, y, block);
+                    for (int channel = 0; channel < 3; ++channel) {
+                        if (std::abs(actual[channel] - expected[channel]) > 32.0) {
+                            ++differing;
+                            ADD_FAILURE() << "block at " << x << "," << y << " channel " << channel << ": "
+                                          << actual[channel] << " against " << expected[channel];
+                            break;
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(differing, 0) << "blocks unlike the picture drawn at the window's size";
+            EXPECT_NE(large.rgba, full.rgba) << "the edges are drawn again, finer";
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 // Choosing the render scale that fits: the largest step at which every scene's median fits the budget,
-// trying the steps from the top and building no further than needed, and the smallest when none fits.
+// trying the steps from the top and building no further than needed, and the smallest when none fits; above
+// 1, only the steps that the one below says can fit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "render_scale.h"
@@ -42,6 +45,44 @@ TEST(ChooseRenderScale, TakesTheLargestStepAtWhichEverySceneFits) {
         EXPECT_NE(line.find("room"), std::string::npos) << line;
         EXPECT_NE(line.find(c.fits ? "within the 41 ms budget" : "over the 41 ms budget"), std::string::npos)
             << line;
+    }
+}
+
+TEST(ChooseRenderScale, GoesAboveOneOnlyWhereTheStepBelowLeavesRoom) {
+    const struct {
+        const char* what;
+        std::map<double, double> slowest;  // the slowest scene's median at each step
+        double chosen;
+        std::vector<double> asked;  // in order
+    } cases[] = {
+        {"room for both", {{1.0, 9}, {1.5, 20}, {2.0, 36}}, 2.0, {1.0, 1.5, 2.0}},
+        // 20 ms at 1.5 stands for 35.6 ms at 2: tried, and over the budget, so 1.5 is built again.
+        {"2 timed and over", {{1.0, 9}, {1.5, 20}, {2.0, 45}}, 1.5, {1.0, 1.5, 2.0, 1.5}},
+        // 25 ms at 1.5 stands for 44 ms at 2: not built.
+        {"2 not worth building", {{1.0, 10}, {1.5, 25}}, 1.5, {1.0, 1.5}},
+        {"1.5 timed and over", {{1.0, 15}, {1.5, 42}}, 1.0, {1.0, 1.5, 1.0}},
+        // 18.3 ms at 1 stands for 41.2 ms at 1.5.
+        {"1.5 not worth building", {{1.0, 18.3}}, 1.0, {1.0}},
+        {"below 1, never above", {{1.0, 50}, {0.75, 20}}, 0.75, {1.0, 0.75}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> asked;
+        const RenderScaleChoice choice = chooseRenderScale(
+            [&](double scale) {
+                asked.push_back(scale);
+                return std::vector<SceneDrawTime>{{"credits", 1.0}, {"room", c.slowest.at(scale)}};
+            },
+            41.0);
+        EXPECT_EQ(choice.scale, c.chosen);
+        EXPECT_TRUE(choice.fits);
+        EXPECT_EQ(asked, c.asked);
+        ASSERT_EQ(choice.times.size(), 2u);
+        EXPECT_EQ(choice.times[1].medianMs, c.slowest.at(c.chosen));
+        const std::string line = describeRenderScale(choice, 41.0);
+        char start[64];
+        std::snprintf(start, sizeof start, "render scale %g (auto): every scene within", c.chosen);
+        EXPECT_EQ(line.rfind(start, 0), 0u) << line;
     }
 }
 
