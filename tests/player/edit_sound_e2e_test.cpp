@@ -278,8 +278,10 @@ TEST_F(EditSound, TheLoopGoesFromTheSectionsLastSampleStraightToItsFirst) {
 // A score saved while the music plays: the music made from it comes in at the sample after the last one
 // heard of the old, on the same clock.
 TEST_F(EditSound, MusicRemadeFromASavedScoreGoesOnAtTheSampleTheOldOneReached) {
-    writeArrangement("intro 4 4 room.timeline\nend 2 5 -\n");
-    useChirp(12.5);
+    // Long enough that the old music is still playing when the remake comes, however loaded the machine
+    // making it is.
+    writeArrangement("intro 4 4 room.timeline\nend 18 5 -\n");
+    useChirp(42.0);
     std::filesystem::create_directories(source.path() / "music");
     const std::string score = source.file("music/house99.score");
     std::ofstream(score) << "pattern k kick 1\n  x... x... x... x...\nsection intro\n  k\n";
