@@ -68,24 +68,26 @@ MeshDescription buildBurgerBoxTop() {
         {boxSeam.inset(0.55f), lidTop - 0.01f},
         axisAt(lidTop, boxSeam.centreZ),
     };
-    constexpr int ceilingBand = 0;
+    // Bands 0 and 1 are the inside (the ceiling and the inner wall down to the rim), 2 to 4 the rim and the
+    // outer wall, 5 on the top face.
+    constexpr int lastInsideBand = 1;
     constexpr int firstPrintBand = 5;
     LatheSettings settings;
     settings.segments = 24;
-    // The print lies flat on the top, upright when the lid stands open and is seen from behind the hinge,
-    // as the Burger scene shows it: its top edge along the lid's front (which the opening lifts), its left
-    // towards -x. The cardboard inside the top is laid flat too, so that it does not gather to a point in
-    // the middle; round the walls it runs along the strip.
+    // The print lies flat on the top, upright when the lid is shut and seen from in front of the box, as the
+    // Burger scene shows it while it builds: its top edge along the hinge, its left towards +x. The inside
+    // is black, laid flat so that it does not gather to a point in the middle; round the outer walls the
+    // cardboard runs along the strip.
     auto across = [](const Outline& outline, const glm::vec3& p) {
         return glm::vec2((outline.halfWidth - p.x) / (2.0f * outline.halfWidth),
                          (outline.centreZ + outline.front - p.z) / (outline.front + outline.back));
     };
     settings.uv = [&](const glm::vec3& p, int band, float around, float along) {
         if (band >= firstPrintBand) {
-            return latheUvInRect(regions::boxLidTop, glm::vec2(1.0f) - across(printEdge, p));
+            return latheUvInRect(regions::boxLidTop, across(printEdge, p));
         }
-        if (band == ceilingBand) {
-            return latheUvInRect(regions::boxLidSide, across(boxSeam, p));
+        if (band <= lastInsideBand) {
+            return latheUvInRect(regions::boxLidInside, across(boxSeam, p));
         }
         return latheUvInRect(regions::boxLidSide, {around, along});
     };
@@ -235,9 +237,11 @@ MeshDescription buildBurgerSteak() {
 // A square slice laid on the patty, its corners hanging down past the patty's edge.
 MeshDescription buildBurgerCheese() {
     const Outline slice{1.85f, 1.85f, 1.85f, burgerZ, 10.0f};
-    const float bottom = stackBase + 0.73f;
-    const float middle = bottom + 0.02f;
-    const float top = bottom + 0.04f;
+    // Just clear of the patty's top face, and thick enough that its two faces never share a depth: the
+    // underside, turned away from the lights, must not show through the top.
+    const float bottom = stackBase + 0.745f;
+    const float middle = bottom + 0.04f;
+    const float top = bottom + 0.08f;
     // Rings close together towards the edge, where the slice bends over.
     const LatheRing rings[] = {
         axisAt(bottom, burgerZ),      {slice.inset(0.55f), bottom}, {slice.inset(0.3f), bottom},
