@@ -48,8 +48,11 @@ RgbImage paintBoxLid(PackImage const& declared) {
         }
         return cardboard(p);
     });
-    // Exactly black: the inside shades to black under any light, which is what the outro's night is made of.
-    paint::paintRegion(canvas, regions::boxLidInside, [](paint::Pixel const&) { return Colour{}; });
+    // Unprinted kraft inside, darker than the printed board, so the open lid frames the burger quietly.
+    const Colour kraft = paint::bytes(150, 108, 74);
+    paint::paintRegion(canvas, regions::boxLidInside, [&](paint::Pixel const& p) {
+        return kraft * (0.94f + 0.08f * paint::softNoise(p.uv.x * 48.0f, p.uv.y * 48.0f, 48, 48, 81));
+    });
     paint::paintRegion(canvas, regions::boxLidSide, [&](paint::Pixel const& p) {
         const float band = std::abs(p.local.y - 0.5f);
         if (band < 0.16f) {

@@ -34,7 +34,9 @@ const TextOverlay boxText{
 constexpr glm::vec3 burgerBackdropInner(0.62f, 0.2f, 0.42f);
 constexpr glm::vec3 burgerBackdropOuter(0.09f, 0.02f, 0.08f);
 
-// The night's lid: ten times the box, its rim 1.4 above the box's hinge.
+// The night: the lid's model again, untextured and black, eight times the box's size, hung with its open
+// side down 1.4 above the box's hinge.
+const ModelLook nightLook{"burgerbox_top.glb", "", "", "", {0.0f, 0.0f, 0.0f}, false};
 constexpr float nightScale = 0.4f;
 constexpr float nightHeight = 1.4f;
 
@@ -60,6 +62,8 @@ const SceneDeclaration<BurgerScene>& burgerDeclaration() {
                 {"burger_middle", burgerMiddleLook, 1.2f, 1.0f, 0.3f, 12.0f},
                 {"burger_steak", burgerSteakLook, 1.2f, 1.2f, 1.2f, 40.0f},
                 {"burger_cheese", burgerCheeseLook, 2.0f, 1.0f, 0.6f, 24.0f},
+                // Black under any light: the night the outro rises into.
+                {"night", nightLook, 0.0f, 0.0f, 0.0f, 1.0f},
             },
         .images = {textImage},
         .camera = &BurgerScene::camera,
@@ -154,11 +158,12 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     auto& root = scene.getGraph();
     addNodes(root, {{"box", "", {0.0f, 0.0f, 1.0f}, halfTurnAboutY, glm::vec3(1.0f)}});
     addNodes(*root.getNode("box"), boxChildren());
-    // The night the outro's camera rises into: the lid again, large and hung high above the set, its black
-    // inside facing down, out of every other shot.
-    addNodes(
-        root,
-        {{"night", "boxt", {0.0f, nightHeight, 1.0f + 2.5f * nightScale}, unrotated, glm::vec3(nightScale)}});
+    // The night the outro's camera rises into, high above the set and out of every other shot.
+    addNodes(root, {{"night",
+                     "night",
+                     {0.0f, nightHeight, 1.0f + 2.5f * nightScale},
+                     unrotated,
+                     glm::vec3(nightScale)}});
 
     // A warm key high on one side of the camera, a cool dim fill from below on the other, which reaches the
     // undersides of the tumbling layers, and a magenta rim from behind the box, which edges the buns and the

@@ -11,7 +11,7 @@ namespace regions {
 
 // burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the lid
 // is shut and seen from in front of the box, plain printed cardboard for the lid's outer sides and the
-// black of its inside.
+// unprinted kraft of its inside.
 inline constexpr UvRect boxLidTop{{0.0f, 0.0f}, {1.0f, 0.8f}};
 inline constexpr UvRect boxLidSide{{0.0f, 0.8f}, {1.0f, 0.9f}};
 inline constexpr UvRect boxLidInside{{0.0f, 0.9f}, {1.0f, 1.0f}};
