@@ -1,6 +1,7 @@
 #include "burger_scene.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -34,9 +35,8 @@ const TextOverlay boxText{
 constexpr glm::vec3 burgerBackdropInner(0.62f, 0.2f, 0.42f);
 constexpr glm::vec3 burgerBackdropOuter(0.09f, 0.02f, 0.08f);
 
-// The night: the lid's model again, untextured and black, eight times the box's size, hung with its open
-// side down 1.4 above the box's hinge.
-const ModelLook nightLook{"burgerbox_top.glb", "", "", "", {0.0f, 0.0f, 0.0f}, false};
+// The night: the lid's geometry again, eight times the box's size, hung with its open side down 1.4 above
+// the box's hinge.
 constexpr float nightScale = 0.4f;
 constexpr float nightHeight = 1.4f;
 
@@ -62,8 +62,6 @@ const SceneDeclaration<BurgerScene>& burgerDeclaration() {
                 {"burger_middle", burgerMiddleLook, 1.2f, 1.0f, 0.3f, 12.0f},
                 {"burger_steak", burgerSteakLook, 1.2f, 1.2f, 1.2f, 40.0f},
                 {"burger_cheese", burgerCheeseLook, 2.0f, 1.0f, 0.6f, 24.0f},
-                // Black under any light: the night the outro rises into.
-                {"night", nightLook, 0.0f, 0.0f, 0.0f, 1.0f},
             },
         .images = {textImage},
         .camera = &BurgerScene::camera,
@@ -140,6 +138,16 @@ const LayerTumble layerTumbles[] = {
     {"burger_steak1", 0.3f, xAxis},
 };
 
+// The night the outro rises into: the lid's vertex array (the model is loaded once, and the scene deletes a
+// shared handle once), untextured, its colour and every surface value zero, so it is black under any light.
+sceno::DisplayObject nightOf(sceno::DisplayObject const& lid) {
+    sceno::DisplayObject night{};
+    night.modelTransform = lid.modelTransform;
+    night.vertexArray = lid.vertexArray;
+    night.closed = lid.closed;
+    return night;
+}
+
 }  // namespace
 
 BurgerShader::BurgerShader(rendo::Renderer& renderer)
@@ -152,7 +160,13 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     useLetterboxChain(scene, renderer);
     useRadialBackdrop(scene, renderer, burgerBackdropInner, burgerBackdropOuter);
 
-    addModelObjects(scene, renderer, pack, burgerDeclaration().objects);
+    for (const ModelObject& object : burgerDeclaration().objects) {
+        sceno::DisplayObject loaded = loadModelObject(renderer, pack, object);
+        if (object.object == "boxt") {
+            scene.addObject("night", nightOf(loaded));
+        }
+        scene.addObject(object.object, std::move(loaded));
+    }
 
     // The half turn about y (3.14 rad) lasts only until the first update.
     auto& root = scene.getGraph();
