@@ -16,7 +16,7 @@ namespace {
 
 // Clip position (x, y) samples the image at ((x + 1) / 2, (1 - y) / 2), moved up and down by a wave that
 // runs along x, so the image covers the screen upright. The letters draw in warm white over a near-black
-// plum edge, which reads on the magenta backdrop and on the bun alike.
+// navy edge, which reads on the blue backdrop and on the bun alike.
 const TextOverlay boxText{
     R"glsl(
     vec2 p = position;
@@ -25,15 +25,16 @@ const TextOverlay boxText{
     p.y = p.y + 0.05 * cos(2.0 * position.x + 0.7 * time);
     return p;)glsl",
     {0.0f, -0.004f},
-    {0.10f, 0.02f, 0.08f},
+    {0.02f, 0.03f, 0.1f},
     glm::vec3(1.0f, 0.94f, 0.82f),
     [](float y, float wave) { return (1.0f - y) * 0.5f + 0.05f * wave; },
 };
 
-// Deep magenta to a near-black plum: the build's and the last drop's own night, apart from the toilet's
-// teal and the bottles' yellow. Gamma-encoded, as the backdrop takes them.
-constexpr glm::vec3 burgerBackdropInner(0.62f, 0.2f, 0.42f);
-constexpr glm::vec3 burgerBackdropOuter(0.09f, 0.02f, 0.08f);
+// Electric blue to a near-black navy: the build's and the last drop's own night, apart from the toilet's
+// teal, the people's cream and the title's plum, and the colour the golden burger and the coral print stand
+// out most against. Gamma-encoded, as the backdrop takes them.
+constexpr glm::vec3 burgerBackdropInner(0.16f, 0.36f, 0.78f);
+constexpr glm::vec3 burgerBackdropOuter(0.02f, 0.04f, 0.16f);
 
 // The night: the lid's geometry again, eight times the box's size, hung with its open side down 1.4 above
 // the box's hinge.
@@ -180,11 +181,11 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
                      glm::vec3(nightScale)}});
 
     // A warm key high on one side of the camera, a cool dim fill from below on the other, which reaches the
-    // undersides of the tumbling layers, and a magenta rim from behind the box, which edges the buns and the
-    // lid against the backdrop.
+    // undersides of the tumbling layers, and a coral rim from behind the box, which edges the buns and the
+    // lid against the blue.
     addLights(scene, {{{-2.0f, 3.0f, -2.5f}, {0.95f, 0.78f, 0.6f}, {1.0f, 0.9f, 0.8f}},
                       {{3.0f, -1.5f, -1.5f}, {0.2f, 0.24f, 0.36f}, {0.1f, 0.1f, 0.15f}},
-                      {{0.5f, 2.0f, 4.0f}, {0.6f, 0.25f, 0.5f}, {0.9f, 0.5f, 0.8f}}});
+                      {{0.5f, 2.0f, 4.0f}, {0.75f, 0.38f, 0.28f}, {1.0f, 0.6f, 0.5f}}});
 
     burgerDeclaration().fetchTracks(*this, sync);
 

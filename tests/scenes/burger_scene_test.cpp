@@ -188,7 +188,7 @@ TEST_F(BurgerSceneTest, TracksTurnTheBoxOpenTheLidRaiseAndTumbleTheLayersAndSwit
     }
 }
 
-TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheMagentaBackdrop) {
+TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheBlueBackdrop) {
     const double time = 1.2;
     // A slight tumble only, so that no layer cuts into the one above it.
     const Setting setting{0.1f, 0.05f, 0.6f, 0.25f, 0.02f, 1.0f};
@@ -210,7 +210,7 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheMage
     const auto picture = capture.capture(burger.scene, at(time, "burger-scene.png"));
     scenetest::expectLetterboxBlack(picture);
 
-    // The text image as a mask: warm white ink, a near-black plum edge under each letter, the scene
+    // The text image as a mask: warm white ink, a near-black navy edge under each letter, the scene
     // elsewhere.
     const auto under = shot({"scroller"});
     const auto text = testsupport::decodeDxt1(pack->getFile("burgertext.dds", true), 3840, 2160);
@@ -220,7 +220,7 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheMage
                               (1.0 - position.y) * 0.5 + 0.05 * std::cos(2.0 * position.x + 0.7 * time));
         },
         {0.0, -0.004},
-        {26, 5, 20, 255},
+        {5, 8, 26, 255},
         [](testsupport::Pixel) {
             return testsupport::Pixel{255, 240, 209, 255};
         },
@@ -252,11 +252,12 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheMage
             << part.node << " at " << x << "," << y;
     }
 
-    // Without the box and the burger only the backdrop is left: magenta in the middle fading to dark plum.
+    // Without the box and the burger only the backdrop is left: electric blue in the middle fading to
+    // near-black navy.
     std::vector<std::string> everything = {"scroller", "boxb", "boxt"};
     everything.insert(everything.end(), std::begin(layerNodes), std::end(layerNodes));
     const auto backdrop = shot(everything);
-    scenetest::expectRadialBackdrop(backdrop, glm::dvec3(0.62, 0.2, 0.42), glm::dvec3(0.09, 0.02, 0.08));
+    scenetest::expectRadialBackdrop(backdrop, glm::dvec3(0.16, 0.36, 0.78), glm::dvec3(0.02, 0.04, 0.16));
 }
 
 TEST_F(BurgerSceneTest, TextMaterialSendsOnlyTheTime) {
