@@ -262,7 +262,7 @@ MeshDescription buildBurgerCheese() {
         const float reach = glm::length(offset);
         constexpr float start = 2.3f;
         constexpr float span = 0.22f;
-        constexpr float hang = 0.75f;
+        constexpr float hang = 0.5f;
         const float sag = std::clamp((reach - start) / span, 0.0f, 1.0f);
         const float drop = hang * sag * sag * (3.0f - 2.0f * sag);
         const float slope = hang * 6.0f * sag * (1.0f - sag) / span;

@@ -123,7 +123,7 @@ constexpr LayerRise layerRises[] = {
 };
 
 // How a layer tumbles: share times "burger_random" times 3.14 radians about its own axis. The bottom bun
-// stays level.
+// stays level; the slices, whose corners reach past the buns, tip least, or a corner rises over a bun.
 struct LayerTumble {
     const char* node;
     float share;
@@ -132,10 +132,10 @@ struct LayerTumble {
 
 const LayerTumble layerTumbles[] = {
     {"burger_top", -0.7f, {0.7071068f, 0.0f, -0.7071068f}},
-    {"burger_cheese2", 0.3f, {0.7071068f, 0.0f, 0.7071068f}},
+    {"burger_cheese2", 0.15f, {0.7071068f, 0.0f, 0.7071068f}},
     {"burger_steak2", -0.4f, xAxis},
     {"burger_middle", 0.3f, xAxis},
-    {"burger_cheese1", -0.4f, zAxis},
+    {"burger_cheese1", -0.2f, zAxis},
     {"burger_steak1", 0.3f, xAxis},
 };
 

@@ -147,13 +147,13 @@ struct Burger {
                           itemTransform({0, float(height), 0}, childScale, glm::angleAxis(angle, axis))};
         };
         return {
-            layer(top, open, -0.7f * r, diagonalMinusZ),                 // "burger_top"
-            layer(cheese, 0.9 * open + 0.025, 0.3f * r, diagonalPlusZ),  // "burger_cheese2"
-            layer(steak, 0.8 * open + 0.025, -0.4f * r, xAxis),          // "burger_steak2"
-            layer(middle, 0.6 * open, 0.3f * r, xAxis),                  // "burger_middle"
-            layer(cheese, 0.45 * open, -0.4f * r, zAxis),                // "burger_cheese1"
-            layer(steak, 0.3 * open, 0.3f * r, xAxis),                   // "burger_steak1"
-            layer(bottom, 0.2 * open, 0.0f, xAxis),                      // "burger_bottom"
+            layer(top, open, -0.7f * r, diagonalMinusZ),                  // "burger_top"
+            layer(cheese, 0.9 * open + 0.025, 0.15f * r, diagonalPlusZ),  // "burger_cheese2"
+            layer(steak, 0.8 * open + 0.025, -0.4f * r, xAxis),           // "burger_steak2"
+            layer(middle, 0.6 * open, 0.3f * r, xAxis),                   // "burger_middle"
+            layer(cheese, 0.45 * open, -0.2f * r, zAxis),                 // "burger_cheese1"
+            layer(steak, 0.3 * open, 0.3f * r, xAxis),                    // "burger_steak1"
+            layer(bottom, 0.2 * open, 0.0f, xAxis),                       // "burger_bottom"
         };
     }
 };

@@ -135,9 +135,9 @@ TEST_F(BurgerSceneTest, TracksTurnTheBoxOpenTheLidRaiseAndTumbleTheLayersAndSwit
         glm::dvec3 axis;
     };
     const double r = 0.7071068;
-    const Layer layers[] = {{1.0, 0.0, -0.7, {r, 0, -r}},  {0.9, 0.025, 0.3, {r, 0, r}},
+    const Layer layers[] = {{1.0, 0.0, -0.7, {r, 0, -r}},  {0.9, 0.025, 0.15, {r, 0, r}},
                             {0.8, 0.025, -0.4, {1, 0, 0}}, {0.6, 0.0, 0.3, {1, 0, 0}},
-                            {0.45, 0.0, -0.4, {0, 0, 1}},  {0.3, 0.0, 0.3, {1, 0, 0}},
+                            {0.45, 0.0, -0.2, {0, 0, 1}},  {0.3, 0.0, 0.3, {1, 0, 0}},
                             {0.2, 0.0, 0.0, {1, 0, 0}}};
 
     // Forward and back again: every frame follows from its own row.
@@ -177,7 +177,7 @@ TEST_F(BurgerSceneTest, TracksTurnTheBoxOpenTheLidRaiseAndTumbleTheLayersAndSwit
     const Worked worked[] = {
         {3, "box", {-0.5423f, 0.2245f, -0.7481f, -0.3097f}},
         {4, "burger_top", {0.7904f, -0.4332f, 0.0f, 0.4332f}},
-        {4, "burger_cheese2", {0.9603f, 0.1972f, 0.0f, 0.1972f}},
+        {4, "burger_cheese2", {0.9900f, 0.0996f, 0.0f, 0.0996f}},
     };
     for (const auto& w : worked) {
         burger.update(renderer, (w.caseIndex * 100.0 + 50.0) * 60.0 / 2048.0, tracks.device());
