@@ -68,24 +68,26 @@ MeshDescription buildBurgerBoxTop() {
         {boxSeam.inset(0.55f), lidTop - 0.01f},
         axisAt(lidTop, boxSeam.centreZ),
     };
-    constexpr int ceilingBand = 0;
+    // Bands 0 and 1 are the inside (the ceiling and the inner wall down to the rim), 2 to 4 the rim and the
+    // outer wall, 5 on the top face.
+    constexpr int lastInsideBand = 1;
     constexpr int firstPrintBand = 5;
     LatheSettings settings;
     settings.segments = 24;
-    // The print lies flat on the top, upright when the lid stands open and is seen from behind the hinge,
-    // as the Burger scene shows it: its top edge along the lid's front (which the opening lifts), its left
-    // towards -x. The cardboard inside the top is laid flat too, so that it does not gather to a point in
-    // the middle; round the walls it runs along the strip.
+    // The print lies flat on the top, upright when the lid is shut and seen from in front of the box, as the
+    // Burger scene shows it while it builds: its top edge along the hinge, its left towards +x. The inside
+    // is unprinted kraft, laid flat so that it does not gather to a point in the middle; round the outer
+    // walls the cardboard runs along the strip.
     auto across = [](const Outline& outline, const glm::vec3& p) {
         return glm::vec2((outline.halfWidth - p.x) / (2.0f * outline.halfWidth),
                          (outline.centreZ + outline.front - p.z) / (outline.front + outline.back));
     };
     settings.uv = [&](const glm::vec3& p, int band, float around, float along) {
         if (band >= firstPrintBand) {
-            return latheUvInRect(regions::boxLidTop, glm::vec2(1.0f) - across(printEdge, p));
+            return latheUvInRect(regions::boxLidTop, across(printEdge, p));
         }
-        if (band == ceilingBand) {
-            return latheUvInRect(regions::boxLidSide, across(boxSeam, p));
+        if (band <= lastInsideBand) {
+            return latheUvInRect(regions::boxLidInside, across(boxSeam, p));
         }
         return latheUvInRect(regions::boxLidSide, {around, along});
     };
@@ -234,10 +236,12 @@ MeshDescription buildBurgerSteak() {
 
 // A square slice laid on the patty, its corners hanging down past the patty's edge.
 MeshDescription buildBurgerCheese() {
-    const Outline slice{1.85f, 1.85f, 1.85f, burgerZ, 10.0f};
-    const float bottom = stackBase + 0.73f;
-    const float middle = bottom + 0.02f;
-    const float top = bottom + 0.04f;
+    const Outline slice{2.0f, 2.0f, 2.0f, burgerZ, 10.0f};
+    // Above the patty's top face even where its rim wavers up (0.04 at most), so that no brown pokes
+    // through the yellow; the slices' tops sink a little into the buns above them, out of sight.
+    const float bottom = stackBase + 0.775f;
+    const float middle = bottom + 0.0175f;
+    const float top = bottom + 0.035f;
     // Rings close together towards the edge, where the slice bends over.
     const LatheRing rings[] = {
         axisAt(bottom, burgerZ),      {slice.inset(0.55f), bottom}, {slice.inset(0.3f), bottom},
@@ -250,16 +254,18 @@ MeshDescription buildBurgerCheese() {
     // A vertex at every corner and one between.
     settings.segments = 16;
     settings.deform = [middle](const glm::vec3& p) {
-        // The patty holds the middle up; past its edge the warm slice hangs down, the corners furthest, so
-        // that it shows four drooping tips against the patty's brown. The sheet bends as a whole: its two
-        // faces stay their thickness apart across the bend, measured along the bent sheet's normal.
+        // The patty holds the slice flat; only the corners, past the patty's lumpy rim (2.34 at its
+        // widest), hang down, so that the slice shows four drooping tips against the patty's brown. The
+        // sheet bends as a whole: its two faces stay their thickness apart across the bend, measured along
+        // the bent sheet's normal, and it eases in and out of the bend so that they never cross.
         const glm::vec2 offset{p.x, p.z - burgerZ};
         const float reach = glm::length(offset);
-        constexpr float start = 1.7f;
-        constexpr float span = 0.74f;
-        const float sag = std::max(0.0f, (reach - start) / span);
-        const float drop = 0.2f * sag + 0.55f * sag * sag * sag;
-        const float slope = (0.2f + 1.65f * sag * sag) / span;
+        constexpr float start = 2.3f;
+        constexpr float span = 0.22f;
+        constexpr float hang = 0.5f;
+        const float sag = std::clamp((reach - start) / span, 0.0f, 1.0f);
+        const float drop = hang * sag * sag * (3.0f - 2.0f * sag);
+        const float slope = hang * 6.0f * sag * (1.0f - sag) / span;
         const glm::vec2 outward = reach > 0.0f ? offset / reach : glm::vec2(0.0f);
         const glm::vec3 normal = glm::normalize(glm::vec3(-slope * outward.x, 1.0f, -slope * outward.y));
         return glm::vec3(p.x, middle - drop, p.z) + (p.y - middle) * normal;

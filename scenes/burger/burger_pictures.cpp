@@ -5,7 +5,6 @@
 // wave that moves rows up to 5 %: margins keep wrapped edges empty.
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <string_view>
 
 #include "burger_makers.h"
@@ -49,6 +48,11 @@ RgbImage paintBoxLid(PackImage const& declared) {
         }
         return cardboard(p);
     });
+    // Unprinted kraft inside, darker than the printed board, so the open lid frames the burger quietly.
+    const Colour kraft = paint::bytes(150, 108, 74);
+    paint::paintRegion(canvas, regions::boxLidInside, [&](paint::Pixel const& p) {
+        return kraft * (0.94f + 0.08f * paint::softNoise(p.uv.x * 48.0f, p.uv.y * 48.0f, 48, 48, 81));
+    });
     paint::paintRegion(canvas, regions::boxLidSide, [&](paint::Pixel const& p) {
         const float band = std::abs(p.local.y - 0.5f);
         if (band < 0.16f) {
@@ -72,30 +76,20 @@ RgbImage paintBoxLid(PackImage const& declared) {
 }
 
 RgbImage paintBurgerText(PackImage const& declared) {
-    // The shader draws every ink texel in one light colour, too close to the light grey backdrop to read
-    // alone, and the dark colour only on empty texels whose neighbour one shadow offset above is ink. So the
-    // letters are striped: ink and empty rows alternating at that offset turn every empty row inside a
-    // letter dark, light and dark bands that read on any backdrop.
+    // The shader draws every ink texel in one warm white and the near-black edge on the empty texels just
+    // below a letter, so the letters are solid: fine stripes inside them shimmered as the band waved. They
+    // stand in the left third of the picture, beside the burger, which the drop's shots keep right of the
+    // middle, and inside the letterbox even at the top and bottom of the wave.
     const TextSetter setter;
     const float width = float(declared.width);
     const float height = float(declared.height);
-    const float shadowOffset = 0.004f * height;
-    const TextStyle style = capsOf(declared, 0.12f);
+    const TextStyle style = capsOf(declared, 0.11f);
     RgbImage image = blankImage(declared);
-    // Above and below the box, inside the letterbox even at the top and bottom of the wave.
-    const float baselines[] = {height * 0.32f, height * 0.78f};
-    const std::string_view lines[] = {"THE BURGER", "HAS LEFT THE BOX"};
-    for (int line = 0; line < 2; ++line) {
+    const float baselines[] = {height * 0.36f, height * 0.53f, height * 0.70f};
+    const std::string_view lines[] = {"THE BURGER", "HAS LEFT", "THE BOX"};
+    for (int line = 0; line < 3; ++line) {
         Coverage fill(declared.width, declared.height);
-        drawCentred(setter, lines[line], style, width * 0.5f, baselines[line], fill);
-        const float capTop = baselines[line] - style.capHeight;
-        for (int y = 0; y < declared.height; ++y) {
-            // Rows above the capitals (none in this face but accents) count as the first band.
-            const bool emptyBand = int(std::max(0.0f, float(y) - capTop) / shadowOffset) % 2 == 1;
-            if (emptyBand) {
-                std::fill_n(fill.value.begin() + std::ptrdiff_t(y) * declared.width, declared.width, 0);
-            }
-        }
+        drawCentred(setter, lines[line], style, width * 0.22f, baselines[line], fill);
         inkLetters(image, fill, texts::white);
     }
     return image;

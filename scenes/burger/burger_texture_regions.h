@@ -10,8 +10,10 @@
 namespace regions {
 
 // burgerbox_top.dds on burgerbox_top.glb (the lid): the print on the lid's top face, upright when the lid
-// stands open and is seen from behind its hinge, and plain printed cardboard for the lid's sides.
+// is shut and seen from in front of the box, plain printed cardboard for the lid's outer sides and the
+// unprinted kraft of its inside.
 inline constexpr UvRect boxLidTop{{0.0f, 0.0f}, {1.0f, 0.8f}};
-inline constexpr UvRect boxLidSide{{0.0f, 0.8f}, {1.0f, 1.0f}};
+inline constexpr UvRect boxLidSide{{0.0f, 0.8f}, {1.0f, 0.9f}};
+inline constexpr UvRect boxLidInside{{0.0f, 0.9f}, {1.0f, 1.0f}};
 
 }  // namespace regions

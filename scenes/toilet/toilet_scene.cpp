@@ -40,8 +40,9 @@ const SceneDeclaration<ToiletScene>& toiletDeclaration() {
     static const SceneDeclaration<ToiletScene> declaration{
         .objects =
             {
-                {"toilet", toiletLook, 0.1f, 1.0f, 1.0f, 30.0f},
-                {"toilet_lid", toiletLidLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                // Glazed porcelain: a tight bright highlight; the lid a softer, plastic one.
+                {"toilet", toiletLook, 1.2f, 0.9f, 1.4f, 60.0f},
+                {"toilet_lid", toiletLidLook, 1.2f, 0.9f, 0.6f, 20.0f},
             },
         .images = {textImage, borderImage},
         .camera = &ToiletScene::camera,
@@ -50,10 +51,18 @@ const SceneDeclaration<ToiletScene>& toiletDeclaration() {
     return declaration;
 }
 
+// The breakdown's bathroom at night: a cool tiled teal fading to a deep blue-green, apart from the bottles'
+// yellow before it and the burger's magenta after. Gamma-encoded, as the backdrop takes them.
+constexpr glm::vec3 toiletBackdropInner(0.3f, 0.6f, 0.62f);
+constexpr glm::vec3 toiletBackdropOuter(0.02f, 0.1f, 0.14f);
+
+// A soft warm key from the camera's side and above, as a lamp by the door; a cool fill from the other side;
+// a bright cold rim from behind that draws the bowl's and the lid's edges on the teal.
 const std::vector<sceno::Light>& toiletLights() {
     static const std::vector<sceno::Light> lights = {
-        {{-3.0f, 2.0f, 3.0f}, {0.3f, 0.3f, 0.3f}, {1.1f, 1.1f, 1.1f}},
-        {{3.0f, 3.0f, 3.0f}, {0.5f, 0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}},
+        {{2.5f, 3.0f, 3.0f}, {0.8f, 0.66f, 0.5f}, {0.9f, 0.85f, 0.75f}},
+        {{-3.0f, 0.5f, 2.0f}, {0.12f, 0.2f, 0.24f}, {0.1f, 0.15f, 0.15f}},
+        {{-1.0f, 2.5f, -3.0f}, {0.45f, 0.6f, 0.7f}, {1.2f, 1.3f, 1.4f}},
     };
     return lights;
 }
@@ -69,7 +78,7 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     scene.setFrameStyle(renderer, frameStyle);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
-    useRadialBackdrop(scene, renderer, backdrop_grey, backdrop_blue);
+    useRadialBackdrop(scene, renderer, toiletBackdropInner, toiletBackdropOuter);
 
     addModelObjects(scene, renderer, pack, toiletDeclaration().objects);
 

@@ -1,5 +1,5 @@
 // The Toilet scene (scene code 8): a white toilet turning about its vertical axis while its lid swings open
-// and shut, over the grey-to-blue radial backdrop, with a wobbling line of text in front drawn by
+// and shut, over a teal-to-deep-blue-green radial backdrop, with a wobbling line of text in front drawn by
 // ToiletShader. "burger_rotate" drives the turn (one unit a clockwise turn seen from above) and "lid_rotate"
 // the lid (half a turn a unit); the text moves with the draw time alone.
 //

@@ -117,9 +117,9 @@ int interpenetration(const Placed& a, const Placed& b) {
 
 // ---- The Burger scene's numbers, all in the frame of its node "box" ----
 
-// Nodes "boxb" and "boxt": position (0, 0, -0.05), scale 0.02; "boxt" turns box_open × 3.14 about x.
-constexpr glm::vec3 boxPosition{0, 0, -0.05f};
-constexpr float childScale = 0.02f;
+// Nodes "boxb" and "boxt": position (0, 0, -0.125), scale 0.05; "boxt" turns box_open × 3.14 about x.
+constexpr glm::vec3 boxPosition{0, 0, -0.125f};
+constexpr float childScale = 0.05f;
 const glm::quat unrotated{1, 0, 0, 0};
 
 struct Burger {
@@ -139,7 +139,7 @@ struct Burger {
 
     // The seven layer nodes as the update places them from burger_open and burger_random: heights from
     // the layer table, tumbles from the tumble table (R = random × 3.14); "burger_steak2" and
-    // "burger_cheese2" start 0.01 up.
+    // "burger_cheese2" start 0.025 up (half a model unit).
     std::vector<Placed> layers(double open, double random) const {
         const float r = float(random * 3.14);
         auto layer = [&](const MeshDescription& mesh, double height, float angle, glm::vec3 axis) {
@@ -147,13 +147,13 @@ struct Burger {
                           itemTransform({0, float(height), 0}, childScale, glm::angleAxis(angle, axis))};
         };
         return {
-            layer(top, open, -0.7f * r, diagonalMinusZ),                // "burger_top"
-            layer(cheese, 0.9 * open + 0.01, 0.3f * r, diagonalPlusZ),  // "burger_cheese2"
-            layer(steak, 0.8 * open + 0.01, -0.4f * r, xAxis),          // "burger_steak2"
-            layer(middle, 0.6 * open, 0.3f * r, xAxis),                 // "burger_middle"
-            layer(cheese, 0.45 * open, -0.4f * r, zAxis),               // "burger_cheese1"
-            layer(steak, 0.3 * open, 0.3f * r, xAxis),                  // "burger_steak1"
-            layer(bottom, 0.2 * open, 0.0f, xAxis),                     // "burger_bottom"
+            layer(top, open, -0.7f * r, diagonalMinusZ),                  // "burger_top"
+            layer(cheese, 0.9 * open + 0.025, 0.15f * r, diagonalPlusZ),  // "burger_cheese2"
+            layer(steak, 0.8 * open + 0.025, -0.4f * r, xAxis),           // "burger_steak2"
+            layer(middle, 0.6 * open, 0.3f * r, xAxis),                   // "burger_middle"
+            layer(cheese, 0.45 * open, -0.2f * r, zAxis),                 // "burger_cheese1"
+            layer(steak, 0.3 * open, 0.3f * r, xAxis),                    // "burger_steak1"
+            layer(bottom, 0.2 * open, 0.0f, xAxis),                       // "burger_bottom"
         };
     }
 };
@@ -209,13 +209,13 @@ struct Opening {
 class BurgerOpening : public testing::TestWithParam<Opening> {};
 
 // The show swings the lid up to box_open 0.6 with the burger at rest, then holds it there while the burger
-// rises to burger_open 0.2 and tumbles to burger_random 0.3, the two together.
+// rises to burger_open 0.112 and tumbles to burger_random 0.07 (a little past both).
 INSTANTIATE_TEST_SUITE_P(ShowOpenings, BurgerOpening,
                          testing::Values(Opening{0.0, 0, 0}, Opening{0.1, 0, 0}, Opening{0.2, 0, 0},
                                          Opening{0.3, 0, 0}, Opening{0.4, 0, 0}, Opening{0.5, 0, 0},
-                                         Opening{0.6, 0, 0}, Opening{0.6, 0.05, 0.075},
-                                         Opening{0.6, 0.1, 0.15}, Opening{0.6, 0.15, 0.225},
-                                         Opening{0.6, 0.2, 0.3}),
+                                         Opening{0.6, 0, 0}, Opening{0.6, 0.03, 0.02},
+                                         Opening{0.6, 0.06, 0.04}, Opening{0.6, 0.09, 0.06},
+                                         Opening{0.6, 0.12, 0.08}),
                          [](const testing::TestParamInfo<Opening>& info) {
                              return "lid" + std::to_string(int(info.param.boxOpen * 100 + 0.5)) + "_rise" +
                                     std::to_string(int(info.param.burgerOpen * 100 + 0.5));
@@ -329,6 +329,36 @@ TEST(BurgerShapes, TheCheeseCornersHangBelowItsMiddleOutsideThePatty) {
     }
     std::printf("cheese: corners hang %.2f below the middle's underside\n", middleUnderside - tipHighest);
     EXPECT_GT(middleUnderside - tipHighest, 0.4f);
+}
+
+// Where the patty's rim wavered up through the slice lying on it, the brown showed through the yellow as
+// dark patches: at rest, as the Burger scene stacks them, every patty stays below the flat middle of its
+// slice (out to the patty's own reach).
+TEST(BurgerShapes, TheCheeseLiesOnItsPattyWithoutPassingThroughIt) {
+    const Burger burger;
+    const std::vector<Placed> layers = burger.layers(0.0, 0.0);
+    const struct {
+        const char* name;
+        std::size_t cheese;
+        std::size_t steak;
+    } pairs[] = {{"the first slice", 4, 5}, {"the second slice", 1, 2}};
+    float pattyReach = 0.0f;
+    for (const glm::vec3& p : burger.steak.positions) {
+        pattyReach = std::max(pattyReach, reachOf(p));
+    }
+    for (const auto& pair : pairs) {
+        double pattyTop = -1e9;
+        for (unsigned i = 0; i < layers[pair.steak].mesh->positions.size(); ++i) {
+            pattyTop = std::max(pattyTop, place(layers[pair.steak], i).y);
+        }
+        double sliceUnderside = 1e9;
+        for (unsigned i = 0; i < layers[pair.cheese].mesh->positions.size(); ++i) {
+            if (reachOf(layers[pair.cheese].mesh->positions[i]) <= pattyReach) {
+                sliceUnderside = std::min(sliceUnderside, place(layers[pair.cheese], i).y);
+            }
+        }
+        EXPECT_LT(pattyTop, sliceUnderside) << pair.name;
+    }
 }
 
 TEST(BurgerShapes, ThePattyRimGoesInAndOutRoundItsEdge) {
@@ -480,7 +510,9 @@ TEST(BurgerModels, TheLidMapsItsPrintUprightOnTopAndCardboardElsewhere) {
     std::vector<Corner> topFace;
     for (std::size_t i = 0; i < lid.positions.size(); ++i) {
         const glm::vec2 uv = lid.uvs[i];
-        ASSERT_TRUE(inside(regions::boxLidTop, uv) || inside(regions::boxLidSide, uv)) << uv.x << " " << uv.y;
+        ASSERT_TRUE(inside(regions::boxLidTop, uv) || inside(regions::boxLidSide, uv) ||
+                    inside(regions::boxLidInside, uv))
+            << uv.x << " " << uv.y;
         const glm::vec3 p = lid.positions[i];
         if (lid.normals[i].y > 0.9f && p.y > topY - 0.05f) {
             ASSERT_TRUE(inside(regions::boxLidTop, uv))
@@ -488,21 +520,22 @@ TEST(BurgerModels, TheLidMapsItsPrintUprightOnTopAndCardboardElsewhere) {
             topFace.push_back({p, sampled(uv)});
         }
         if (lid.normals[i].y < 0.3f) {
-            EXPECT_TRUE(inside(regions::boxLidSide, uv))
+            EXPECT_TRUE(inside(regions::boxLidSide, uv) || inside(regions::boxLidInside, uv))
                 << "side or inside not on cardboard at " << p.x << " " << p.y << " " << p.z;
         }
+        if (lid.normals[i].y < -0.9f && p.y > 1.0f) {
+            EXPECT_TRUE(inside(regions::boxLidInside, uv))
+                << "ceiling not on the inside at " << p.x << " " << p.z;
+        }
     }
-    // Open as the show holds it (box_open 0.6) and seen from behind the hinge (+z, looking towards -z, so
-    // the viewer's left is -x): the print's top is its highest edge and its left the viewer's left.
-    const glm::quat open = glm::angleAxis(0.6f * 3.14f, xAxis);
-    auto byHeight = [&](const Corner& a, const Corner& b) {
-        return (open * a.position).y < (open * b.position).y;
-    };
+    // Shut, as the build shows it, and seen from in front of the box (-z, looking towards +z, so the
+    // viewer's left is +x): the print's top is its far edge, along the hinge, and its left the viewer's left.
+    auto byDepth = [](const Corner& a, const Corner& b) { return a.position.z < b.position.z; };
     auto byX = [](const Corner& a, const Corner& b) { return a.position.x < b.position.x; };
-    EXPECT_LT(std::max_element(topFace.begin(), topFace.end(), byHeight)->uv.y,
-              std::min_element(topFace.begin(), topFace.end(), byHeight)->uv.y);
-    EXPECT_LT(std::min_element(topFace.begin(), topFace.end(), byX)->uv.x,
-              std::max_element(topFace.begin(), topFace.end(), byX)->uv.x);
+    EXPECT_LT(std::max_element(topFace.begin(), topFace.end(), byDepth)->uv.y,
+              std::min_element(topFace.begin(), topFace.end(), byDepth)->uv.y);
+    EXPECT_LT(std::max_element(topFace.begin(), topFace.end(), byX)->uv.x,
+              std::min_element(topFace.begin(), topFace.end(), byX)->uv.x);
 }
 
 }  // namespace

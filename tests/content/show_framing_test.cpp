@@ -1,6 +1,6 @@
 // The show's framing, seen as a viewer at 1920x1080 sees it: every section's subjects inside the letterbox's
 // 64:27 picture at every row of the track clock (16 a beat), each subject's own vertices projected through
-// the scene's draws (show_frames.h). The rules, per section:
+// the scene's draws (show_frames.h). The rules, per section (or the bars of it a case names):
 //   inside   the part is wholly inside the picture (and in front of the camera);
 //   uncut    the part is wholly inside or wholly outside it: a head or a hat is never cut by a bar or edge;
 //   most     at least half of the parts are wholly inside (a close shot of the dancing bottles);
@@ -32,6 +32,9 @@ constexpr int rowsPerCheck = 1;
 
 struct SectionFraming {
     std::string section;
+    // The bars of the section it holds, counted from its start; toBar 0 is the section's end.
+    int fromBar = 0;
+    int toBar = 0;
     std::vector<Part> inside = {};
     std::vector<Part> uncut = {};
     std::vector<Part> most = {};
@@ -39,8 +42,16 @@ struct SectionFraming {
 };
 
 // Names a case by its section in the test's output.
+std::string caseName(const SectionFraming& framing) {
+    if (framing.fromBar == 0 && framing.toBar == 0) {
+        return framing.section;
+    }
+    return framing.section + "_bars_" + std::to_string(framing.fromBar) + "_to_" +
+           std::to_string(framing.toBar);
+}
+
 void PrintTo(const SectionFraming& framing, std::ostream* out) {
-    *out << framing.section;
+    *out << caseName(framing);
 }
 
 const std::vector<SectionFraming>& showFraming() {
@@ -50,17 +61,27 @@ const std::vector<SectionFraming>& showFraming() {
         for (int i = 0; i < 10; ++i) {
             bottles.push_back({"beer" + std::to_string(i) + "/bottle"});
         }
-        std::vector<Part> burger = {{"box/boxb"}, {"box/boxt"}};
+        std::vector<Part> burger;
         for (const char* layer : {"burger_top", "burger_bottom", "burger_steak1", "burger_cheese1",
                                   "burger_middle", "burger_steak2", "burger_cheese2"}) {
             burger.push_back({std::string("box/") + layer});
         }
+        std::vector<Part> burgerInBox = burger;
+        burgerInBox.push_back({"box/boxb"});
+        burgerInBox.push_back({"box/boxt"});
+        // The drop's close-ups hold the bursting burger and its tray; the open lid behind them may stand
+        // into the top bar.
+        std::vector<Part> burgerInTray = burger;
+        burgerInTray.push_back({"box/boxb"});
         return std::vector<SectionFraming>{
             {.section = "intro", .inside = roomPeople},
             {.section = "groove_a", .uncut = roomPeople, .seen = {{"tv"}}},
             {.section = "drop_1", .most = bottles},
             {.section = "breakdown", .inside = {{"toilet/bowl"}, {"toilet/bowl/lid"}}},
-            {.section = "build_and_drop_2", .inside = burger},
+            {.section = "build_and_drop_2", .toBar = 8, .inside = burgerInBox},
+            {.section = "build_and_drop_2", .fromBar = 8, .toBar = 16, .inside = burgerInTray},
+            // The outro until its camera rises into the night over the beat before the last hit.
+            {.section = "outro", .toBar = 2, .inside = burgerInBox},
             {.section = "groove_b",
              .inside = {head("ukko1"), head("ukko2"), {"ukko1_hat/hat"}, {"ukko2_glasses"}},
              .uncut = {feet("ukko1"), feet("ukko2")}},
@@ -125,7 +146,7 @@ TEST_P(ShowFraming, SubjectsStayInsideTheLetterboxAtEveryRow) {
         const auto fault = [&](double seconds, const Part& part, const std::string& what) {
             std::ostringstream text;
             text.precision(2);
-            text << std::fixed << "section " << framing.section << " (scene " << show.sceneName() << ") at "
+            text << std::fixed << "section " << caseName(framing) << " (scene " << show.sceneName() << ") at "
                  << seconds << " s: " << describe(part) << " " << what;
             faults.push_back(text.str());
         };
@@ -136,9 +157,11 @@ TEST_P(ShowFraming, SubjectsStayInsideTheLetterboxAtEveryRow) {
         } tightest;
         std::map<std::string, int> seenRun, seenBest;
 
-        const int checks = section->bars * showclock::rowsPerBar / rowsPerCheck;
+        const int toBar = framing.toBar == 0 ? section->bars : framing.toBar;
+        const int checks = (toBar - framing.fromBar) * showclock::rowsPerBar / rowsPerCheck;
         for (int check = 0; check < checks; ++check) {
-            const int rowAt = section->firstRow + check * rowsPerCheck;
+            const int rowAt =
+                section->firstRow + framing.fromBar * showclock::rowsPerBar + check * rowsPerCheck;
             const double seconds = showclock::rowToTime(rowAt);
             const std::map<std::string, DrawnNode> nodes = show.drawAt(rowAt);
             const auto placed = [&](const Part& part) -> std::optional<Placement> {
@@ -206,21 +229,21 @@ TEST_P(ShowFraming, SubjectsStayInsideTheLetterboxAtEveryRow) {
             }
         }
         if (!framing.inside.empty()) {
-            std::printf("framing %s: tightest %.0f px, %s at %.2f s\n", framing.section.c_str(),
+            std::printf("framing %s: tightest %.0f px, %s at %.2f s\n", caseName(framing).c_str(),
                         tightest.margin, tightest.part.c_str(), tightest.seconds);
         }
         for (std::size_t i = 0; i < faults.size() && i < 12; ++i) {
             ADD_FAILURE() << faults[i];
         }
         if (faults.size() > 12) {
-            ADD_FAILURE() << "... and " << faults.size() - 12 << " more in section " << framing.section;
+            ADD_FAILURE() << "... and " << faults.size() - 12 << " more in section " << caseName(framing);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, ShowFraming, testing::ValuesIn(showFraming()),
                          [](const testing::TestParamInfo<SectionFraming>& info) {
-                             return info.param.section;
+                             return caseName(info.param);
                          });
 
 }  // namespace

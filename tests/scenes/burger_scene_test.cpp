@@ -135,9 +135,9 @@ TEST_F(BurgerSceneTest, TracksTurnTheBoxOpenTheLidRaiseAndTumbleTheLayersAndSwit
         glm::dvec3 axis;
     };
     const double r = 0.7071068;
-    const Layer layers[] = {{1.0, 0.0, -0.7, {r, 0, -r}}, {0.9, 0.01, 0.3, {r, 0, r}},
-                            {0.8, 0.01, -0.4, {1, 0, 0}}, {0.6, 0.0, 0.3, {1, 0, 0}},
-                            {0.45, 0.0, -0.4, {0, 0, 1}}, {0.3, 0.0, 0.3, {1, 0, 0}},
+    const Layer layers[] = {{1.0, 0.0, -0.7, {r, 0, -r}},  {0.9, 0.025, 0.15, {r, 0, r}},
+                            {0.8, 0.025, -0.4, {1, 0, 0}}, {0.6, 0.0, 0.3, {1, 0, 0}},
+                            {0.45, 0.0, -0.2, {0, 0, 1}},  {0.3, 0.0, 0.3, {1, 0, 0}},
                             {0.2, 0.0, 0.0, {1, 0, 0}}};
 
     // Forward and back again: every frame follows from its own row.
@@ -154,14 +154,14 @@ TEST_F(BurgerSceneTest, TracksTurnTheBoxOpenTheLidRaiseAndTumbleTheLayersAndSwit
                          placed({0.0f, 0.0f, 1.0f}, 1.0f,
                                 turned(s.rotate * -6.28, {0, 1, 0}) * turned(s.pitch * -3.14, {1, 0, 0})),
                          "box");
-        expectMatrixNear(node(burger, "boxb").value.transform, placed({0.0f, 0.0f, -0.05f}, 0.02f, level),
+        expectMatrixNear(node(burger, "boxb").value.transform, placed({0.0f, 0.0f, -0.125f}, 0.05f, level),
                          "boxb");
         expectMatrixNear(node(burger, "boxt").value.transform,
-                         placed({0.0f, 0.0f, -0.05f}, 0.02f, turned(s.boxOpen * 3.14, {1, 0, 0})), "boxt");
+                         placed({0.0f, 0.0f, -0.125f}, 0.05f, turned(s.boxOpen * 3.14, {1, 0, 0})), "boxt");
         for (std::size_t l = 0; l < std::size(layers); ++l) {
             const float height = static_cast<float>(layers[l].share * s.open + layers[l].lift);
             expectMatrixNear(node(burger, layerNodes[l]).value.transform,
-                             placed({0.0f, height, 0.0f}, 0.02f,
+                             placed({0.0f, height, 0.0f}, 0.05f,
                                     turned(layers[l].tumble * s.random * 3.14, layers[l].axis)),
                              layerNodes[l]);
         }
@@ -177,22 +177,22 @@ TEST_F(BurgerSceneTest, TracksTurnTheBoxOpenTheLidRaiseAndTumbleTheLayersAndSwit
     const Worked worked[] = {
         {3, "box", {-0.5423f, 0.2245f, -0.7481f, -0.3097f}},
         {4, "burger_top", {0.7904f, -0.4332f, 0.0f, 0.4332f}},
-        {4, "burger_cheese2", {0.9603f, 0.1972f, 0.0f, 0.1972f}},
+        {4, "burger_cheese2", {0.9900f, 0.0996f, 0.0f, 0.0996f}},
     };
     for (const auto& w : worked) {
         burger.update(renderer, (w.caseIndex * 100.0 + 50.0) * 60.0 / 2048.0, tracks.device());
         glm::mat4 rotation = node(burger, w.node).value.transform;
         rotation[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
-        const float scale = std::string(w.node) == "box" ? 1.0f : 0.02f;
+        const float scale = std::string(w.node) == "box" ? 1.0f : 0.05f;
         expectMatrixNear(rotation, placed(glm::vec3(0.0f), scale, glm::dquat(w.orientation)), w.node);
     }
 }
 
-TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheGreyBackdrop) {
+TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheBlueBackdrop) {
     const double time = 1.2;
     // A slight tumble only, so that no layer cuts into the one above it.
-    const Setting setting{0.1f, 0.05f, 0.6f, 0.1f, 0.02f, 1.0f};
-    scenetest::OwnTracks tracks(tracksHolding({{0, setting}}, {0.3f, 0.3f, 0.15f}, {0.0f, 0.08f, 0.9f}));
+    const Setting setting{0.1f, 0.05f, 0.6f, 0.25f, 0.02f, 1.0f};
+    scenetest::OwnTracks tracks(tracksHolding({{0, setting}}, {0.75f, 0.63f, -0.97f}, {0.0f, 0.0f, 0.75f}));
     BurgerScene burger(renderer, *pack, tracks.device(), pictureSize);
     burger.update(renderer, time, tracks.device());
     testsupport::FrameCapture capture(renderer, pictureSize);
@@ -210,7 +210,8 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheGrey
     const auto picture = capture.capture(burger.scene, at(time, "burger-scene.png"));
     scenetest::expectLetterboxBlack(picture);
 
-    // The text image as a mask: light grey ink, a dark brown shadow under each letter, the scene elsewhere.
+    // The text image as a mask: warm white ink, a near-black navy edge under each letter, the scene
+    // elsewhere.
     const auto under = shot({"scroller"});
     const auto text = testsupport::decodeDxt1(pack->getFile("burgertext.dds", true), 3840, 2160);
     const scenetest::Overlay overlay{
@@ -219,9 +220,9 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheGrey
                               (1.0 - position.y) * 0.5 + 0.05 * std::cos(2.0 * position.x + 0.7 * time));
         },
         {0.0, -0.004},
-        {105, 10, 0, 255},
+        {5, 8, 26, 255},
         [](testsupport::Pixel) {
-            return testsupport::Pixel{247, 247, 247, 255};
+            return testsupport::Pixel{255, 240, 209, 255};
         },
     };
     const auto counts = scenetest::expectOverlay(picture, under, text, overlay);
@@ -251,11 +252,12 @@ TEST_F(BurgerSceneTest, OpenBoxWithRisenBurgerAndTextInsideTheLetterboxOnTheGrey
             << part.node << " at " << x << "," << y;
     }
 
-    // Without the box and the burger only the backdrop is left: grey in the middle fading to dark blue.
+    // Without the box and the burger only the backdrop is left: electric blue in the middle fading to
+    // near-black navy.
     std::vector<std::string> everything = {"scroller", "boxb", "boxt"};
     everything.insert(everything.end(), std::begin(layerNodes), std::end(layerNodes));
     const auto backdrop = shot(everything);
-    scenetest::expectRadialBackdrop(backdrop, glm::dvec3(0.9), glm::dvec3(0.056, 0.072, 0.132));
+    scenetest::expectRadialBackdrop(backdrop, glm::dvec3(0.16, 0.36, 0.78), glm::dvec3(0.02, 0.04, 0.16));
 }
 
 TEST_F(BurgerSceneTest, TextMaterialSendsOnlyTheTime) {

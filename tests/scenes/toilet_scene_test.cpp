@@ -96,7 +96,7 @@ TEST_F(ToiletSceneTest, TracksTurnTheToiletAndItsLidFromTheTimeAlone) {
     }
 }
 
-TEST_F(ToiletSceneTest, TextOverTheToiletOnTheGreyBackdropInsideTheLetterbox) {
+TEST_F(ToiletSceneTest, TextOverTheToiletOnTheTealBackdropInsideTheLetterbox) {
     const double time = 1.3;
     scenetest::OwnTracks tracks({
         {"camera_pos_y", scenetest::constant(0.45f)},
@@ -145,9 +145,9 @@ TEST_F(ToiletSceneTest, TextOverTheToiletOnTheGreyBackdropInsideTheLetterbox) {
     EXPECT_GT(lid.count, 50);
     EXPECT_TRUE(bowl.contains(lid.centreX, lid.centreY)) << lid.centreX << "," << lid.centreY;
 
-    // Without them only the backdrop is left: grey in the middle fading to dark blue.
-    scenetest::expectRadialBackdrop(shot({"scroller", "bowl", "lid"}), glm::dvec3(0.9),
-                                    {0.056, 0.072, 0.132});
+    // Without them only the backdrop is left: teal in the middle fading to a deep blue-green.
+    scenetest::expectRadialBackdrop(shot({"scroller", "bowl", "lid"}), glm::dvec3(0.3, 0.6, 0.62),
+                                    glm::dvec3(0.02, 0.1, 0.14));
 }
 
 TEST_F(ToiletSceneTest, TextMaterialSendsBothSamplerUnitsAndTheTime) {
