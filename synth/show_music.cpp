@@ -7,7 +7,7 @@
 #include "render_music.h"
 
 synth::Loudness writeShowMusic(const NoteList& notes, double seconds, const std::string& path) {
-    const std::vector<float> music = masterTo(renderMusic(notes, seconds), -14.0, -1.9);
+    const std::vector<float> music = masterTo(renderMusic(notes, seconds), showMusicLufs, showMusicCeilingDb);
     const synth::Loudness measured = synth::measureLoudness(music);
     OggSettings ogg;
     ogg.quality = 0.6f;
