@@ -72,7 +72,7 @@ inline constexpr std::array instruments{
                .sound = LeadSettings{.sideCents = 14.0}, .channel = {0.27f, 0.3f, 0.3f, 0.2f, 0.3f}},
     Instrument{.name = "strings",
                .sound = PadSettings{{0.015, 0.5, 0.7, 0.9}, 2000.0, 700.0, 0.23, 0.1, 20.0},
-               .channel = {0.36f, 0.0f, 0.15f, 0.35f, 0.6f}},
+               .channel = {0.46f, 0.0f, 0.15f, 0.35f, 0.6f}},
 };
 // clang-format on
 
