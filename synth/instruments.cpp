@@ -115,7 +115,8 @@ void play(HatSettings const& hat, NoteEvent const& note, std::uint32_t seed, Ste
         Oscillator(Waveform::square, 422.0, 0.6), Oscillator(Waveform::square, 479.0, 0.1),
         Oscillator(Waveform::square, 541.0, 0.8), Oscillator(Waveform::square, 601.0, 0.45)};
     Filter highPassLeft(FilterMode::highPass, hat.highPassHz, 0.1), highPassRight = highPassLeft;
-    Filter lowPassLeft(FilterMode::lowPass, hat.lowPassHz, 0.0), lowPassRight = lowPassLeft;
+    // A Butterworth knee (Q of 0.7): the hiss above the cutoff falls away, the sizzle under it stays.
+    Filter lowPassLeft(FilterMode::lowPass, hat.lowPassHz, 0.296), lowPassRight = lowPassLeft;
     addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
         const double t = double(index) / sampleRate;
         double metal = 0.0;

@@ -51,8 +51,8 @@ struct ClapSettings {
     double spread = 0.0;       // how far the two sides' noises differ
 };
 
-// A hat: high-passed noise with a little of six inharmonic square partials for metal, then a gentle
-// low-pass that keeps the hiss above 8 kHz soft. The defaults are a closed hat.
+// A hat: high-passed noise with a little of six inharmonic square partials for metal, then a low-pass
+// with a Butterworth knee that keeps the hiss above 8 kHz soft. The defaults are a closed hat.
 struct HatSettings {
     double decaySeconds = 0.06;  // to -60 dB
     double metal = 0.3;          // the partials' level against the noise
