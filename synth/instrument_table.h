@@ -43,30 +43,36 @@ struct Instrument {
 };
 
 // The show's instruments and mix, with about 6 dB of headroom under the ceiling for masterTo: kick and bass
-// loudest and dry, the bass ducked deepest; the hats and the shaker bright (their low-pass high up) and loud
-// enough to be heard within about 12 dB of the low end in the drops, to the sides; chords to the left and the
-// lead to the right, both sent to the ping-pong delay, and the pad and clap to the reverb, so the middle is
-// wide while the low end stays mono. A channel is {level, pan, delaySend, reverbSend, duck}.
+// loudest, dry and centred, the bass ducked deepest. The hats and the shaker are heard within about 12 dB of
+// the low end in the drops, to the sides and each side with its own noise, but low-passed under 10 kHz and
+// short, so that between their hits the air above 8 kHz falls quiet instead of hissing. Chords to the left
+// and the lead to the right, each a detuned pair across the two sides and sent to the ping-pong delay; the
+// pad, the strings and the clap to the reverb: a wide middle over a mono low end. The strings are the lift
+// of the last drop, wide and held. A channel is {level, pan, delaySend, reverbSend, duck}.
 // clang-format off
 inline constexpr std::array instruments{
     Instrument{.name = "kick", .drum = true, .centred = true, .ducksTheMix = true,
                .sound = KickSettings{}, .channel = {0.5f, 0.0f, 0.0f, 0.0f, 0.0f}},
     Instrument{.name = "clap", .drum = true,
-               .sound = ClapSettings{}, .channel = {0.6f, 0.0f, 0.0f, 0.22f, 0.0f}},
+               .sound = ClapSettings{.spread = 0.35}, .channel = {0.6f, 0.0f, 0.0f, 0.22f, 0.0f}},
     Instrument{.name = "closedhat", .drum = true,
-               .sound = HatSettings{0.06, 0.3, 5500.0, 14000.0}, .channel = {2.0f, 0.25f, 0.0f, 0.05f, 0.1f}},
+               .sound = HatSettings{0.05, 0.3, 6000.0, 9000.0, 0.4}, .channel = {3.4f, 0.3f, 0.0f, 0.0f, 0.1f}},
     Instrument{.name = "openhat", .drum = true,
-               .sound = HatSettings{0.32, 0.25, 5000.0, 13000.0}, .channel = {1.0f, -0.2f, 0.0f, 0.08f, 0.2f}},
+               .sound = HatSettings{0.26, 0.25, 5500.0, 8500.0, 0.6}, .channel = {1.7f, -0.3f, 0.0f, 0.03f, 0.2f}},
     Instrument{.name = "shaker", .drum = true,
-               .sound = ShakerSettings{}, .channel = {0.6f, 0.4f, 0.0f, 0.1f, 0.1f}},
+               .sound = ShakerSettings{6500.0, 0.015, 0.06, 0.6, 0.6}, .channel = {1.0f, 0.45f, 0.0f, 0.0f, 0.1f}},
     Instrument{.name = "bass", .centred = true,
                .sound = BassSettings{}, .channel = {0.52f, 0.0f, 0.0f, 0.0f, 0.85f}},
     Instrument{.name = "chords",
-               .sound = ChordSettings{}, .channel = {0.65f, -0.4f, 0.35f, 0.25f, 0.6f}},
+               .sound = ChordSettings{.detuneCents = 12.0, .crossfeed = 0.25},
+               .channel = {0.65f, -0.3f, 0.35f, 0.25f, 0.6f}},
     Instrument{.name = "pad",
                .sound = PadSettings{}, .channel = {0.18f, 0.0f, 0.0f, 0.5f, 0.5f}},
     Instrument{.name = "lead",
-               .sound = LeadSettings{}, .channel = {0.27f, 0.35f, 0.3f, 0.2f, 0.3f}},
+               .sound = LeadSettings{.sideCents = 14.0}, .channel = {0.27f, 0.3f, 0.3f, 0.2f, 0.3f}},
+    Instrument{.name = "strings",
+               .sound = PadSettings{{0.015, 0.5, 0.7, 0.9}, 2000.0, 700.0, 0.23, 0.1, 20.0},
+               .channel = {0.46f, 0.0f, 0.15f, 0.35f, 0.6f}},
 };
 // clang-format on
 

@@ -27,6 +27,26 @@ std::uint32_t seedOf(NoteEvent const& note) {
     return seed;
 }
 
+// A noise for each side, as far apart as spread says (instruments.h): a common noise and a second one
+// added to the left and taken from the right, in shares that keep both sides equally loud.
+class StereoNoise {
+  public:
+    StereoNoise(std::uint32_t seed, double spread)
+        : common_(seed),
+          apart_(seed ^ 0x6d2b79f5u),
+          commonShare_(float(std::cos(spread * pi / 4.0))),
+          apartShare_(float(std::sin(spread * pi / 4.0))) {}
+    void next(float& left, float& right) {
+        const float common = commonShare_ * common_.next(), apart = apartShare_ * apart_.next();
+        left = common + apart;
+        right = common - apart;
+    }
+
+  private:
+    Noise common_, apart_;
+    float commonShare_, apartShare_;
+};
+
 // Runs a voice from the note's first sample: voice(index, left, right) sets the index-th sample's two
 // values and says whether it sounds on. Samples before the track's start are made but not kept.
 template <typename Voice>
@@ -66,8 +86,9 @@ void play(KickSettings const& kick, NoteEvent const& note, std::uint32_t seed, S
 }
 
 void play(ClapSettings const& clap, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
-    Noise noise(seed);
-    Filter tone(FilterMode::bandPass, clap.toneHz, 0.35);
+    StereoNoise noise(seed, clap.spread);
+    Filter toneLeft(FilterMode::bandPass, clap.toneHz, 0.35),
+        toneRight(FilterMode::bandPass, clap.toneHz, 0.35);
     const double lastBurst = (clap.bursts - 1) * clap.burstSpacingSeconds;
     addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
         const double t = double(index) / sampleRate;
@@ -76,42 +97,53 @@ void play(ClapSettings const& clap, NoteEvent const& note, std::uint32_t seed, S
             const double since = t - burst * clap.burstSpacingSeconds;
             level = since >= 0.0 ? std::max(level, std::exp(-since / 0.0028)) : level;
         }
-        left = right = float(note.velocity * 1.8 * level * tone.next(noise.next()));
+        float noiseLeft, noiseRight;
+        noise.next(noiseLeft, noiseRight);
+        const double gain = note.velocity * 1.8 * level;
+        left = float(gain * toneLeft.next(noiseLeft));
+        right = float(gain * toneRight.next(noiseRight));
         return t < lastBurst + clap.tailSeconds;
     });
 }
 
 void play(HatSettings const& hat, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
-    Noise noise(seed);
+    StereoNoise noise(seed, hat.spread);
     // Inharmonic, and all low enough for the oscillators' cheap polyBLEP path: only their upper partials pass
     // the high-pass.
     std::array<Oscillator, 6> partials{
         Oscillator(Waveform::square, 317.0),      Oscillator(Waveform::square, 367.0, 0.3),
         Oscillator(Waveform::square, 422.0, 0.6), Oscillator(Waveform::square, 479.0, 0.1),
         Oscillator(Waveform::square, 541.0, 0.8), Oscillator(Waveform::square, 601.0, 0.45)};
-    Filter highPass(FilterMode::highPass, hat.highPassHz, 0.1);
-    Filter lowPass(FilterMode::lowPass, hat.lowPassHz, 0.0);
+    Filter highPassLeft(FilterMode::highPass, hat.highPassHz, 0.1), highPassRight = highPassLeft;
+    // A Butterworth knee (Q of 0.7): the hiss above the cutoff falls away, the sizzle under it stays.
+    Filter lowPassLeft(FilterMode::lowPass, hat.lowPassHz, 0.296), lowPassRight = lowPassLeft;
     addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
         const double t = double(index) / sampleRate;
         double metal = 0.0;
         for (Oscillator& partial : partials) {
             metal += partial.next();
         }
-        const double source = noise.next() + hat.metal * metal / 6.0;
-        const double level = std::min(1.0, t / 0.001) * fall(t, hat.decaySeconds);
-        left = right = float(note.velocity * level * lowPass.next(highPass.next(float(source))));
+        float noiseLeft, noiseRight;
+        noise.next(noiseLeft, noiseRight);
+        const double level = note.velocity * std::min(1.0, t / 0.001) * fall(t, hat.decaySeconds);
+        left = float(level * lowPassLeft.next(highPassLeft.next(float(noiseLeft + hat.metal * metal / 6.0))));
+        right =
+            float(level * lowPassRight.next(highPassRight.next(float(noiseRight + hat.metal * metal / 6.0))));
         return t < hat.decaySeconds;
     });
 }
 
 void play(ShakerSettings const& shaker, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
-    Noise noise(seed);
-    Filter tone(FilterMode::bandPass, shaker.toneHz, 0.45);
+    StereoNoise noise(seed, shaker.spread);
+    Filter toneLeft(FilterMode::bandPass, shaker.toneHz, shaker.resonance), toneRight = toneLeft;
     addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
         const double t = double(index) / sampleRate;
         const double level = t < shaker.swellSeconds ? t / shaker.swellSeconds
                                                      : fall(t - shaker.swellSeconds, shaker.decaySeconds);
-        left = right = float(note.velocity * 1.4 * level * tone.next(noise.next()));
+        float noiseLeft, noiseRight;
+        noise.next(noiseLeft, noiseRight);
+        left = float(note.velocity * 1.4 * level * toneLeft.next(noiseLeft));
+        right = float(note.velocity * 1.4 * level * toneRight.next(noiseRight));
         return t < shaker.swellSeconds + shaker.decaySeconds;
     });
 }
@@ -145,10 +177,10 @@ void play(ChordSettings const& chord, NoteEvent const& note, std::uint32_t /*see
         lowPassLeft.setCutoff(cutoff);
         lowPassRight.setCutoff(cutoff);
         const double level = note.velocity * 0.3 * envelope.next();
-        // Half of each saw crosses to the other side: wide, but still whole when summed to mono.
-        const float first = sawLeft.next(), second = sawRight.next();
-        left = float(level * lowPassLeft.next(first + 0.5f * second));
-        right = float(level * lowPassRight.next(second + 0.5f * first));
+        // Some of each saw crosses to the other side: wide, but still whole when summed to mono.
+        const float first = sawLeft.next(), second = sawRight.next(), crossfeed = float(chord.crossfeed);
+        left = float(level * lowPassLeft.next(first + crossfeed * second));
+        right = float(level * lowPassRight.next(second + crossfeed * first));
         return !envelope.finished();
     });
 }
@@ -164,6 +196,7 @@ void play(PadSettings const& pad, NoteEvent const& note, std::uint32_t /*seed*/,
     Envelope envelope(pad.envelope, note.length * secondsPerBeat);
     // Each pitch drifts from its own point of the cycle, so the voices of a chord do not breathe as one.
     const double driftStart = 0.17 * note.pitch;
+    const bool centred = hz < pad.centredBelowHz;
     addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
         const double t = double(index) / sampleRate;
         // The drift is slow: moving the cutoffs every 32 samples is as smooth and spares most tangents.
@@ -174,8 +207,9 @@ void play(PadSettings const& pad, NoteEvent const& note, std::uint32_t /*seed*/,
             lowPassRight.setCutoff(cutoff * 1.07);
         }
         const double level = note.velocity * 0.3 * envelope.next();
-        left = float(level * lowPassLeft.next(saws[0].next() + saws[2].next()));
-        right = float(level * lowPassRight.next(saws[1].next() + saws[3].next()));
+        const float first = saws[0].next() + saws[2].next(), second = saws[1].next() + saws[3].next();
+        left = float(level * lowPassLeft.next(centred ? 0.5f * (first + second) : first));
+        right = float(level * lowPassRight.next(centred ? 0.5f * (first + second) : second));
         return !envelope.finished();
     });
 }
@@ -183,18 +217,25 @@ void play(PadSettings const& pad, NoteEvent const& note, std::uint32_t /*seed*/,
 void play(LeadSettings const& lead, NoteEvent const& note, std::uint32_t /*seed*/, StereoTrack& track) {
     const double hz = noteFrequency(note.pitch);
     Oscillator pulse(Waveform::square, hz, 0.0, lead.pulseWidth);
-    Oscillator saw(Waveform::saw, detuned(hz, lead.detuneCents), 0.5);
-    Filter lowPass(FilterMode::lowPass, lead.filter.cutoffHz, lead.filter.resonance);
+    Oscillator sawLeft(Waveform::saw, detuned(hz, lead.detuneCents - lead.sideCents / 2), 0.5);
+    Oscillator sawRight(Waveform::saw, detuned(hz, lead.detuneCents + lead.sideCents / 2), 0.5);
+    Filter lowPassLeft(FilterMode::lowPass, lead.filter.cutoffHz, lead.filter.resonance),
+        lowPassRight = lowPassLeft;
     Envelope envelope(lead.envelope, note.length * secondsPerBeat);
     addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
         const double t = double(index) / sampleRate;
         const double vibratoDepth = std::clamp((t - lead.vibratoDelaySeconds) / 0.15, 0.0, 1.0);
         const double cents = lead.vibratoCents * vibratoDepth * std::sin(2.0 * pi * lead.vibratoHz * t);
         pulse.setFrequency(detuned(hz, cents));
-        saw.setFrequency(detuned(hz, cents + lead.detuneCents));
-        lowPass.setCutoff(lead.filter.cutoffAt(t, note.velocity));
+        sawLeft.setFrequency(detuned(hz, cents + lead.detuneCents - lead.sideCents / 2));
+        sawRight.setFrequency(detuned(hz, cents + lead.detuneCents + lead.sideCents / 2));
+        const double cutoff = lead.filter.cutoffAt(t, note.velocity);
+        lowPassLeft.setCutoff(cutoff);
+        lowPassRight.setCutoff(cutoff);
         const double level = note.velocity * 0.4 * envelope.next();
-        left = right = float(level * lowPass.next(float(pulse.next() + 0.6 * saw.next())));
+        const float middle = pulse.next();
+        left = float(level * lowPassLeft.next(float(middle + 0.6 * sawLeft.next())));
+        right = float(level * lowPassRight.next(float(middle + 0.6 * sawRight.next())));
         return !envelope.finished();
     });
 }

@@ -3,6 +3,9 @@
 // away or the track ends. No samples and no patches: every sound is made here from the voice parts
 // (oscillators, noise, envelopes, filters). The sounds do not pan, send or duck; the mix does
 // (render_music.h). Kick and bass play the same signal on both channels, so the low end stays mono.
+// The noisy sounds (clap, hats, shaker) are as wide as their spread: 0 plays one noise on both sides, 1 two
+// unrelated noises (an interchannel correlation of 0), and between them the correlation is cos(spread * pi /
+// 2), each side as loud as the other; a hat's metal stays common to both.
 // Velocity scales every instrument's level and, where a low-pass opens at the onset (bass, chords, lead),
 // how far it opens: a score makes a filter sweep by raising the velocities of successive notes.
 //
@@ -45,15 +48,17 @@ struct ClapSettings {
     int bursts = 3;
     double burstSpacingSeconds = 0.0105;
     double tailSeconds = 0.2;  // to -60 dB
+    double spread = 0.0;       // how far the two sides' noises differ
 };
 
-// A hat: high-passed noise with a little of six inharmonic square partials for metal, then a gentle
-// low-pass that keeps the hiss above 8 kHz soft. The defaults are a closed hat.
+// A hat: high-passed noise with a little of six inharmonic square partials for metal, then a low-pass
+// with a Butterworth knee that keeps the hiss above 8 kHz soft. The defaults are a closed hat.
 struct HatSettings {
     double decaySeconds = 0.06;  // to -60 dB
     double metal = 0.3;          // the partials' level against the noise
     double highPassHz = 5500.0;
     double lowPassHz = 9000.0;
+    double spread = 0.0;  // how far the two sides' noises differ
 };
 
 // A shaker: band-passed noise that swells in and falls away.
@@ -61,6 +66,8 @@ struct ShakerSettings {
     double toneHz = 5200.0;
     double swellSeconds = 0.025;
     double decaySeconds = 0.09;  // to -60 dB after the swell
+    double resonance = 0.45;
+    double spread = 0.0;  // how far the two sides' noises differ
 };
 
 // A low-pass that opens at the onset: its cutoff jumps by openHz (times the note's velocity) and falls back
@@ -84,10 +91,12 @@ struct BassSettings {
 
 // A chord stab, one voice per pitch of the chord: two saws detuned apart, each mostly on its own side,
 // through low-passes that open at the onset; a chord is several notes at the same beat and each plays.
+// crossfeed is the share of each saw that also plays on the other side: the less, the wider.
 struct ChordSettings {
     AdsrSettings envelope{0.003, 0.45, 0.0, 0.12};
     FilterSweep filter{700.0, 2600.0, 0.35, 0.3};
     double detuneCents = 9.0;
+    double crossfeed = 0.5;
 };
 
 // The pad: four saws spread in pitch and across the two sides, slow in and out, under a low-pass that drifts
@@ -99,10 +108,14 @@ struct PadSettings {
     double driftPerSecond = 0.13;  // how often
     double resonance = 0.15;
     double detuneCents = 13.0;  // of the outer saws
+    // A note under this plays all four saws on both sides: the chord's root, low beneath it, stays in the
+    // middle with the bass's, so the low end is mono where the pad plays alone.
+    double centredBelowHz = 160.0;
 };
 
-// The hook: a pulse and a slightly detuned saw, low-passed with a small filter envelope, with vibrato that
-// comes in after vibratoDelaySeconds.
+// The hook: a pulse in the middle and a slightly detuned saw, low-passed with a small filter envelope, with
+// vibrato that comes in after vibratoDelaySeconds. The saw plays sideCents higher on the right than on the
+// left, so the hook stands in the middle with a shimmer to both sides.
 struct LeadSettings {
     AdsrSettings envelope{0.006, 0.3, 0.65, 0.2};
     FilterSweep filter{1800.0, 1800.0, 0.25, 0.25};
@@ -111,6 +124,7 @@ struct LeadSettings {
     double vibratoHz = 5.4;
     double vibratoCents = 16.0;
     double vibratoDelaySeconds = 0.22;
+    double sideCents = 0.0;
 };
 
 // One of the sounds above, with its settings.

@@ -12,7 +12,8 @@ synth::Loudness writeShowMusic(const NoteList& notes, double seconds, const std:
 
 synth::Loudness writeShowMusic(const NoteList& notes, double seconds, const std::string& path,
                                std::stop_token const& stop) {
-    const std::vector<float> music = masterTo(renderMusic(notes, seconds, {}, stop), -14.0, -1.9, stop);
+    const std::vector<float> music =
+        masterTo(renderMusic(notes, seconds, {}, stop), showMusicLufs, showMusicCeilingDb, stop);
     const synth::Loudness measured = synth::measureLoudness(music, stop);
     OggSettings ogg;
     ogg.quality = 0.6f;

@@ -1,7 +1,7 @@
 // The show's music as the build makes it and the edit mode remakes it after a saved score: the notes
-// rendered (render_music.h), mastered to -14 LUFS under a -1.9 dBTP ceiling (the Vorbis encoder adds up to
-// about 0.9 dB of peaks to the bright hats, so the file stays at or below -1 dBTP) and encoded as Ogg Vorbis
-// at quality 6.
+// rendered (render_music.h), mastered to -14 LUFS under a -2.6 dBTP ceiling (the Vorbis encoder adds up to
+// about 1.4 dB of peaks to the bright hats, each side with its own noise, so the file stays at or below -1
+// dBTP) and encoded as Ogg Vorbis at quality 6.
 //
 // One call does the whole job, deterministically (the same notes, the same bytes), and writes the file
 // whole or not at all (audio/ogg_writer.h). Failures throw: std::invalid_argument for notes the synthesiser
@@ -15,6 +15,10 @@
 
 #include "mastering.h"
 #include "note_events.h"
+
+// The mastering's loudness target (LUFS, integrated) and true-peak ceiling (dBTP) before encoding.
+inline constexpr double showMusicLufs = -14.0;
+inline constexpr double showMusicCeilingDb = -2.6;
 
 // Music left playing after the end code: a second, so the player's last frames come before the music stops,
 // without a silence the viewer waits through.

@@ -1,8 +1,9 @@
 // The show's music as it ships, decoded from build/assets/house99.ogg: its loudness, true peak, DC offset
-// and length, and the balance of its bands and its stereo width per section, measured after the Vorbis
-// encoding.
+// and length, its ending, the balance of its bands and its stereo width per section, and its arc (the
+// loudest and widest moment, the quietest), measured after the Vorbis encoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "fourier.h"
 #include "instrument_table.h"
 #include "mastering.h"
+#include "music_meter.h"
 #include "ogg_reader.h"
 #include "render_music.h"
 #include "score_text.h"
@@ -56,17 +58,24 @@ TEST(ShowMusic, IsMasteredToTheShowsLoudnessWithoutClippingOrOffset) {
     }
 }
 
-// The end code comes once the last hit has rung out (the music under -60 dBFS from then on), and the music
-// ends within two seconds of it, so the show neither cuts a sound off nor sits in silence.
-TEST(ShowMusic, TheEndCodeComesAfterTheLastSoundAndShortlyBeforeTheMusicEnds) {
+// The level of both channels over from to to seconds, in dBFS (RMS).
+double levelDb(const std::vector<float>& stereo, double from, double to) {
+    const auto first = std::size_t(from * 44100.0);
+    const auto last = std::min(std::size_t(to * 44100.0), stereo.size() / 2);
+    double sum = 0.0;
+    for (std::size_t frame = first; frame < last; ++frame) {
+        sum += stereo[2 * frame] * stereo[2 * frame] + stereo[2 * frame + 1] * stereo[2 * frame + 1];
+    }
+    return 10.0 * std::log10(std::max(sum / double(2 * std::max<std::size_t>(last - first, 1)), 1e-30));
+}
+
+// The show ends on one last hit on the downbeat of its last bar, which rings out through the bar (never a
+// silence before the end code, read from the scene track) and dies away in the tail after it, so that the
+// music neither stops under the last picture nor cuts its sound off; the music ends within two seconds of
+// the end code.
+TEST(ShowMusic, TheLastHitRingsOutThroughTheEndCodeAndDiesAwayInTheTail) {
     const DecodedAudio audio = shippedMusic();
     const std::vector<float>& samples = audio.interleaved;
-    const float quiet = std::pow(10.0f, -60.0f / 20.0f);
-    std::size_t lastSound = samples.size();
-    while (lastSound > 0 && std::fabs(samples[lastSound - 1]) < quiet) {
-        --lastSound;
-    }
-    const double lastSoundSeconds = double(lastSound / 2) / 44100.0;
     const double musicSeconds = double(samples.size() / 2) / 44100.0;
 
     std::FILE* file =
@@ -81,10 +90,22 @@ TEST(ShowMusic, TheEndCodeComesAfterTheLastSoundAndShortlyBeforeTheMusicEnds) {
     std::free(keys);
     EXPECT_EQ(last.value, -1.0f);
     const double endSeconds = last.row * secondsPerBeat / 16.0;
+    const double hitSeconds = (last.row - 64) * secondsPerBeat / 16.0;
+
+    const double before = levelDb(samples, hitSeconds - 0.05, hitSeconds);
+    const double hit = levelDb(samples, hitSeconds, hitSeconds + 0.05);
+    double quietest = 0.0;
+    for (double at = hitSeconds; at + 0.1 <= endSeconds + 1e-9; at += 0.1) {
+        quietest = std::min(quietest, levelDb(samples, at, at + 0.1));
+    }
+    const double lastTenth = levelDb(samples, musicSeconds - 0.1, musicSeconds);
     std::printf(
-        "house99.ogg: last sound above -60 dBFS at %.2f s, end code at %.2f s, music ends at %.2f s\n",
-        lastSoundSeconds, endSeconds, musicSeconds);
-    EXPECT_LT(lastSoundSeconds, endSeconds);
+        "house99.ogg: last hit at %.3f s, %.1f dBFS after it against %.1f before; the quietest 0.1 s "
+        "before the end code at %.2f s %.1f dBFS; the music's last 0.1 s at %.2f s %.1f dBFS\n",
+        hitSeconds, hit, before, endSeconds, quietest, musicSeconds, lastTenth);
+    EXPECT_GE(hit - before, 10.0) << "no hit on the last downbeat";
+    EXPECT_GE(quietest, -40.0) << "the music falls silent before the end code";
+    EXPECT_LE(lastTenth, hit - 30.0) << "the last sound is cut off, not rung out";
     EXPECT_GT(musicSeconds, endSeconds);
     EXPECT_LE(musicSeconds - endSeconds, 2.0);
 }
@@ -205,6 +226,62 @@ TEST(ShowMusic, TheDropsHaveAudibleHatsAWideMiddleAndAMonoLowEnd) {
             EXPECT_LE(bass, -30.0) << section.name << ": the low end is not mono";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The arc of the show's music, read with the music's meter (music_meter.h) from the file as it ships: drop
+// 2 (the last eight bars of build_and_drop_2) is its loudest moment, by 1.5 loudness units or more over
+// every section, the breakdown its quietest, and drop 2 the widest of the sections that carry the groove;
+// in every section the low end stays mono and the air above 8 kHz stays gentle, with its floor (between
+// the hats) far under the mix, where a steady wash of noise would not be.
+TEST(ShowMusic, ClimbsToTheLoudestAndWidestDropTwoOverAMonoLowEndWithoutHiss) {
+    const DecodedAudio audio = shippedMusic();
+    const Arrangement arrangement =
+        parseArrangement(sourceText("content/choreography/arrangement.txt"), "arrangement.txt");
+    std::vector<synth::MeterSpan> spans;
+    for (const ArrangementSection& section : arrangement.sections) {
+        spans.push_back({section.firstRow * secondsPerBeat / 16.0,
+                         (section.firstRow + section.bars * 64) * secondsPerBeat / 16.0});
+    }
+    const auto build = std::find_if(arrangement.sections.begin(), arrangement.sections.end(),
+                                    [](const ArrangementSection& s) { return s.name == "build_and_drop_2"; });
+    ASSERT_NE(build, arrangement.sections.end());
+    spans.push_back({(build->firstRow + (build->bars - 8) * 64) * secondsPerBeat / 16.0,
+                     (build->firstRow + build->bars * 64) * secondsPerBeat / 16.0});
+    const std::vector<synth::SpanFigures> figures = synth::measureSpans(audio.interleaved, spans);
+    const synth::SpanFigures& dropTwo = figures.back();
+    std::printf("house99 %-17s short-term peak %6.2f LUFS, correlation %5.3f (body %5.3f)\n", "drop 2",
+                dropTwo.shortTermPeakLufs, dropTwo.correlation, dropTwo.bodyCorrelation);
+
+    double quietest = HUGE_VAL;
+    std::string quietestName;
+    for (std::size_t index = 0; index < arrangement.sections.size(); ++index) {
+        const std::string& name = arrangement.sections[index].name;
+        const synth::SpanFigures& f = figures[index];
+        std::printf(
+            "house99 %-17s short-term peak %6.2f LUFS, correlation %5.3f (body %5.3f), low end side "
+            "%6.1f dB, air %6.1f dB, its floor %6.1f dB\n",
+            name.c_str(), f.shortTermPeakLufs, f.correlation, f.bodyCorrelation, f.lowSideUnderMidDb, f.airDb,
+            f.airFloorDb);
+        if (f.shortTermPeakLufs < quietest) {
+            quietest = f.shortTermPeakLufs;
+            quietestName = name;
+        }
+        if (name != build->name) {
+            EXPECT_GE(dropTwo.shortTermPeakLufs - f.shortTermPeakLufs, 1.5) << name << " as loud as drop 2";
+        }
+        if (name == "title" || name == "groove_a" || name == "drop_1" || name == "groove_b") {
+            EXPECT_LT(dropTwo.correlation, f.correlation - 0.1) << name << " as wide as drop 2";
+            EXPECT_LT(dropTwo.bodyCorrelation, f.bodyCorrelation - 0.1) << name << " as wide as drop 2";
+        }
+        EXPECT_LE(f.lowSideUnderMidDb, -30.0) << name << ": the low end is not mono";
+        EXPECT_LE(f.airDb, -12.0) << name << ": harsh above 8 kHz";
+        EXPECT_LE(f.airFloorDb, -50.0) << name << ": a steady wash above 8 kHz between the hats";
+    }
+    EXPECT_EQ(quietestName, "breakdown");
 }
 
 }  // namespace

@@ -86,8 +86,7 @@ TEST(Score, NamesTheFileAndLineOfEveryMistake) {
     } cases[] = {
         {"pattern p cowbell 1\n",
          "song.score:1: unknown instrument 'cowbell' (kick, clap, closedhat, openhat, shaker, bass, chords, "
-         "pad "
-         "or lead)"},
+         "pad, lead or strings)"},
         {"pattern p kick 1 10\n", "song.score:1: bad grid '10'"},
         {"pattern p kick 0\n", "song.score:1: bad length '0'"},
         {kick + "  x\n", "song.score:3: step 17 is past the end of pattern k (1 bar of 16 steps)"},

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "effects.h"
@@ -282,6 +283,47 @@ TEST(SidechainTest, TheKickDucksTheBassAroundEachOfItsBeats) {
     }
 }
 
+// The noisy sounds are as wide as their spread says: their two sides correlate as cos(spread * pi / 2),
+// from one noise on both (0) to two unrelated noises (1), whichever of them plays.
+struct SpreadCase {
+    synth::Sound sound;
+    double spread;
+};
+
+class NoiseSpreadTest : public ::testing::TestWithParam<SpreadCase> {};
+
+TEST_P(NoiseSpreadTest, TheSidesCorrelateAsTheSpreadSays) {
+    const SpreadCase c = GetParam();
+    synth::Sound sound = c.sound;
+    std::visit(
+        [&](auto& settings) {
+            if constexpr (requires { settings.spread; }) {
+                settings.spread = c.spread;
+            }
+        },
+        sound);
+    synth::StereoTrack track(std::size_t(secondsOfBeat(16.0) * synth::sampleRate));
+    for (int step = 0; step < 64; ++step) {
+        synth::playNote(sound, NoteEvent{closedHat, step * 0.25}, track);
+    }
+    double left = 0.0, right = 0.0, cross = 0.0;
+    for (std::size_t frame = 0; frame < track.frames(); ++frame) {
+        left += double(track.left[frame]) * track.left[frame];
+        right += double(track.right[frame]) * track.right[frame];
+        cross += double(track.left[frame]) * track.right[frame];
+    }
+    EXPECT_NEAR(cross / std::sqrt(left * right), std::cos(c.spread * pi / 2.0), 0.05);
+    EXPECT_NEAR(decibels(std::sqrt(left / right)), 0.0, 0.5) << "one side louder";
+}
+
+INSTANTIATE_TEST_SUITE_P(ClapHatAndShaker, NoiseSpreadTest,
+                         ::testing::Values(SpreadCase{synth::ClapSettings{}, 0.0},
+                                           SpreadCase{synth::ClapSettings{}, 0.5},
+                                           SpreadCase{synth::HatSettings{0.06, 0.0, 6000.0, 11000.0}, 0.0},
+                                           SpreadCase{synth::HatSettings{0.06, 0.0, 6000.0, 11000.0}, 0.5},
+                                           SpreadCase{synth::HatSettings{0.06, 0.0, 6000.0, 11000.0}, 1.0},
+                                           SpreadCase{synth::ShakerSettings{}, 0.8}));
+
 // A wide pad an octave under the bass register, over kicks whose falling sine leaves an offset of its own:
 // below the mono corner the two sides play the same, and nothing sits at 0 Hz.
 TEST(RenderMusicTest, TheLowEndPlaysFromTheMiddleWithoutOffset) {
@@ -291,6 +333,8 @@ TEST(RenderMusicTest, TheLowEndPlaysFromTheMiddleWithoutOffset) {
     }
     MixSettings settings;
     settings.channels[pad].duck = 0.0f;
+    // The pad's own low notes would play from the middle: keep this one wide, so the master bus centres it.
+    std::get<synth::PadSettings>(settings.sounds[pad]).centredBelowHz = 0.0;
     const std::vector<float> music = renderMusic(notes, secondsOfBeat(8.0), settings);
     std::vector<float> middle, side;
     double sum = 0.0;
