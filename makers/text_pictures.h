@@ -75,7 +75,7 @@ enum class TypeSize {
 float capsShare(TypeSize size);
 // Letter spacing and outline width, as shares of the capitals' height.
 inline constexpr float trackingShare = 0.06f;
-inline constexpr float outlineShare = 0.05f;
+inline constexpr float outlineShare = 0.07f;
 
 // The style of `size` for a picture that shows `rowsPerScreen` of its rows over the screen's height, set
 // `stretch` times taller than the face's proportions (a square picture spread over a wide screen).

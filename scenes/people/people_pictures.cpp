@@ -128,7 +128,9 @@ RgbImage paintPeopleBanner(PackImage const& declared) {
     const TextStyle style = texts::typeStyle(texts::TypeSize::Headline, float(declared.height));
     Coverage words(declared.width, declared.height);
     Coverage stressed(declared.width, declared.height);
+    // A ring for each ink: each ramp runs from the outline to its own letters only.
     Coverage ring(declared.width, declared.height);
+    Coverage stressedRing(declared.width, declared.height);
     const float baseline = 0.635f * float(declared.height);
     const float centre = float(declared.width) * 0.5f;
     const std::string_view first = "BEST SEATS ";
@@ -136,10 +138,10 @@ RgbImage paintPeopleBanner(PackImage const& declared) {
     const float firstWidth = setter.measure(first, style);
     const float left = centre - (firstWidth + setter.measure(second, style)) / 2.0f;
     setter.draw(first, style, left, baseline, words, &ring);
-    setter.draw(second, style, left + firstWidth, baseline, stressed, &ring);
+    setter.draw(second, style, left + firstWidth, baseline, stressed, &stressedRing);
     RgbImage image = blankImage(declared);
     // Two texels a pixel across, up to two up where the wave squeezes the rows; the stressed words coral.
     texts::inkTypeLetters(image, words, ring, white, 4);
-    texts::inkTypeLetters(image, stressed, ring, texts::coral, 4);
+    texts::inkTypeLetters(image, stressed, stressedRing, texts::coral, 4);
     return image;
 }
