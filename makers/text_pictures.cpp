@@ -49,6 +49,32 @@ void inkOutlinedLetters(RgbImage& image, Coverage const& fill, Coverage const& r
     }
 }
 
+float capsShare(TypeSize size) {
+    switch (size) {
+        case TypeSize::Title:
+            return 0.2f;
+        case TypeSize::Headline:
+            return 0.075f;
+        case TypeSize::Caption:
+            return 0.036f;
+    }
+    return 0.075f;
+}
+
+TextStyle typeStyle(TypeSize size, float rowsPerScreen, float stretch) {
+    TextStyle style;
+    // The capital height is counted before the stretch, so the share on screen stays the size's own.
+    style.capHeight = capsShare(size) * rowsPerScreen / stretch;
+    style.stretch = stretch;
+    style.tracking = trackingShare * style.capHeight;
+    style.outline = outlineShare * style.capHeight;
+    return style;
+}
+
+void inkTypeLetters(RgbImage& image, Coverage const& fill, Coverage const& ring, Colour ink, int softness) {
+    inkOutlinedLetters(image, fill, ring, ink, outlineInk, softness);
+}
+
 void drawCentred(TextSetter const& setter, std::string_view line, TextStyle const& style, float centreX,
                  float baseline, Coverage& fill, Coverage* ring) {
     setter.draw(line, style, centreX - setter.measure(line, style) / 2.0f, baseline, fill, ring);

@@ -28,8 +28,9 @@ struct Colour {
 // The show's accent, a warm coral, and the letters' other inks.
 inline constexpr Colour coral{255.0f, 94.0f, 77.0f};
 inline constexpr Colour white{255.0f, 255.0f, 255.0f};
-// Dark wine for outlines: dark on screen, yet far enough above black that no edge texel reads as empty.
-inline constexpr Colour outlineInk{96.0f, 24.0f, 44.0f};
+// Deep navy for outlines: dark on every backdrop of the show, yet with one channel far enough above black
+// that no edge texel reads as empty.
+inline constexpr Colour outlineInk{22.0f, 28.0f, 82.0f};
 
 Colour mix(Colour a, Colour b, float t);
 
@@ -60,14 +61,38 @@ void inkOutlinedLetters(RgbImage& image, Coverage const& fill, Coverage const& r
 void drawCentred(TextSetter const& setter, std::string_view line, TextStyle const& style, float centreX,
                  float baseline, Coverage& fill, Coverage* ring = nullptr);
 
-// A style whose capital letters are `fraction` of the image's height.
+// The show's one type system: one face (the setter's), three sizes given as the capitals' share of the
+// screen's height, one tracking and one outline width as shares of the capitals, and two inks (white for the
+// words, the coral accent for the one word a text stresses), always over the dark outline. Every text over
+// a scene is set through it, so the show's texts read as one voice whatever picture carries them.
+enum class TypeSize {
+    Title,     // the show's name, once
+    Headline,  // the words over a scene
+    Caption,   // the credits and the small print
+};
+
+// The capitals' height as a share of the screen's height.
+float capsShare(TypeSize size);
+// Letter spacing and outline width, as shares of the capitals' height.
+inline constexpr float trackingShare = 0.06f;
+inline constexpr float outlineShare = 0.07f;
+
+// The style of `size` for a picture that shows `rowsPerScreen` of its rows over the screen's height, set
+// `stretch` times taller than the face's proportions (a square picture spread over a wide screen).
+TextStyle typeStyle(TypeSize size, float rowsPerScreen, float stretch = 1.0f);
+
+// A style whose capital letters are `fraction` of the image's height, with the system's tracking.
 template <class Declared>
 TextStyle capsOf(Declared const& declared, float fraction, float outline = 0.0f) {
     TextStyle style;
     style.capHeight = fraction * float(declared.height);
     style.outline = outline * style.capHeight;
-    style.tracking = 0.04f * style.capHeight;
+    style.tracking = trackingShare * style.capHeight;
     return style;
 }
+
+// The letters in `ink` over the system's dark outline, with an edge ramp of `softness` texels
+// (inkOutlinedLetters).
+void inkTypeLetters(RgbImage& image, Coverage const& fill, Coverage const& ring, Colour ink, int softness);
 
 }  // namespace texts

@@ -3,7 +3,8 @@
 // that runs past the bottles, set by the text setter (text_pictures.h). The scroller's square image is
 // repeated: the whole width spans the screen and scrolls, so the line is one loop exactly as wide as the
 // image; the height spans the screen too, so letters are drawn taller by the screen's aspect. The shader
-// shows the image's colours and draws a dark red shadow down and right.
+// shows the image's colours and draws a dark red shadow down and right. The words follow the show's type
+// system (text_pictures.h).
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -20,8 +21,9 @@ using paint::navy;
 // The text kit's names one at a time: its Colour is not the paint kit's.
 using texts::blankImage;
 using texts::coral;
-using texts::inkOutlinedLetters;
-using texts::outlineInk;
+using texts::drawCentred;
+using texts::inkLetters;
+using texts::white;
 
 namespace {
 
@@ -112,28 +114,28 @@ RgbImage paintBeerLabel(PackImage const& declared) {
 }
 
 RgbImage paintBottleScroller(PackImage const& declared) {
-    // One loop of the line across the whole width, as the band scrolls through it and wraps round.
-    const std::string_view line = "UNLIMITED REFILLS \xE2\x80\xA2 THE BOTTLES DANCE \xE2\x80\xA2 ";
-    const TextSetter setter;
-    // The square image spans a 16:9 screen both ways (1920x1080, 1280x720): letters drawn that much taller
-    // show in the face's own proportions.
+    // The square image spans the screen both ways: letters set taller by the screen's aspect show in the
+    // face's own proportions. The band maps the screen's top rows (y 0.53 to 0.68 of the clip height, under
+    // the letterbox's bar) to the image's rows 0.71 to 0.785 whatever the wave, so the line runs above the
+    // dance, which the camera keeps below it.
     const float screenAspect = 16.0f / 9.0f;
-    TextStyle style;
-    style.capHeight = 100.0f;
-    style.tracking = 0.05f * style.capHeight;
-    const float fitted = float(declared.width) / setter.measure(line, style);
-    style.capHeight *= fitted;
-    style.tracking *= fitted;
-    style.outline = 0.07f * style.capHeight;
-    style.stretch = screenAspect;
-    // The band's middle shows at about v = 0.05: centre the capitals there.
-    const float capsOnImage = style.capHeight * style.stretch;
-    const float baseline = 0.06f * float(declared.height) + capsOnImage * 0.5f;
-    Coverage fill(declared.width, declared.height, true);
+    const TextSetter setter;
+    const TextStyle style = texts::typeStyle(texts::TypeSize::Headline, float(declared.height), screenAspect);
+    const float baseline = 0.785f * float(declared.height);
+    Coverage words(declared.width, declared.height, true);
+    Coverage marks(declared.width, declared.height, true);
     Coverage ring(declared.width, declared.height, true);
-    setter.draw(line, style, 0.0f, baseline, fill, &ring);
+    // One loop of two phrases, each centred in half of the width, a coral mark between them: the band wraps
+    // every width, so the loop closes on itself.
+    const float width = float(declared.width);
+    drawCentred(setter, "UNLIMITED REFILLS", style, 0.25f * width, baseline, words, &ring);
+    drawCentred(setter, "THE BOTTLES DANCE", style, 0.75f * width, baseline, words, &ring);
+    for (float centre : {0.0f, 0.5f * width}) {
+        drawCentred(setter, "\xE2\x80\xA2", style, centre, baseline, marks, &ring);
+    }
     RgbImage image = blankImage(declared);
     // The picture shows about a texel a pixel across and two a pixel up.
-    inkOutlinedLetters(image, fill, ring, coral, outlineInk, 3);
+    texts::inkTypeLetters(image, words, ring, white, 3);
+    inkLetters(image, marks, coral);
     return image;
 }

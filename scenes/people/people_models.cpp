@@ -62,34 +62,80 @@ glm::vec3 onFace(float x, float y, float lift) {
     return {x, y, people::headCentre.z + r.z * std::sqrt(1 - dx * dx - dy * dy) + lift};
 }
 
-// A lens and its cup: a flat disc facing +z in the frame's ring and, behind it, a short wall running back
-// `depth` towards the face, so that the glasses meet the face wherever the scenes hang them in front of it.
+// The glints cut through a lens, as bands across it on its outer side, given as shares of the lens radius
+// from its centre along a direction 25 degrees above the outward horizontal: one wide, one thin. Through
+// them the lit face shows, so the dark glass reads as glass whatever light falls on its single dark
+// material. They stay off the eyes' lines of sight, which meet a lens a fifth of its radius towards the
+// nose from its centre, anywhere from near its bottom to near its top as the People scene tips the glasses.
+constexpr float glintBands[][2] = {{0.3f, 0.48f}, {0.6f, 0.7f}};
+
+// One convex piece of a lens facing +z: the part of the disc of `radius` about `centre` whose distance along
+// the direction `along` lies between `from` and `to` (shares of the radius), fanned from its middle.
+void addLensPiece(MeshDescription& lens, const glm::vec3& centre, float radius, const glm::vec2& along,
+                  float from, float to, int segments) {
+    const glm::vec2 across{-along.y, along.x};
+    // The outline: up one chord, along the arc, down the other chord and back along the opposite arc.
+    std::vector<glm::vec2> outline;
+    const float a0 = std::acos(std::clamp(from, -1.0f, 1.0f));
+    const float a1 = std::acos(std::clamp(to, -1.0f, 1.0f));
+    for (int s = 0; s <= segments; ++s) {
+        const float angle = a0 + (a1 - a0) * static_cast<float>(s) / static_cast<float>(segments);
+        outline.push_back(std::cos(angle) * along + std::sin(angle) * across);
+    }
+    for (int s = 0; s <= segments; ++s) {
+        const float angle = a1 + (a0 - a1) * static_cast<float>(s) / static_cast<float>(segments);
+        outline.push_back(std::cos(angle) * along - std::sin(angle) * across);
+    }
+    glm::vec2 middle(0);
+    for (const glm::vec2& point : outline) {
+        middle += point / static_cast<float>(outline.size());
+    }
+    const auto first = static_cast<unsigned>(lens.positions.size());
+    lens.positions.push_back(centre + glm::vec3(radius * middle, 0));
+    lens.normals.push_back({0, 0, 1});
+    lens.uvs.push_back(0.5f + 0.5f * middle);
+    for (const glm::vec2& point : outline) {
+        lens.positions.push_back(centre + glm::vec3(radius * point, 0));
+        lens.normals.push_back({0, 0, 1});
+        lens.uvs.push_back(0.5f + 0.5f * point);
+    }
+    const auto count = static_cast<unsigned>(outline.size());
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned next = (i + 1) % count;
+        // The outline runs clockwise seen from the front: the fan turns it over to face +z.
+        lens.indices.insert(lens.indices.end(), {first, first + 1 + next, first + 1 + i});
+    }
+}
+
+// A lens and its cup: a flat disc facing +z in the frame's ring, cut through by the glints, and behind it a
+// short wall running back `depth` towards the face, so that the glasses meet the face wherever the scenes
+// hang them in front of it.
 MeshDescription lensCup(const glm::vec3& centre, float radius, float depth, int segments) {
     MeshDescription cup;
     const glm::vec3 lensFace = centre + glm::vec3(0, 0, 0.012f);
-    cup.positions.push_back(lensFace);
-    cup.normals.push_back({0, 0, 1});
-    cup.uvs.push_back({0.5f, 0.5f});
+    const float outward = centre.x < 0 ? -1.0f : 1.0f;
+    const glm::vec2 along{outward * 0.9063078f, 0.4226183f};
+    float from = -1.0f;
+    for (const auto& band : glintBands) {
+        addLensPiece(cup, lensFace, radius, along, from, band[0], segments / 2);
+        from = band[1];
+    }
+    addLensPiece(cup, lensFace, radius, along, from, 1.0f, 3);
+    const auto wall = static_cast<unsigned>(cup.positions.size());
     for (int s = 0; s < segments; ++s) {
         const float angle = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
         const glm::vec2 rim{std::cos(angle), std::sin(angle)};
-        // The disc's rim, then the wall's front and back edges with the wall's outward normal.
-        cup.positions.push_back(lensFace + glm::vec3(radius * rim, 0));
-        cup.normals.push_back({0, 0, 1});
-        cup.uvs.push_back(0.5f + 0.5f * rim);
+        // The wall's front and back edges with the wall's outward normal.
         for (float back : {0.0f, depth}) {
             cup.positions.push_back(centre + glm::vec3(radius * rim, -back));
             cup.normals.push_back(glm::vec3(rim, 0));
             cup.uvs.push_back({static_cast<float>(s) / static_cast<float>(segments), back / depth});
         }
     }
-    auto disc = [](int s) { return 1u + 3u * static_cast<unsigned>(s); };
     for (int s = 0; s < segments; ++s) {
-        const int next = (s + 1) % segments;
-        // Counter-clockwise seen from outside: the disc from the front, the wall from around it.
-        cup.indices.insert(cup.indices.end(), {0u, disc(s), disc(next)});
-        const unsigned front = disc(s) + 1;
-        const unsigned frontNext = disc(next) + 1;
+        const unsigned front = wall + 2u * static_cast<unsigned>(s);
+        const unsigned frontNext = wall + 2u * static_cast<unsigned>((s + 1) % segments);
+        // Counter-clockwise seen from around it.
         cup.indices.insert(cup.indices.end(),
                            {front, front + 1, frontNext + 1, front, frontNext + 1, frontNext});
     }
@@ -234,16 +280,17 @@ MeshDescription buildHat() {
     return assembly.take(500);
 }
 
-// Round sunglasses: two lenses in round frames with cups that reach back to the face, in front of the eyes, a
-// bridge over the nose and temples back to the ears, in the frame of the glasses' node (lenses ahead of its
-// origin, people_shapes.h).
+// Round sunglasses: two lenses, each cut by its glints, in round frames with cups that reach back to the
+// face, in front of the eyes, a bridge over the nose and temples back to the ears, in the frame of the
+// glasses' node (lenses ahead of its origin, people_shapes.h).
 MeshDescription buildGlasses() {
     MeshBuilder glasses;
     const float frameRadius = people::lensOpening + 0.045f;
     for (const glm::vec3& lens : {people::rightLens, people::leftLens}) {
         const glm::mat4 upright = glm::rotate(glm::translate(glm::mat4(1), lens), 1.5707963f, {1, 0, 0});
         glasses.setTransform(upright);
-        glasses.addTorus({0, 0, 0}, frameRadius - 0.02f, 0.045f, 14, 3);
+        // A rounded rim standing proud of the lens, so its light and shade outline the glass it holds.
+        glasses.addTorus({0, 0, 0}, frameRadius - 0.02f, 0.06f, 16, 5);
     }
     glasses.setTransform(glm::mat4(1));
     const float bridgeHalf = people::leftLens.x - frameRadius + 0.03f;
@@ -265,5 +312,5 @@ MeshDescription buildGlasses() {
     for (const glm::vec3& lens : {people::rightLens, people::leftLens}) {
         assembly.add(lensCup(lens, frameRadius - 0.03f, 0.35f, 14));
     }
-    return assembly.take(300);
+    return assembly.take(600);
 }

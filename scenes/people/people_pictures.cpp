@@ -15,10 +15,6 @@
 using paint::Colour;
 // The text kit's names one at a time: its Colour is not the paint kit's.
 using texts::blankImage;
-using texts::capsOf;
-using texts::drawCentred;
-using texts::inkOutlinedLetters;
-using texts::outlineInk;
 using texts::white;
 
 namespace {
@@ -125,15 +121,27 @@ RgbImage paintSofaNormals(PackImage const& declared) {
 }
 
 RgbImage paintPeopleBanner(PackImage const& declared) {
+    // The wave stretches the rows about clip height -0.3; rows 0.56 to 0.635 of the image, a little below
+    // that pivot, stay within clip heights -0.41 to -0.74 at every phase: a lower third that hardly moves,
+    // under the friends, whom the camera keeps above it.
     const TextSetter setter;
-    // The image's middle row stays put on screen while the wave stretches the rows about it.
-    const TextStyle style = capsOf(declared, 0.105f, 0.07f);
-    Coverage fill(declared.width, declared.height);
+    const TextStyle style = texts::typeStyle(texts::TypeSize::Headline, float(declared.height));
+    Coverage words(declared.width, declared.height);
+    Coverage stressed(declared.width, declared.height);
+    // A ring for each ink: each ramp runs from the outline to its own letters only.
     Coverage ring(declared.width, declared.height);
-    drawCentred(setter, "BEST SEATS IN THE HOUSE", style, float(declared.width) * 0.5f,
-                float(declared.height) * 0.5f + style.capHeight * 0.5f, fill, &ring);
+    Coverage stressedRing(declared.width, declared.height);
+    const float baseline = 0.635f * float(declared.height);
+    const float centre = float(declared.width) * 0.5f;
+    const std::string_view first = "BEST SEATS ";
+    const std::string_view second = "IN THE HOUSE";
+    const float firstWidth = setter.measure(first, style);
+    const float left = centre - (firstWidth + setter.measure(second, style)) / 2.0f;
+    setter.draw(first, style, left, baseline, words, &ring);
+    setter.draw(second, style, left + firstWidth, baseline, stressed, &stressedRing);
     RgbImage image = blankImage(declared);
-    // Two texels a pixel across, up to two up where the wave squeezes the rows.
-    inkOutlinedLetters(image, fill, ring, white, outlineInk, 4);
+    // Two texels a pixel across, up to two up where the wave squeezes the rows; the stressed words coral.
+    texts::inkTypeLetters(image, words, ring, white, 4);
+    texts::inkTypeLetters(image, stressed, stressedRing, texts::coral, 4);
     return image;
 }

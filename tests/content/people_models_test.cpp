@@ -164,7 +164,7 @@ TEST_P(PeopleModels, StaysInItsBudgetWithValidIndicesAndUnitNormals) {
 INSTANTIATE_TEST_SUITE_P(Budgets, PeopleModels,
                          ::testing::Values(Budget{"sofa.glb", 1800}, Budget{"sofa_legs.glb", 150},
                                            Budget{"person.glb", 2200}, Budget{"hat.glb", 500},
-                                           Budget{"glasses.glb", 300}),
+                                           Budget{"glasses.glb", 600}),
                          [](const ::testing::TestParamInfo<Budget>& info) {
                              std::string name = info.param.file;
                              std::replace(name.begin(), name.end(), '.', '_');

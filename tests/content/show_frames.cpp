@@ -135,6 +135,7 @@ std::map<std::string, DrawnNode> ShowFrames::drawAt(int at) {
     // The item commands come right after the frame's clear of its target, one per named visible node in the
     // graph's walk order, which the same walk here pairs with paths.
     std::map<std::string, DrawnNode> nodes;
+    drawnTexts.clear();
     std::map<const sceno::Node*, std::string> paths;
     std::size_t next = 0;
     while (next < frame.size() && frame[next].clear) {
@@ -160,7 +161,8 @@ std::map<std::string, DrawnNode> ShowFrames::drawAt(int at) {
         const rendo::UniformValue* modelToView = uniformNamed(renderer, command, "modelToView");
         const rendo::UniformValue* projection = uniformNamed(renderer, command, "projection");
         if (modelToView == nullptr || projection == nullptr || !command.vertexArray.isValid()) {
-            return;  // a full-screen text or banner, not a model
+            drawnTexts.push_back(path);  // a full-screen text or banner, not a model
+            return;
         }
         nodes[path] = {&renderer.geometry.at(command.vertexArray.get()).positions,
                        std::get<glm::mat4>(*modelToView), std::get<glm::mat4>(*projection)};

@@ -73,6 +73,8 @@ class ShowFrames {
     std::map<std::string, DrawnNode> drawAt(int row);
     // The camera's view matrix (world to view) of the last drawAt.
     glm::mat4 view();
+    // The paths of the full-screen texts and banners the last drawAt drew.
+    const std::vector<std::string>& texts() const { return drawnTexts; }
 
   private:
     std::filesystem::path previous;
@@ -82,6 +84,7 @@ class ShowFrames {
     Arrangement arrangement;
     const SceneRow* row = nullptr;
     std::optional<BuiltScene> built;
+    std::vector<std::string> drawnTexts;
 };
 
 }  // namespace showframes

@@ -4,6 +4,8 @@
 //   inside   the part is wholly inside the picture (and in front of the camera);
 //   uncut    the part is wholly inside or wholly outside it: a head or a hat is never cut by a bar or edge;
 //   most     at least half of the parts are wholly inside (a close shot of the dancing bottles);
+//   bars     a part in the picture is never cut by the top or bottom bar: it may leave by the sides, as
+//            the bottles' circle carries them out of a close shot, never across the letterbox;
 //   seen     the part is wholly inside, with the camera in front of its model's +z face, for at least a bar
 //            without a break (the television's screen).
 // A failure names the section, its scene, the time and the part, with how far it leaves the picture in
@@ -38,6 +40,7 @@ struct SectionFraming {
     std::vector<Part> inside = {};
     std::vector<Part> uncut = {};
     std::vector<Part> most = {};
+    std::vector<Part> bars = {};
     std::vector<Part> seen = {};
 };
 
@@ -76,7 +79,7 @@ const std::vector<SectionFraming>& showFraming() {
         return std::vector<SectionFraming>{
             {.section = "intro", .inside = roomPeople},
             {.section = "groove_a", .uncut = roomPeople, .seen = {{"tv"}}},
-            {.section = "drop_1", .most = bottles},
+            {.section = "drop_1", .most = bottles, .bars = bottles},
             {.section = "breakdown", .inside = {{"toilet/bowl"}, {"toilet/bowl/lid"}}},
             {.section = "build_and_drop_2", .toBar = 8, .inside = burgerInBox},
             {.section = "build_and_drop_2", .fromBar = 8, .toBar = 16, .inside = burgerInTray},
@@ -97,6 +100,9 @@ struct Placement {
     bool anyInside = false;
     bool behind = false;
     std::string side;
+    // The pixels by which its worst vertex stays inside the bars (negative: beyond one).
+    float barMargin = std::numeric_limits<float>::infinity();
+    std::string barSide;
     bool wholly() const { return margin >= 0.0f && !behind; }
 };
 
@@ -120,6 +126,12 @@ Placement place(const DrawnNode& drawn, Piece piece) {
             {halfBand - point->y, "top bar"},
             {halfBand + point->y, "bottom bar"},
         };
+        for (const auto& edge : {edges[2], edges[3]}) {
+            if (edge.pixels < placement.barMargin) {
+                placement.barMargin = edge.pixels;
+                placement.barSide = edge.side;
+            }
+        }
         bool inside = true;
         for (const auto& edge : edges) {
             inside = inside && edge.pixels >= 0.0f;
@@ -196,6 +208,14 @@ TEST_P(ShowFraming, SubjectsStayInsideTheLetterboxAtEveryRow) {
                 const std::optional<Placement> placement = placed(part);
                 if (placement && placement->anyInside && !placement->wholly()) {
                     fault(seconds, part, "is cut: it " + leaves(*placement));
+                }
+            }
+            for (const Part& part : framing.bars) {
+                const std::optional<Placement> placement = placed(part);
+                if (placement && placement->anyInside && !placement->behind && placement->barMargin < 0.0f) {
+                    fault(seconds, part,
+                          "is cut by the " + placement->barSide + ": it leaves the picture by " +
+                              std::to_string(static_cast<int>(std::ceil(-placement->barMargin))) + " px");
                 }
             }
             if (!framing.most.empty()) {

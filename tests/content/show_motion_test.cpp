@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,63 @@ TEST_P(ShowMotion, TheCameraPushesOnTheDownbeatsAndChangesAngleEveryTwoToFourBar
     }
     std::printf("motion %s: cuts at bars%s\n", beat.section.c_str(),
                 cutText.empty() ? " none" : cutText.c_str());
+}
+
+// The whole picture's answer to the kick, the subjects' own dance included: how far the subjects' vertices
+// move on screen from each row to the next, each frame through its own draws, in the first sixteenth of
+// every beat against the rest of the beat.
+TEST(ShowBeat, TheBottlesPictureMovesMostInTheFirstSixteenthOfEveryBeat) {
+    ShowFrames show;
+    const ArrangementSection* section = show.section("drop_1");
+    ASSERT_NE(section, nullptr);
+    show.buildScene(*section);
+    std::vector<Part> bottles;
+    for (int i = 0; i < 10; ++i) {
+        bottles.push_back({"beer" + std::to_string(i) + "/bottle"});
+    }
+    const auto onScreen = [&](int row) {
+        std::vector<std::optional<glm::vec2>> points;
+        const std::map<std::string, DrawnNode> nodes = show.drawAt(row);
+        for (const Part& part : bottles) {
+            const auto drawn = nodes.find(part.node);
+            if (drawn != nodes.end()) {
+                const auto projected = projectPiece(drawn->second, part.piece);
+                points.insert(points.end(), projected.begin(), projected.end());
+            }
+        }
+        return points;
+    };
+    double first = 0.0;
+    double rest = 0.0;
+    int beats = 0;
+    const int rows = section->bars * rowsPerBar;
+    std::vector<std::optional<glm::vec2>> before = onScreen(section->firstRow);
+    for (int row = 0; row + 1 < rows; ++row) {
+        std::vector<std::optional<glm::vec2>> after = onScreen(section->firstRow + row + 1);
+        double total = 0.0;
+        int counted = 0;
+        for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+            if (before[i] && after[i]) {
+                total += glm::length(*after[i] - *before[i]);
+                ++counted;
+            }
+        }
+        const double moved = counted == 0 ? 0.0 : total / counted;
+        // A cut between shots is no motion of the picture's own.
+        if (moved < cutPixels) {
+            if (row % rowsPerBeat == 0) {
+                first += moved;
+                ++beats;
+            } else {
+                rest += moved / (rowsPerBeat - 1);
+            }
+        }
+        before = std::move(after);
+    }
+    const double ratio = first / std::max(rest, 1e-9);
+    std::printf("beat drop_1: px a row in a beat's first sixteenth %.1f, over the rest %.1f, ratio %.2f\n",
+                first / beats, rest / beats, ratio);
+    EXPECT_GE(ratio, 1.5) << "drop_1's picture hardly answers the kick";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, ShowMotion, testing::ValuesIn(showBeats()),
