@@ -64,8 +64,7 @@ const std::vector<SectionSubjects>& showSubjects() {
             {"groove_a", people},
             {"drop_1", bottles},
             {"breakdown", {{"toilet/bowl"}, {"toilet/bowl/lid"}}},
-            // The burger's words still cross the box after the drop (107 to 109 s); their move is under way.
-            {"build_and_drop_2", burger, true},
+            {"build_and_drop_2", burger},
             {"groove_b", {head("ukko1"), head("ukko2"), {"ukko1_hat/hat"}, {"ukko2_glasses"}}},
         };
     }();
