@@ -47,20 +47,31 @@ const SceneDeclaration<RoomScene>& roomDeclaration() {
     static const SceneDeclaration<RoomScene> declaration{
         .objects =
             {
-                {"room", roomLook, 0.0f, 0.3f, 1.0f, 20.0f},
-                {"sofa", sofaLook, 0.1f, 1.5f, 1.0f, 32.0f},
-                {"legs", sofaLegsLook, 0.1f, 1.0f, 0.1f, 10.0f},
-                {"ukko", personLook, 0.1f, 0.7f, 0.3f, 30.0f},
-                {"hat", hatLook, 0.1f, 1.0f, 0.1f, 30.0f},
-                {"glasses", glassesLook, 0.1f, 1.0f, 0.1f, 30.0f},
-                {"table", coffeeTableLook, 0.1f, 1.0f, 3.0f, 32.0f},
-                {"beer", beerLook, 0.0f, 0.7f, 1.5f, 6.0f},
-                {tvObject, tvLook, 0.1f, 0.2f, 10.0f, 60.0f},
-                {"tvtable", tvTableLook, 0.1f, 1.0f, 3.0f, 32.0f},
-                {"bigplant", bigPlantLook, 0.1f, 0.7f, 1.0f, 30.0f},
-                {"pot", flowerPotLook, 0.1f, 0.7f, 0.3f, 30.0f},
-                {"burgerbox_bottom", burgerBoxBottomLook, 0.1f, 1.0f, 1.0f, 30.0f},
-                {"burgerbox_top", burgerBoxTopLook, 0.1f, 1.0f, 1.0f, 30.0f},
+                // Painted wallpaper, plaster and floorboards under one material: a broad, dull sheen, so the
+                // walls take the lamp's warmth without a glare.
+                {"room", roomLook, 0.6f, 0.25f, 0.12f, 8.0f},
+                // Woven fabric scatters: next to no highlight, and a wide one.
+                {"sofa", sofaLook, 0.6f, 1.4f, 0.08f, 4.0f},
+                {"legs", sofaLegsLook, 1.0f, 1.0f, 0.4f, 24.0f},
+                // Skin: a soft, low sheen over the lamp-lit side.
+                {"ukko", personLook, 0.6f, 0.9f, 0.25f, 12.0f},
+                // The hat's felt is white and matte: less diffuse, or the key burns it out.
+                {"hat", hatLook, 0.6f, 0.75f, 0.1f, 6.0f},
+                // Black lacquered frames and dark lenses: a small hard glint.
+                {"glasses", glassesLook, 1.0f, 1.0f, 2.5f, 90.0f},
+                // Varnished wood: a tighter highlight than the walls.
+                {"table", coffeeTableLook, 1.0f, 1.0f, 0.6f, 28.0f},
+                // Brown glass: a small, bright glint on the bottles.
+                {"beer", beerLook, 1.0f, 0.8f, 2.0f, 70.0f},
+                // The screen's glass: a tight glint that the glowing picture outshines.
+                {tvObject, tvLook, 0.1f, 0.2f, 3.0f, 80.0f},
+                {"tvtable", tvTableLook, 1.0f, 1.0f, 0.3f, 16.0f},
+                // Waxy leaves; the pot unglazed clay.
+                {"bigplant", bigPlantLook, 1.0f, 0.75f, 0.5f, 20.0f},
+                {"pot", flowerPotLook, 1.0f, 0.8f, 0.1f, 6.0f},
+                // Printed card: matte.
+                {"burgerbox_bottom", burgerBoxBottomLook, 1.0f, 0.9f, 0.15f, 8.0f},
+                {"burgerbox_top", burgerBoxTopLook, 1.0f, 0.9f, 0.15f, 8.0f},
             },
         .camera = &RoomScene::camera,
         .tracks = {{"debug", &RoomScene::debug}},
@@ -110,13 +121,18 @@ const std::vector<NodePlacement>& roomNodes() {
     return nodes;
 }
 
+// A warm lamp to the right of the sofa and in front of it is the key, which models the friends' faces and
+// warms the wood; a cool moonlight fill from the window side at the left; a pale blue rim from behind the
+// sofa, beyond the back wall, that edges the heads, the hat and the sofa's back against the night; the
+// television's cold glow on the pair's fronts; and a dim warm bounce off the floor, so no underside goes
+// black.
 const std::vector<sceno::Light>& roomLights() {
     static const std::vector<sceno::Light> lights = {
-        {{-1.5f, 0.3f, 0.4f}, {0.1f, 0.1f, 0.1f}, {0.7f, 0.7f, 0.7f}},
-        {{0.0f, 0.3f, 1.3f}, {0.1f, 0.1f, 0.1f}, {0.0f, 0.0f, 0.0f}},
-        {{1.5f, 0.3f, 0.4f}, {0.3f, 0.3f, 0.3f}, {0.3f, 0.3f, 0.3f}},
-        {{0.0f, 0.2f, 0.5f}, {0.3f, 0.3f, 0.3f}, {0.1f, 0.1f, 0.1f}},
-        {{0.0f, 0.3f, -3.0f}, {0.03f, 0.03f, 0.03f}, {0.0f, 0.0f, 0.0f}},
+        {{1.2f, 0.9f, 0.0f}, {0.75f, 0.55f, 0.33f}, {0.7f, 0.6f, 0.45f}},
+        {{-1.6f, 0.6f, 0.4f}, {0.07f, 0.09f, 0.16f}, {0.04f, 0.05f, 0.08f}},
+        {{0.3f, 1.0f, -1.6f}, {0.3f, 0.38f, 0.6f}, {0.6f, 0.7f, 1.0f}},
+        {{0.0f, 0.3f, 1.6f}, {0.08f, 0.1f, 0.14f}, {0.05f, 0.06f, 0.08f}},
+        {{0.0f, -0.25f, 0.3f}, {0.08f, 0.05f, 0.03f}, {0.0f, 0.0f, 0.0f}},
     };
     return lights;
 }
