@@ -52,7 +52,9 @@ const PackImage textImage{"unlimited.dds", modelTextureSize, modelTextureSize, I
 // What the scene reads: the bottle, the text and the camera tracks.
 const SceneDeclaration<BottleScene>& bottleDeclaration() {
     static const SceneDeclaration<BottleScene> declaration{
-        .objects = {{"beer", beerLook, 0.1f, 1.7f, 1.0f, 32.0f}},
+        // Brown glass under a paper label: a small, bright glint that reads as glass, which the matte label
+        // shows only where it faces the key head on.
+        .objects = {{"beer", beerLook, 1.0f, 1.4f, 1.6f, 60.0f}},
         .images = {textImage},
         .camera = &BottleScene::camera,
     };
@@ -89,8 +91,12 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
                  {{"bottle", "beer", {0.0f, -4.0f, 0.0f}, unrotated, glm::vec3(1.0f)}});
     }
 
-    addLights(scene, {{{-3.0f, 0.0f, 3.0f}, {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}},
-                      {{3.0f, 0.0f, -3.0f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}}});
+    // The camera stays on the circle's near side (z below 2): a warm key high on its right, a cool blue fill
+    // low on the left, which keeps the bottles' shadowed sides brown rather than black, and a pale cold rim
+    // from beyond the circle that draws the glass's edges on the warm backdrop.
+    addLights(scene, {{{2.5f, 2.5f, -1.5f}, {0.95f, 0.78f, 0.55f}, {1.0f, 0.92f, 0.8f}},
+                      {{-3.0f, -0.5f, 0.0f}, {0.15f, 0.2f, 0.32f}, {0.1f, 0.12f, 0.2f}},
+                      {{0.5f, 1.5f, 5.0f}, {0.5f, 0.58f, 0.75f}, {1.0f, 1.1f, 1.3f}}});
 
     bottleDeclaration().fetchTracks(*this, sync);
 }
