@@ -54,7 +54,7 @@ const SceneDeclaration<BottleScene>& bottleDeclaration() {
     static const SceneDeclaration<BottleScene> declaration{
         // Brown glass under a paper label: a small, bright glint that reads as glass, which the matte label
         // shows only where it faces the key head on.
-        .objects = {{"beer", beerLook, 1.0f, 1.4f, 1.6f, 60.0f}},
+        .objects = {{"beer", beerLook, 0.5f, 1.4f, 1.6f, 60.0f}},
         .images = {textImage},
         .camera = &BottleScene::camera,
     };
