@@ -1,8 +1,8 @@
 // The people folder's pictures: the woven sofa fabric, a colour map and a normal map painted from the same
 // pattern functions, so the weave and the seams sit in the same places in both, and the banner over the
 // people, set by the text setter (text_pictures.h). The banner shows full screen, its rows stretched about
-// the image's middle row, which shows a third of the way down from the middle of the screen; the shader
-// shows the image's colours with a teal shadow down and right.
+// the image's middle row, which shows a third of the way down from the middle of the screen; its words stand
+// at the screen's right edge. The shader shows the image's colours with a teal shadow down and right.
 #include <algorithm>
 #include <cmath>
 
@@ -121,9 +121,11 @@ RgbImage paintSofaNormals(PackImage const& declared) {
 }
 
 RgbImage paintPeopleBanner(PackImage const& declared) {
-    // The wave stretches the rows about clip height -0.3; rows 0.56 to 0.635 of the image, a little below
-    // that pivot, stay within clip heights -0.41 to -0.74 at every phase: a lower third that hardly moves,
-    // under the friends, whom the camera keeps above it.
+    // The wave stretches the rows about clip height -0.3, and rows near it hardly move: the words keep to
+    // rows 0.455 to 0.635 of the image, which stay within clip heights -0.02 to -0.74 at every phase. A
+    // banner across the middle crossed the friends' legs and the sofa in every shot, so the words stand in
+    // two lines at the right edge, over the wall beside the sofa in the wide shots and in the medium shot
+    // from above on the right; only the medium shot from the left brings the sofa's arm under them.
     const TextSetter setter;
     const TextStyle style = texts::typeStyle(texts::TypeSize::Headline, float(declared.height));
     Coverage words(declared.width, declared.height);
@@ -131,14 +133,14 @@ RgbImage paintPeopleBanner(PackImage const& declared) {
     // A ring for each ink: each ramp runs from the outline to its own letters only.
     Coverage ring(declared.width, declared.height);
     Coverage stressedRing(declared.width, declared.height);
-    const float baseline = 0.635f * float(declared.height);
-    const float centre = float(declared.width) * 0.5f;
-    const std::string_view first = "BEST SEATS ";
+    const float firstBaseline = 0.53f * float(declared.height);
+    const float secondBaseline = 0.635f * float(declared.height);
+    const float right = 0.98f * float(declared.width);
+    const std::string_view first = "BEST SEATS";
     const std::string_view second = "IN THE HOUSE";
-    const float firstWidth = setter.measure(first, style);
-    const float left = centre - (firstWidth + setter.measure(second, style)) / 2.0f;
-    setter.draw(first, style, left, baseline, words, &ring);
-    setter.draw(second, style, left + firstWidth, baseline, stressed, &stressedRing);
+    setter.draw(first, style, right - setter.measure(first, style), firstBaseline, words, &ring);
+    setter.draw(second, style, right - setter.measure(second, style), secondBaseline, stressed,
+                &stressedRing);
     RgbImage image = blankImage(declared);
     // Two texels a pixel across, up to two up where the wave squeezes the rows; the stressed words coral.
     texts::inkTypeLetters(image, words, ring, white, 4);

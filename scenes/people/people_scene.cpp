@@ -43,11 +43,16 @@ const SceneDeclaration<PeopleScene>& peopleDeclaration() {
     static const SceneDeclaration<PeopleScene> declaration{
         .objects =
             {
-                {"sofa", sofaLook, 0.1f, 1.5f, 1.0f, 32.0f},
-                {"ukko", personLook, 0.1f, 1.0f, 0.1f, 30.0f},
-                {"hat", hatLook, 0.1f, 1.0f, 0.1f, 30.0f},
-                {"glasses", glassesLook, 0.1f, 1.0f, 0.1f, 30.0f},
-                {"legs", sofaLegsLook, 0.1f, 1.0f, 0.1f, 10.0f},
+                // Woven fabric: next to no highlight, and a wide one.
+                {"sofa", sofaLook, 1.0f, 1.4f, 0.08f, 4.0f},
+                // Skin: a soft, low sheen on the lit side.
+                {"ukko", personLook, 1.0f, 0.95f, 0.25f, 12.0f},
+                // The hat's white felt is matte and takes less of the key, or it burns out.
+                {"hat", hatLook, 1.0f, 0.75f, 0.1f, 6.0f},
+                // Black lacquered frames and dark lenses: a small hard glint.
+                {"glasses", glassesLook, 1.0f, 1.0f, 2.5f, 90.0f},
+                // Varnished dark wood.
+                {"legs", sofaLegsLook, 1.0f, 1.0f, 0.4f, 24.0f},
             },
         .images = {bannerImage},
         .camera = &PeopleScene::camera,
@@ -56,10 +61,15 @@ const SceneDeclaration<PeopleScene>& peopleDeclaration() {
     return declaration;
 }
 
+// The camera stays in front of the pair (+z), swinging a little to either side: a warm key high on the
+// right models the faces and the folds of the sofa, a cool teal fill low on the left keeps the shadowed
+// sides from going black, and a pale rim from behind and above edges the heads, the hat and the sofa's back
+// against the cream backdrop.
 const std::vector<sceno::Light>& peopleLights() {
     static const std::vector<sceno::Light> lights = {
-        {{-3.0f, 2.0f, 3.0f}, {0.4f, 0.4f, 0.4f}, {0.8f, 0.8f, 0.8f}},
-        {{3.0f, 5.0f, 3.0f}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}},
+        {{2.5f, 3.0f, 3.5f}, {0.9f, 0.72f, 0.52f}, {0.9f, 0.8f, 0.68f}},
+        {{-3.5f, 0.3f, 2.5f}, {0.16f, 0.24f, 0.28f}, {0.05f, 0.08f, 0.08f}},
+        {{-1.0f, 3.0f, -3.5f}, {0.5f, 0.55f, 0.6f}, {0.9f, 1.0f, 1.1f}},
     };
     return lights;
 }
