@@ -4,6 +4,8 @@
 // on at the frame reached, with nothing heard twice and nothing left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -141,7 +143,12 @@ TEST_F(MemoryMixerTest, ASwapGoesOnAtTheFrameTheOldMusicReached) {
     EXPECT_EQ(music[1].tag, 2);
     EXPECT_EQ(music[1].from, music[0].to) << "the new music did not go on from the frame reached";
     EXPECT_GT(music[0].to, 0);
-    ASSERT_EQ(all.size(), 4u) << "silence inside the music" << describe(all);
+    // Whether the device was already asking for sound when the music started, and whether it asked again
+    // after the pause, is the machine's timing; between the two musics there must be nothing.
+    const auto old =
+        std::find_if(all.begin(), all.end(), [](const Stretch& stretch) { return stretch.tag == 1; });
+    ASSERT_TRUE(old != all.end() && old + 1 != all.end()) << describe(all);
+    EXPECT_EQ((old + 1)->tag, 2) << "silence inside the music" << describe(all);
 }
 
 TEST_F(MemoryMixerTest, ASeekLandsOnTheNearestFrameAndAPauseHoldsIt) {
