@@ -1,16 +1,48 @@
 // libFuzzer target: arbitrary bytes as timeline text. What parses keeps its rows strictly increasing with
 // a line and a source line for every key, and the keys written back as text read back as the same keys.
+// Every key edit of the player on the first keys of each track either is refused at a line or gives text
+// that parses: an edit that reads back as other keys than it meant is a fault.
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "timeline_edit.h"
 #include "timeline_text.h"
 
 namespace {
 
 void check(bool condition, const char* what) {
     fuzzCheck(condition, "timeline", what);
+}
+
+// The edit's text parses; a refusal is fine unless the edit misread its own result.
+void checkEdit(const std::function<TimelineEdit()>& edit) {
+    try {
+        const TimelineEdit made = edit();
+        parseTimeline(made.text, "edited.timeline");
+    } catch (const TimelineError& error) {
+        check(std::string_view(error.what()).find("instead of the keys intended") == std::string_view::npos,
+              "an edit that reads back as other keys");
+    }
+}
+
+void checkEdits(std::string_view text, const TimelineTrack& track) {
+    const std::string file = "fuzz.timeline";
+    for (std::size_t i = 0; i < track.keys.size() && i < 3; ++i) {
+        const sync_key key = track.keys[i];
+        // Neighbouring rows that stay inside 32 bits, as the player's own edits do.
+        const int later = key.row < std::numeric_limits<int>::max() ? key.row + 1 : key.row - 1;
+        const int earlier = key.row > std::numeric_limits<int>::min() + 17 ? key.row - 17 : later;
+        checkEdit([&] { return deleteKey(text, file, track.name, key.row); });
+        checkEdit([&] { return moveKey(text, file, track.name, key.row, later); });
+        checkEdit([&] { return moveKey(text, file, track.name, key.row, earlier); });
+        checkEdit([&] { return setKeyValue(text, file, track.name, key.row, key.value + 0.25f); });
+        checkEdit([&] { return setKeyInterpolation(text, file, track.name, key.row, (key.type + 1) % 4); });
+        checkEdit([&] { return insertKey(text, file, track.name, sync_key{later, 1.5f, 1}); });
+    }
 }
 
 }  // namespace
@@ -24,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const TimelineTrack& track : timeline.tracks) {
+        checkEdits(text, track);
         check(track.keyLines.size() == track.keys.size(), "a key without its line");
         check(track.keySourceLines.size() == track.keys.size(), "a key without its source line");
         for (std::size_t i = 0; i < track.keys.size(); ++i) {
