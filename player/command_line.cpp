@@ -294,18 +294,19 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string part;
     auto* partOption =
         exportGroup
-            ->add_option("--part", part,
-                         "With --capture: draw only part K of N (counted from 1) of the export, the same "
-                         "contiguous split --jobs makes, into FILE: pictures only, labelled with the part, "
-                         "the show's build, the size, the rate and the span, for --join; each part is a "
-                         "command of its own for any machine that holds the show")
+            ->add_option(
+                "--part", part,
+                "With --capture: draw only part K of N (counted from 1) of the export, the same "
+                "contiguous split --jobs makes, into FILE.mp4: pictures only, labelled with the part, "
+                "the show's build, the size, the rate and the span, for --join; each part is a "
+                "command of its own for any machine that holds the show")
             ->type_name("K/N");
     std::vector<std::string> joined;
     auto* joinOption =
         exportGroup
             ->add_option("--join", joined,
                          "Join the parts of one export (--capture --part, in any order) into FILE.mp4 or "
-                         "FILE.mkv without encoding them again, with the show's music from its start encoded "
+                         "FILE.mkv without encoding them again, with the show's music for their span encoded "
                          "once: they must be every part of N, of this show, at one size, rate and span")
             ->expected(2, 1000)
             ->type_name("FILE PARTS...");

@@ -612,9 +612,11 @@ int joinExport(const ExportSettings& settings) {
     ShowRuntime show;
     ShowTimes times(show);
     const long long frames = plannedFrames(times, joined);
+    // Started before the join, so that the summary's rate is the join's.
+    ExportProgress progress(progressOf(joined, frames));
     const long long written =
         joinParts(joined, times, showBuildHash(show.files().layout), frames, settings.joinedParts, false);
-    ExportProgress(progressOf(joined, written)).summary(joined.path, written);
+    progress.summary(joined.path, written);
     return 0;
 }
 

@@ -50,7 +50,7 @@ chmod 700 "$work/munge"
 dd if=/dev/urandom of="$work/munge/munge.key" bs=1024 count=1 status=none
 chmod 400 "$work/munge/munge.key"
 munged -F -f --key-file="$work/munge/munge.key" --socket="$work/munge/socket" --pid-file="$work/munge/pid" \
-  --log-file="$work/munge/log" --seed-file="$work/munge/seed" &
+  --log-file="$work/munge/log" --seed-file="$work/munge/seed" >/dev/null 2>&1 &
 daemons+=($!)
 for _ in $(seq 50); do [[ -S $work/munge/socket ]] && break; sleep 0.1; done
 [[ -S $work/munge/socket ]] || skip "munged did not start: $(tail -n 3 "$work/munge/log" 2>/dev/null)"
@@ -102,17 +102,24 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-2} SDL_VIDEODRIVER=offscreen DISPLAY=
 span=(--size 320x180 --fps 30 --from 2 --to 5)
 started=$(date +%s.%N)
 timeout 300 "$source/scripts/render-farm" --show "$show" --output "$work/out/farm.mp4" --parts 3 \
-  --player "$player" "${span[@]}" --wait || {
+  --player "$player" "${span[@]}" --wait --keep-parts || {
   echo "render-farm failed; the jobs' logs:"
   tail -n 20 "$work/out/farm.mp4.parts"/*.log 2>/dev/null || true
   exit 1
 }
 farmSeconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
-[[ -f $work/out/farm.mp4 ]] || { echo "no joined file"; exit 1; }
-[[ ! -e $work/out/farm.mp4.parts ]] || { echo "the parts were left behind"; exit 1; }
+[[ -f $work/out/farm.mp4 ]] || {
+  echo "no joined file; the jobs' logs:"
+  tail -n 20 "$work/out/farm.mp4.parts"/*.log 2>/dev/null || true
+  exit 1
+}
+# Each job's summary line: its frames, and the rate it drew and encoded them at.
+for log in "$work/out/farm.mp4.parts"/part-*.log "$work/out/farm.mp4.parts/join.log"; do
+  echo "$(basename "$log"): $(grep -E '[0-9]+ frames, ' "$log" | tail -n 1)"
+done
 
 started=$(date +%s.%N)
-(cd "$show" && timeout 300 "$player" --capture "$work/out/one.mp4" --jobs 1 "${span[@]}" 2>/dev/null)
+(cd "$show" && timeout 300 "$player" --capture "$work/out/one.mp4" --jobs 1 "${span[@]}" >/dev/null 2>&1)
 oneSeconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 
 probe() {
