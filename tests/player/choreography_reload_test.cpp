@@ -18,6 +18,13 @@ namespace {
 
 using testsupport::ScratchDirectoryTest;
 
+// Two frames of the watch: the first reads what happened, the second comes after the quiet time.
+bool settled(FileWatch& watch) {
+    const bool early = watch.poll(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    return early || watch.poll(std::chrono::milliseconds(20));
+}
+
 class ChoreographyReload : public ScratchDirectoryTest {
   protected:
     void SetUp() override {
@@ -63,12 +70,7 @@ TEST_F(ChoreographyReload, AnEditIsSwappedInUnderTheHandlesAndABrokenOneChangesN
 TEST_F(ChoreographyReload, ASaveIsNoticedOnceWhenComplete) {
     FileWatch watch;
     watch.watch("source", {".timeline", ".txt"});
-    // Two frames: the first reads what happened, the second comes after the quiet time.
-    const auto settle = [&] {
-        const bool early = watch.poll(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        return early || watch.poll(std::chrono::milliseconds(20));
-    };
+    const auto settle = [&] { return settled(watch); };
     EXPECT_FALSE(watch.poll());
     write("track camera_pos_x\n0:0:0 3 step\n");
     EXPECT_FALSE(watch.poll(std::chrono::milliseconds(10000)));  // not yet still
@@ -87,11 +89,7 @@ TEST_F(ChoreographyReload, ASaveIsNoticedOnceWhenComplete) {
 TEST_F(ChoreographyReload, AFolderDeletedOrMovedAwayIsWatchedAgainOnceItIsBack) {
     FileWatch watch;
     watch.watch("source", {".timeline", ".txt"});
-    const auto settle = [&] {
-        const bool early = watch.poll(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        return early || watch.poll(std::chrono::milliseconds(20));
-    };
+    const auto settle = [&] { return settled(watch); };
     for (const bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "moved away" : "deleted");
         if (moved) {
@@ -140,11 +138,7 @@ TEST_F(ChoreographyReload, AFolderThatCannotBeWatchedIsLostWithItsReasonAndWatch
     };
     FileWatch watch;
     watch.watch("source", {".timeline", ".txt"});
-    const auto settle = [&] {
-        const bool early = watch.poll(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        return early || watch.poll(std::chrono::milliseconds(20));
-    };
+    const auto settle = [&] { return settled(watch); };
     for (const auto& replacement : cases) {
         SCOPED_TRACE(replacement.what);
         std::filesystem::rename("source", "away");
@@ -172,11 +166,7 @@ TEST_F(ChoreographyReload, RenewedWatchesFollowASymbolicLinkToTheFolderItNamesNo
     std::filesystem::create_symlink("source", "current");
     FileWatch watch;
     watch.watch("current", {".timeline"});
-    const auto settle = [&] {
-        const bool early = watch.poll(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        return early || watch.poll(std::chrono::milliseconds(20));
-    };
+    const auto settle = [&] { return settled(watch); };
     std::filesystem::create_symlink("second", "next");
     std::filesystem::rename("next", "current");
     watch.renew();

@@ -103,6 +103,11 @@ class EditMode : public ::testing::Test {
         std::filesystem::copy_file(fixture, link);
     }
 
+    static std::string contentsOf(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     // As the build replaces a file: written beside it and renamed over it.
     void replaceAsset(const std::string& name, const std::string& bytes) {
         std::ofstream(assets() / ("." + name + ".new"), std::ios::binary) << bytes;
@@ -414,11 +419,7 @@ TEST_F(EditMode, APackCutShortInPlaceIsRefusedAndAResizeStillDrawsTheShow) {
     // Paused in the room, whose letterbox shows the picture's size.
     key("space Tab");
     waitForLine("paused");
-    std::string pack;
-    {
-        std::ifstream in(assets() / "assets.pack", std::ios::binary);
-        pack.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string pack = contentsOf(assets() / "assets.pack");
     std::ofstream(assets() / "assets.pack", std::ios::binary | std::ios::trunc)
         << pack.substr(0, pack.size() / 3);
     expectError("quillfen: pack entry too short for its texture", 5000);
@@ -442,8 +443,7 @@ TEST_F(EditMode, AModelBrokenOnDiskLeavesTheScenesUntilItIsMended) {
     expectError("quillfen: cannot build the scenes for 480x360: ", 10000);
     EXPECT_TRUE(process->running()) << process->standardError();
 
-    std::ifstream in(room, std::ios::binary);
-    replaceAsset("room.glb", std::string(std::istreambuf_iterator<char>(in), {}));
+    replaceAsset("room.glb", contentsOf(room));
     waitForLine("edit: scenes rebuilt from the assets in [0-9.]+ s");
     EXPECT_TRUE(pictureFollows(480, 360, 78)) << process->standardError();
     key("Escape");
@@ -491,8 +491,7 @@ TEST_F(EditMode, AnAssetsFolderThatCannotBeWatchedIsNamedAndWatchedAgainOnceItIs
     std::filesystem::rename(away, assets());
     waitForLine("edit: scenes rebuilt from the assets in [0-9.]+ s", 2, 20000);
     // Watched again: a model rebuilt after its return is taken.
-    std::filesystem::copy_file(assets() / "sofa.glb", assets() / ".room.glb.new");
-    std::filesystem::rename(assets() / ".room.glb.new", assets() / "room.glb");
+    replaceAsset("room.glb", contentsOf(assets() / "sofa.glb"));
     waitForLine("edit: scenes rebuilt from the assets in [0-9.]+ s", 3, 20000);
     key("Escape");
     EXPECT_EQ(process->wait(20000), 1) << process->standardError();
