@@ -5,10 +5,10 @@
 //
 // Call order: construct (opens the files, then takes the scene track's handle); buildScenes once a renderer
 // exists, at the size the scenes render at; then every frame frameAt(seconds) once, and draw (or update,
-// for a caller that draws the scene's commands itself) with that frame. buildScenes again (a new size) or
-// reloadAssets replace the scenes; deleteScenes gives their GL objects back and destroys them, releaseScenes
-// destroys them without (the GL context is about to take everything). frameAt needs no scenes: the export
-// counts its frames before any are built.
+// for a caller that draws the scene's commands itself) with that frame. buildScenes again (a new size),
+// replaceScenes or reloadAssets replace the scenes; deleteScenes gives their GL objects back and destroys
+// them, releaseScenes destroys them without (the GL context is about to take everything). frameAt needs no
+// scenes: the export counts its frames before any are built.
 //
 // Ownership: the runtime owns the files and the scenes; the scenes are destroyed before the files, and must
 // go before the renderer they were built on (releaseScenes, or the runtime's end). Failures are those of
@@ -42,7 +42,8 @@ struct ShowFrame {
 class ShowRuntime {
   public:
     explicit ShowRuntime(ShowLayout layout = readShowLayout(),
-                         ShowFiles::Music music = ShowFiles::Music::NotOpened);
+                         ShowFiles::Music music = ShowFiles::Music::NotOpened,
+                         pack::Packfile::Source packSource = pack::Packfile::Source::MappedFile);
     ShowRuntime(const ShowRuntime&) = delete;
     ShowRuntime& operator=(const ShowRuntime&) = delete;
 
@@ -62,6 +63,14 @@ class ShowRuntime {
     // come first, so a pack or model that cannot be read throws its error and leaves the old scenes in
     // place; once built, the old scenes' GL objects go, then the old pack.
     void reloadAssets(rendo::Renderer& renderer);
+    // The scenes built again for an output of `output` pixels at `renderScale`, as buildScenes(renderer,
+    // output, renderScale) builds them, but the new set complete before the old one goes, as reloadAssets
+    // does: from the pack held now, or with `freshPack` from the pack as it is on disk now. Any failure
+    // throws and leaves the old scenes, their size and their pack in place. For a show whose files may have
+    // changed since the scenes were built (the edit mode): while the two sets are both there, the GL holds
+    // the scenes' objects twice.
+    void replaceScenes(rendo::Renderer& renderer, std::pair<int, int> output, double renderScale,
+                       bool freshPack);
     // Gives back the scenes' GL objects and destroys them (SceneSet::deleteGpuObjects); none: nothing.
     void deleteScenes(rendo::Renderer& renderer);
     // Destroys the scenes, leaving their GL objects to the context.
@@ -92,8 +101,14 @@ class ShowRuntime {
   private:
     ShowFiles showFiles;
     orvo::SyncTrack track;
-    // Gives each scene of the set its downsample to `output` (none when the scenes are not larger).
-    void setOutputResolution(rendo::Renderer& renderer);
+    // Gives each scene of `set` its downsample to `outputSize` (none: the scenes are not larger).
+    static void setOutputResolution(SceneSet& set, rendo::Renderer& renderer,
+                                    std::optional<std::pair<int, int>> outputSize);
+    // The one way of replacing built scenes by new ones (reloadAssets, replaceScenes): the set for
+    // `sceneSize`, averaged down to `outputSize` when it has one, from `freshPack` (null: the pack held),
+    // is built before the old set gives back its GL objects.
+    void replaceWith(rendo::Renderer& renderer, std::unique_ptr<pack::Packfile> freshPack,
+                     std::pair<int, int> sceneSize, std::optional<std::pair<int, int>> outputSize);
 
     std::pair<int, int> resolution{0, 0};
     // The output the scenes average down to; none: they draw the window directly.
