@@ -17,8 +17,8 @@ void ShowRuntime::buildScenes(rendo::Renderer& renderer, std::pair<int, int> sce
     deleteScenes(renderer);
     resolution = sceneSize;
     output.reset();
-    scenes = std::make_unique<SceneSet>(
-        sceneTable(), SceneInputs{renderer, *showFiles.pack, showFiles.sync, resolution, playerFrameStyle});
+    scenes = std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *showFiles.pack, showFiles.sync,
+                                                                  resolution, playerFrameStyle, targets});
 }
 
 void ShowRuntime::buildScenes(rendo::Renderer& renderer, std::pair<int, int> outputSize, double renderScale) {
@@ -40,8 +40,8 @@ void ShowRuntime::setOutputResolution(rendo::Renderer& renderer) {
 
 void ShowRuntime::reloadAssets(rendo::Renderer& renderer) {
     auto freshPack = std::make_unique<pack::Packfile>(showFiles.layout.pack());
-    auto fresh = std::make_unique<SceneSet>(
-        sceneTable(), SceneInputs{renderer, *freshPack, showFiles.sync, resolution, playerFrameStyle});
+    auto fresh = std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *freshPack, showFiles.sync,
+                                                                      resolution, playerFrameStyle, targets});
     if (scenes) {
         scenes->deleteGpuObjects(renderer);
     }
