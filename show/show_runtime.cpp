@@ -18,8 +18,8 @@ void ShowRuntime::buildScenes(rendo::Renderer& renderer, std::pair<int, int> sce
     deleteScenes(renderer);
     resolution = sceneSize;
     output.reset();
-    scenes = std::make_unique<SceneSet>(
-        sceneTable(), SceneInputs{renderer, *showFiles.pack, showFiles.sync, resolution, playerFrameStyle});
+    scenes = std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *showFiles.pack, showFiles.sync,
+                                                                  resolution, playerFrameStyle, targets});
 }
 
 void ShowRuntime::buildScenes(rendo::Renderer& renderer, std::pair<int, int> outputSize, double renderScale) {
@@ -55,7 +55,7 @@ void ShowRuntime::replaceWith(rendo::Renderer& renderer, std::unique_ptr<pack::P
                               std::pair<int, int> sceneSize, std::optional<std::pair<int, int>> outputSize) {
     const pack::Packfile& pack = freshPack ? *freshPack : *showFiles.pack;
     auto fresh = std::make_unique<SceneSet>(
-        sceneTable(), SceneInputs{renderer, pack, showFiles.sync, sceneSize, playerFrameStyle});
+        sceneTable(), SceneInputs{renderer, pack, showFiles.sync, sceneSize, playerFrameStyle, targets});
     try {
         setOutputResolution(*fresh, renderer, outputSize);
     } catch (...) {

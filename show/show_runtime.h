@@ -51,8 +51,9 @@ class ShowRuntime {
     ShowFrame frameAt(double seconds) const;
 
     // Builds every scene of the scene table for `resolution` (the drawable size times the render scale),
-    // drawn as the player draws (playerFrameStyle); scenes built before give back their GL objects first,
-    // so that two sets never hold the pack's textures at once.
+    // drawn as the player draws (playerFrameStyle), their passes drawn through the runtime's one set of
+    // render targets; scenes built before give back their GL objects first, so that two sets never hold
+    // the pack's textures at once.
     void buildScenes(rendo::Renderer& renderer, std::pair<int, int> resolution);
     // The same for an output (the window, or a capture's target) of `output` pixels at render scale
     // `renderScale`: the scenes are built at sceno::scaledResolution(output, renderScale), and above 1 each
@@ -61,7 +62,8 @@ class ShowRuntime {
     void buildScenes(rendo::Renderer& renderer, std::pair<int, int> output, double renderScale);
     // Builds the scenes again from the pack as it is on disk now, at the same size: the new pack and scenes
     // come first, so a pack or model that cannot be read throws its error and leaves the old scenes in
-    // place; once built, the old scenes' GL objects go, then the old pack.
+    // place; once built, the old scenes' GL objects go, then the old pack. The old and the new scenes
+    // borrow the same render targets: only the textures exist twice while the new ones are built.
     void reloadAssets(rendo::Renderer& renderer);
     // The scenes built again for an output of `output` pixels at `renderScale`, as buildScenes(renderer,
     // output, renderScale) builds them, but the new set complete before the old one goes, as reloadAssets
@@ -97,6 +99,8 @@ class ShowRuntime {
     SceneSet& sceneSet() { return *scenes; }
     // The size the scenes were built for.
     std::pair<int, int> sceneResolution() const { return resolution; }
+    // The render targets every scene built here draws through, lent to the one that draws.
+    sceno::RenderTargets const& renderTargets() const { return *targets; }
 
   private:
     ShowFiles showFiles;
@@ -113,5 +117,7 @@ class ShowRuntime {
     std::pair<int, int> resolution{0, 0};
     // The output the scenes average down to; none: they draw the window directly.
     std::optional<std::pair<int, int>> output;
+    // Before the scenes, which give their targets back to it when they go.
+    std::shared_ptr<sceno::RenderTargets> targets = std::make_shared<sceno::RenderTargets>();
     std::unique_ptr<SceneSet> scenes;
 };
