@@ -4,14 +4,20 @@
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
-
-#include <glm/common.hpp>
 #include <vector>
 
+#include <glm/common.hpp>
+
+#include "file_bytes.h"
 #include "file_error.h"
+#include "glb_check.h"
 
 namespace {
 
@@ -53,10 +59,36 @@ void appendVectors(std::vector<float>& target, const aiVector3D* source, unsigne
     }
 }
 
+// Assimp picks its reader by the name's extension, then by the content: a file called .glb, or one that
+// begins as a glb does, would reach its glTF reader, so either is checked as a glb.
+bool readAsGlb(const std::string& path, const std::vector<std::uint8_t>& file) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".glb" || (file.size() >= 4 && std::memcmp(file.data(), "glTF", 4) == 0);
+}
+
 // The file read with `steps`, refused unless it holds exactly one mesh; the scene lives as long as
-// `importer`.
+// `importer`. Assimp is given the bytes that were checked, from memory, so the file cannot change between
+// the check and the import.
 const aiScene* importOneMesh(Assimp::Importer& importer, const std::string& path, unsigned steps) {
-    const aiScene* scene = importer.ReadFile(path.c_str(), steps);
+    std::vector<std::uint8_t> file;
+    try {
+        file = bytes::readFile(path);
+    } catch (const std::exception& error) {
+        throw ModelError({path, error.what()}, "failed to import model");
+    }
+    const bool glb = readAsGlb(path, file);
+    if (glb) {
+        const std::string problem = glbProblem(file);
+        if (!problem.empty()) {
+            throw ModelError({path, problem}, "failed to import model");
+        }
+    }
+    // Any other format (Assimp's own dump, which the tests write) goes by its extension.
+    const std::string extension = std::filesystem::path(path).extension().string();
+    const std::string hint = glb ? "glb" : extension.empty() ? "" : extension.substr(1);
+    const aiScene* scene = importer.ReadFileFromMemory(file.data(), file.size(), steps, hint.c_str());
     if (scene == nullptr) {
         throw ModelError({path, importer.GetErrorString()}, "failed to import model");
     }
@@ -72,7 +104,7 @@ const aiScene* importOneMesh(Assimp::Importer& importer, const std::string& path
 
 }  // namespace
 
-sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& path, bool negateV) {
+ModelArrays readModel(const std::string& path, bool negateV, std::ostream* summary) {
     Assimp::Importer importer;
     // No conversion to left-handed axes: the files are right-handed like the renderer.
     const aiScene* scene = importOneMesh(
@@ -82,21 +114,24 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
     const aiMesh& mesh = placement.mesh != nullptr ? *placement.mesh : *scene->mMeshes[0];
     const unsigned n = mesh.mNumVertices;
 
-    std::cout << "mesh info:\n"
-              << "  vertices: " << n << "\n"
-              << "  faces: " << mesh.mNumFaces << "\n";
+    if (summary != nullptr) {
+        *summary << "mesh info:\n"
+                 << "  vertices: " << n << "\n"
+                 << "  faces: " << mesh.mNumFaces << "\n";
+    }
 
     if (!mesh.HasPositions()) {
         throw ModelError({path}, "no vertices?!");
     }
-    std::vector<float> positions;
+    ModelArrays arrays;
+    std::vector<float>& positions = arrays.positions;
     positions.reserve(3 * n);
     appendVectors(positions, mesh.mVertices, n);
 
     if (!mesh.HasNormals()) {
         throw ModelError({path}, "no normals?!");
     }
-    std::vector<float> normals;
+    std::vector<float>& normals = arrays.normals;
     normals.reserve(3 * n);
     appendVectors(normals, mesh.mNormals, n);
 
@@ -110,8 +145,8 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
         }
         throw ModelError({path}, "no tangents?!");
     }
-    std::vector<float> tangents;
-    std::vector<float> bitangents;
+    std::vector<float>& tangents = arrays.tangents;
+    std::vector<float>& bitangents = arrays.bitangents;
     tangents.reserve(3 * n);
     bitangents.reserve(3 * n);
     appendVectors(tangents, mesh.mTangents, n);
@@ -121,7 +156,7 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
         throw ModelError({path, "no two-component texture coordinates"},
                          "unexpected number of uv components");
     }
-    std::vector<float> uvs;
+    std::vector<float>& uvs = arrays.uvs;
     uvs.reserve(2 * n);
     for (unsigned i = 0; i < n; ++i) {
         const aiVector3D& uv = mesh.mTextureCoords[0][i];
@@ -130,26 +165,33 @@ sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& pat
         uvs.push_back(negateV ? -uv.y : 1.0f - uv.y);
     }
 
-    std::vector<unsigned> indices;
+    std::vector<unsigned>& indices = arrays.indices;
     indices.reserve(3 * static_cast<std::size_t>(mesh.mNumFaces));
     for (unsigned face = 0; face < mesh.mNumFaces; ++face) {
         const aiFace& f = mesh.mFaces[face];
         indices.insert(indices.end(), f.mIndices, f.mIndices + f.mNumIndices);
     }
 
-    sceno::DisplayObject object{};
     // Only a file that says it is single-sided is culled; a format without the flag draws both sides.
     int twoSided = 1;
     if (mesh.mMaterialIndex < scene->mNumMaterials) {
         scene->mMaterials[mesh.mMaterialIndex]->Get(AI_MATKEY_TWOSIDED, twoSided);
     }
-    object.closed = twoSided == 0;
-    object.modelTransform =
+    arrays.closed = twoSided == 0;
+    arrays.modelTransform =
         placement.mesh != nullptr ? placement.transform : toGlm(scene->mRootNode->mTransformation);
-    object.vertexArray =
-        renderer.createIndexedBuffer(positions.data(), positions.size(), indices.data(), indices.size(),
-                                     uvs.data(), uvs.size(), normals.data(), normals.size(), tangents.data(),
-                                     tangents.size(), bitangents.data(), bitangents.size());
+    return arrays;
+}
+
+sceno::DisplayObject loadModel(rendo::Renderer& renderer, const std::string& path, bool negateV) {
+    const ModelArrays arrays = readModel(path, negateV, &std::cout);
+    sceno::DisplayObject object{};
+    object.closed = arrays.closed;
+    object.modelTransform = arrays.modelTransform;
+    object.vertexArray = renderer.createIndexedBuffer(
+        arrays.positions.data(), arrays.positions.size(), arrays.indices.data(), arrays.indices.size(),
+        arrays.uvs.data(), arrays.uvs.size(), arrays.normals.data(), arrays.normals.size(),
+        arrays.tangents.data(), arrays.tangents.size(), arrays.bitangents.data(), arrays.bitangents.size());
     return object;
 }
 

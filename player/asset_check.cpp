@@ -114,8 +114,9 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
             report(file, "missing model", readers);
             continue;
         }
+        // The player's whole loader but the upload: what it refuses, the player refuses, for the same reason.
         try {
-            readModelBounds((root / file).string());
+            readModel((root / file).string(), false, nullptr);
         } catch (const std::exception& error) {
             report(file, unreadable(error), readers);
         }

@@ -2,10 +2,11 @@
 // since the player itself does not complain about everything (a missing track file reads 0 at every row).
 //
 // Looks at "assets/" under `root` as the player would from there (show_layout.h names the files): every model
-// file each scene of the table declares, the pack with every declared entry (present, a DXT1 DDS file of the
-// declared width and height, and long enough for its payload before the next entry or the end of the pack),
-// every declared track file, and the music the manifest names (a bad manifest is a problem too). Reads files
-// only; builds nothing, needs no window and prints nothing itself.
+// file each scene of the table declares, read by the player's own model loader (readModel), the pack with
+// every declared entry (present, a DXT1 DDS file of the declared width and height, and long enough for its
+// payload before the next entry or the end of the pack), every declared track file, and the music the
+// manifest names (a bad manifest is a problem too). Reads files only; builds nothing, needs no window and
+// prints nothing itself.
 #pragma once
 
 #include <filesystem>

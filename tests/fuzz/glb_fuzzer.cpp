@@ -1,6 +1,9 @@
 // libFuzzer target: arbitrary bytes as a model file, loaded as a scene loads it (on a renderer that records
-// what it is given instead of drawing). What loads uploads whole vertices, every index naming one of them;
-// anything else is refused with std::runtime_error.
+// what it is given instead of drawing). The loader checks a glb before Assimp sees it, so Assimp is given
+// only what the check passes, as in the player: a crash or a huge allocation inside Assimp here is one the
+// player can meet, and fails the run like any other. What the check refuses the loader refuses, as its
+// import error; what loads uploads whole vertices, every index naming one of them; anything else is refused
+// with std::runtime_error.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include "fuzz_check.h"
+#include "glb_check.h"
 #include "model_loader.h"
 #include "recording_renderer.h"
 
@@ -44,13 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         check(bool(out.flush()), "cannot write the input");
     }
+    const bool checked = glbProblem({data, size}).empty();
     testsupport::RecordingRenderer renderer;
     try {
         loadModel(renderer, inputPath(), false);
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& error) {
         check(renderer.geometry.empty(), "uploaded before refusing");
+        check(checked || std::string(error.what()) == "failed to import model",
+              "a file the check refuses was not refused as an import failure");
         return 0;
     }
+    check(checked, "loaded a file the check refuses");
     check(renderer.geometry.size() == 1, "not one upload");
     const auto& geometry = renderer.geometry.begin()->second;
     const std::size_t vertices = geometry.positions.size() / 3;

@@ -6,8 +6,8 @@
 # the last stopped. Every target only reads its corpus there and merges it with what the run found into
 # BUILD/merged/TARGET (libFuzzer's -merge=1: the inputs that reach code the others do not), so a test run
 # leaves the working tree as it was; copy from there into the repository to grow a corpus.
-# Assimp's own crashes and memory blow-ups on malformed glTF (a null read or a huge allocation inside
-# libassimp) are printed but do not fail the run: they are the library's, not the loader's.
+# A run that stops before its time fails, whatever stopped it: the glb fuzzer gives Assimp only what the
+# model check passes, as the player does, so a crash inside Assimp there is one the player can meet too.
 # Usage: run_fuzzers.sh SOURCE_DIR BUILD_DIR [SECONDS]
 set -euo pipefail
 source_dir=$1
@@ -29,21 +29,9 @@ done
 "$build/media_seeds" "$build/seeds/ogg" "$build/seeds/glb"
 export LSAN_OPTIONS=suppressions=$source_dir/tests/fuzz/lsan.supp
 
-# True when the fault a fuzzer log reports is a crash or a huge allocation whose first frame beyond the
-# sanitizers' and the allocator's own lies inside libassimp.
-assimp_faults='ERROR: AddressSanitizer: (SEGV|allocator is out of memory|requested allocation size)|ERROR: libFuzzer: out-of-memory \(malloc'
-assimps_own() {
-  grep -E -A40 "$assimp_faults" "$1" | grep -E '^ +#[0-9]+ ' |
-    grep -v -E '__sanitizer|__asan|fuzzer::|operator new|malloc' | head -n 1 | grep -q libassimp
-}
-
 pids=()
 for target in "${targets[@]}"; do
-  # Assimp's large passing allocations leave the glb fuzzer's resident size high after they are freed (the
-  # sanitizer's quarantine keeps them a while): it gets more room, one allocation still at most 2 GB.
-  memory=(-rss_limit_mb=2048)
-  [[ $target == glb ]] && memory=(-rss_limit_mb=6144 -malloc_limit_mb=2048)
-  "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 "${memory[@]}" -print_final_stats=1 \
+  "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/crash-$target-" "$build/found/$target" "$corpus/$target" "$build/seeds/$target" \
     >"$build/$target.log" 2>&1 &
   pids+=($!)
@@ -51,22 +39,34 @@ done
 status=0
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
-  if wait "${pids[$i]}"; then
-    into=$build/merged/$target
-    before=$(ls "$corpus/$target" | wc -l)
-    cp "$corpus/$target"/* "$into"/ 2>/dev/null || true
-    "$build/${target}_fuzzer" -merge=1 "$into" "$build/found/$target" "$build/seeds/$target" \
-      >"$build/$target-merge.log" 2>&1 || { tail -n 20 "$build/$target-merge.log"; status=1; }
-    runs=$(grep -m1 -E 'stat::number_of_executed_units' "$build/$target.log" | awk '{print $2}')
-    echo "$target fuzzer: $runs runs in ${seconds} s ($((runs / seconds)) a second), nothing found;" \
-      "corpus of $(ls "$into" | wc -l) inputs ($before in the repository)"
-  elif [[ $target == glb ]] && assimps_own "$build/$target.log"; then
-    echo "glb fuzzer: Assimp crashed inside its own code on a malformed file (kept as $(ls "$build"/crash-glb-* | head -1));" \
-      "not the loader's fault:"
-    grep -E -A6 "$assimp_faults" "$build/$target.log" | head -n 7
-  else
-    echo "$target fuzzer found a problem:"
+  fuzzer_status=0
+  wait "${pids[$i]}" || fuzzer_status=$?
+  # libFuzzer ends a bounded run with "Done N runs in T second(s)"; a run without it, or shorter, stopped
+  # early (a crash, a sanitizer's report, an exit inside the target), whatever its status says.
+  ran=$(sed -n -E 's/^Done [0-9]+ runs in ([0-9]+) second.*/\1/p' "$build/$target.log" | tail -n 1)
+  runs=$(grep -m1 -E 'stat::number_of_executed_units' "$build/$target.log" | awk '{print $2}')
+  if [[ $fuzzer_status -ne 0 || -z $ran || $ran -lt $seconds ]]; then
+    echo "$target fuzzer stopped early (status $fuzzer_status, after ${ran:-an unknown number of} s of $seconds," \
+      "${runs:-an unknown number of} runs); the input that did it, if any: $(ls "$build"/crash-"$target"-* 2>/dev/null | head -n 1)"
     tail -n 60 "$build/$target.log"
+    status=1
+  else
+    echo "$target fuzzer: $runs runs in $ran s ($((runs / ran)) a second), nothing found"
+  fi
+  # What the run found is merged whatever its end: the inputs that reached new code stay useful, and the one
+  # that stopped it is kept apart as crash-*.
+  into=$build/merged/$target
+  before=$(ls "$corpus/$target" | wc -l)
+  cp "$corpus/$target"/* "$into"/ 2>/dev/null || true
+  # The merge runs every input again: one that crashes is written beside the run's, never into the working
+  # directory.
+  if "$build/${target}_fuzzer" -merge=1 -rss_limit_mb=2048 -artifact_prefix="$build/crash-$target-merge-" \
+    "$into" "$build/found/$target" "$build/seeds/$target" \
+    >"$build/$target-merge.log" 2>&1; then
+    echo "$target fuzzer: corpus of $(ls "$into" | wc -l) inputs ($before in the repository)"
+  else
+    echo "$target fuzzer: the merge into $into failed:"
+    tail -n 20 "$build/$target-merge.log"
     status=1
   fi
 done

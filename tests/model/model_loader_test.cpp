@@ -5,8 +5,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <functional>
+#include <sstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "file_error.h"
 #include "fixtures.h"
 #include "model_loader.h"
@@ -27,6 +29,12 @@ struct ModelLoaderTest : testing::Test {
     std::string write(const std::string& name, const ModelDescription& model) {
         const std::string path = folder.file(name);
         writeModel(path, model);
+        return path;
+    }
+
+    std::string writeBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const std::string path = folder.file(name);
+        bytes::writeFile(path, bytes);
         return path;
     }
 
@@ -239,6 +247,28 @@ const FailureCase failures[] = {
          return path;
      },
      "unexpected number of uv components", true, "no two-component texture coordinates"},
+    // A damaged glb never reaches Assimp, whose reader would copy past its buffers or ask for gigabytes:
+    // the model check's reason is the import failure's.
+    {"a sparse count past its views",
+     [](ModelLoaderTest& t) {
+         return t.writeBytes(
+             "sparse.glb", modeltest::changedCubeGlb([](modeltest::GlbParts& parts) {
+                 modeltest::setMember(
+                     parts, parts.json["accessors"][0], "sparse",
+                     R"({"count": 2147483647, "indices": {"bufferView": 3, "componentType": 5125},
+                                      "values": {"bufferView": 0}})");
+             }));
+     },
+     "failed to import model", false,
+     "accessor 0 (sparse): a count of 2147483647 for an accessor of 24 elements"},
+    {"an accessor past its view",
+     [](ModelLoaderTest& t) {
+         return t.writeBytes("long.glb", modeltest::changedCubeGlb([](modeltest::GlbParts& parts) {
+                                 modeltest::setMember(parts, parts.json["accessors"][0], "count", "1000000");
+                             }));
+     },
+     "failed to import model", false,
+     "accessor 0: its 1000000 elements need 12000000 bytes of buffer view 0, which holds 288"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -286,6 +316,36 @@ INSTANTIATE_TEST_SUITE_P(Files, ModelLoaderFailure, testing::ValuesIn(failures),
     }
     return name;
 });
+
+// The asset check's loader: loadModel's arrays and refusals, with nothing printed unless asked and nothing
+// uploaded.
+TEST_F(ModelLoaderTest, ReadModelIsLoadModelWithoutTheUpload) {
+    const std::string path =
+        write("cube.glb", {{cubeMesh()}, glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0))});
+    sceno::DisplayObject object;
+    load(path, false, &object);
+    const auto& geometry = uploaded(object);
+    testing::internal::CaptureStdout();
+    const ModelArrays arrays = readModel(path, false, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(arrays.positions, geometry.positions);
+    EXPECT_EQ(arrays.uvs, geometry.uvs);
+    EXPECT_EQ(arrays.normals, geometry.normals);
+    EXPECT_EQ(arrays.tangents, geometry.tangents);
+    EXPECT_EQ(arrays.bitangents, geometry.bitangents);
+    EXPECT_EQ(arrays.indices, geometry.indices);
+    EXPECT_EQ(arrays.modelTransform, object.modelTransform);
+    EXPECT_EQ(arrays.closed, object.closed);
+    EXPECT_EQ(renderer.geometry.size(), 1u);
+
+    MeshDescription bare = cubeMesh();
+    bare.uvs.clear();
+    std::ostringstream summary;
+    EXPECT_THROW(readModel(write("bare.glb", {{bare}, glm::mat4(1.0f)}), false, &summary),
+                 std::runtime_error);
+    EXPECT_EQ(summary.str().rfind("mesh info:\n  vertices: ", 0), 0u) << summary.str();
+    EXPECT_EQ(renderer.geometry.size(), 1u);
+}
 
 // The box a tool frames a model by: the stored positions, before the root's transform, and the loader's
 // refusals.

@@ -15,6 +15,7 @@
 #include "file_bytes.h"
 #include "fixture_images.h"
 #include "fixture_manifest.h"
+#include "fixtures.h"
 #include "pack_writer.h"
 #include "show_folder.h"
 
@@ -133,6 +134,26 @@ TEST(AssetCheck, EachFaultIsOneLineNamingTheFileAndItsReaders) {
          [](const fs::path& assets) {
              const std::string whole = bytes::readText(fixtureFile("tv.glb"));
              writeText(assets / "tv.glb", whole.substr(0, whole.size() / 2));
+         }},
+        // Read as far as the player reads it: a model without uvs imports, and the player refuses it.
+        {"model without uvs",
+         {"tv.glb"},
+         nullptr,
+         "assets/tv.glb: cannot be read: unexpected number of uv components: ",
+         [](const fs::path& assets) {
+             MeshDescription mesh = modeltest::cubeMesh();
+             mesh.uvs.clear();
+             writeModel((assets / "tv.glb").string(), {{mesh}, glm::mat4(1.0f)});
+         }},
+        {"model that Assimp would read past its buffers",
+         {"tv.glb"},
+         nullptr,
+         "assets/tv.glb: cannot be read: failed to import model: ",
+         [](const fs::path& assets) {
+             bytes::writeFile((assets / "tv.glb").string(),
+                              modeltest::changedCubeGlb([](modeltest::GlbParts& parts) {
+                                  modeltest::setMember(parts, parts.json["accessors"][0], "count", "1000000");
+                              }));
          }},
         {"empty music",
          {"house99.ogg"},
