@@ -124,8 +124,8 @@ void checkExport(CommandLine::Mode mode, const std::string& size, const CLI::Opt
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App app(
-        "quillfen: a real-time demo. Run it from the folder that holds its assets/ folder (or name that "
-        "folder\nwith --show).",
+        "quillfen: a real-time demo. It plays the show in the working directory's assets/ folder, else the "
+        "show\ninstalled with it (../share/quillfen from its own folder), or the one --show names.",
         "quillfen");
     app.footer(
         "A failure prints 'quillfen: <message>' on standard error and ends with status 2; so does a "

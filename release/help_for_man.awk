@@ -5,6 +5,8 @@
 #   descriptions beside a subcommand's synopsis become one paragraph each under "Commands:";
 # - a section's own paragraph (the indented lines before its first option) moves to the left margin between
 #   blank lines, since help2man reads any indented line that starts with "-" as an option;
+# - a figure of the machine the help was printed on, "(here N cores: M)" beside --jobs, is left out: a manual
+#   is read on other machines (the help may have wrapped it over two lines);
 # - everything else (headings, options and their wrapped descriptions, the footer) passes as it is.
 BEGIN {
     option = "^  --?[a-zA-Z][a-zA-Z0-9-]*(,? --?[a-zA-Z][a-zA-Z0-9-]*)*( [A-Z][^ ]*)*(  +|$)"
@@ -17,6 +19,14 @@ function flushCommand() {
         commands = commands command "\n\n"
         command = ""
     }
+}
+
+/\(here/ {
+    while ($0 ~ /\(here[^)]*$/ && (getline following) > 0) {
+        sub(/^ +/, "", following)
+        $0 = $0 " " following
+    }
+    gsub(/ \(here [0-9]+ cores?: [0-9]+\)/, "")
 }
 
 inUsage {
