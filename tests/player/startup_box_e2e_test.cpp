@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,17 +34,28 @@ class StartupBox : public ::testing::Test {
     }
 
     // Waits for the failure's line on standard error (printed before the box opens, once the player's own
-    // window is gone), then for the box, titled as the player is; 0 when none came.
+    // window is gone), then for the box, titled as the player is; 0 when none came. The box names itself
+    // only as the window manager reads it (_NET_WM_NAME), so wmctrl finds it where xdotool does not.
     unsigned long waitForBox(Process& process) {
         for (int attempt = 0; attempt < 1200 && process.running() && process.standardError().empty();
              ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return session.findWindow("quillfen", 20000);
+        for (int attempt = 0; attempt < 400 && process.running(); ++attempt) {
+            std::istringstream windows(session.run("wmctrl -l 2>/dev/null"));
+            for (std::string line; std::getline(windows, line);) {
+                if (line.size() > 9 && line.compare(line.size() - 9, 9, " quillfen") == 0) {
+                    return std::stoul(line.substr(0, line.find(' ')), nullptr, 16);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
     }
 
     void press(unsigned long window, const std::string& key) {
-        session.run("xdotool windowfocus --sync " + std::to_string(window) + " key " + key);
+        session.run("wmctrl -i -a " + std::to_string(window));
+        session.run("xdotool key --window " + std::to_string(window) + " " + key);
     }
 
     XSession session{640, 360};
@@ -89,7 +101,7 @@ TEST_F(StartupBox, AFailureOfTheShowIsShownInABox) {
     Process quiet({player, "--window", "320x180"}, session.environment({"SDL_AUDIODRIVER=dummy"}),
                   empty.string());
     EXPECT_EQ(quiet.wait(20000), 2) << quiet.standardError();
-    EXPECT_EQ(session.findWindow("quillfen", 0), 0ul);
+    EXPECT_EQ(session.run("wmctrl -l 2>/dev/null"), "");
 }
 
 }  // namespace

@@ -143,9 +143,9 @@ TEST_F(Installed, TheEditModeSaysItHasNoSources) {
     Process edit(argv, {"SDL_VIDEODRIVER=nosuchdriver", "QUILLFEN_MESSAGE_BOX=off"},
                  elsewhere.path().string());
     EXPECT_EQ(edit.wait(60000), 2) << edit.standardError();
-    EXPECT_EQ(edit.standardOutput().rfind("edit: no sources: ", 0), 0u) << edit.standardOutput();
-    EXPECT_EQ(std::count(edit.standardOutput().begin(), edit.standardOutput().end(), '\n'), 1)
-        << edit.standardOutput();
+    const std::string said = edit.standardOutput();
+    EXPECT_EQ(said.rfind("edit: no sources: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 
     // The build folder's player names the checkout's content/ it was built from.
     Process built({std::string(QUILLFEN_BINARY_DIR) + "/quillfen", "--edit"},
