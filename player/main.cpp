@@ -100,9 +100,12 @@ void enterShowFolder(const std::string& folder) {
 }
 
 // The show fullscreen, or in a desktop window of `window`'s size whose picture follows the window's size.
-int play(RenderScale renderScale, std::optional<std::pair<int, int>> window) {
+// `again`: SDL ran and was shut down before in this process (a first attempt without sound).
+int play(RenderScale renderScale, std::optional<std::pair<int, int>> window, bool again = false) {
     const bool fullscreen = !window;
-    if (fullscreen) {
+    // Not once SDL has been shut down: its cursor state is gone then and the call crashes; the check below
+    // hides the cursor all the same.
+    if (fullscreen && !again) {
         // Asked for before SDL exists; some video drivers only honour it once a window is there (checked
         // below).
         SDL_ShowCursor(SDL_DISABLE);
@@ -160,7 +163,7 @@ int playOrOfferSilence(const CommandLine& commandLine) {
             return 2;
         }
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        return play(commandLine.renderScale, commandLine.window);
+        return play(commandLine.renderScale, commandLine.window, true);
     }
 }
 
