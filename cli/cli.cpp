@@ -42,7 +42,38 @@ std::string seeHelp(const CLI::App& app) {
     return " (see " + name + " --help)";
 }
 
+enum class Parsed { Run, Help, Version };
+
+Parsed parse(CLI::App& app, int argc, const char* const* argv) {
+    useHelpLayout(app, std::make_shared<HelpLayout>());
+    try {
+        app.parse(argc, argv);
+        return Parsed::Run;
+    } catch (const CLI::CallForHelp&) {
+        // CLI11 answers --help before it looks at what is left over.
+        if (!app.remaining(true).empty()) {
+            throw UsageError(CLI::ExtrasError(app.remaining(true)).what() + seeHelp(app));
+        }
+        return Parsed::Help;
+    } catch (const CLI::CallForVersion&) {
+        return Parsed::Version;
+    } catch (const CLI::ParseError& error) {
+        // CLI11 checks what is required before what is left over, but the argument left over is the one the
+        // user got wrong: "tracktool frobnicate" is an unknown command more than a missing one.
+        const std::vector<std::string> extras = app.remaining(true);
+        throw UsageError((extras.empty() ? error.what() : CLI::ExtrasError(extras).what()) + seeHelp(app));
+    }
+}
+
 }  // namespace
+
+std::string projectVersion() {
+    return QUILLFEN_VERSION;
+}
+
+std::string versionLine(const std::string& program) {
+    return program + " " + projectVersion();
+}
 
 std::pair<int, int> parseSize(const std::string& option, const std::string& text) {
     const std::size_t x = text.find('x');
@@ -59,22 +90,7 @@ std::pair<int, int> parseSize(const std::string& option, const std::string& text
 }
 
 bool parseArguments(CLI::App& app, int argc, const char* const* argv) {
-    useHelpLayout(app, std::make_shared<HelpLayout>());
-    try {
-        app.parse(argc, argv);
-        return true;
-    } catch (const CLI::CallForHelp&) {
-        // CLI11 answers --help before it looks at what is left over.
-        if (!app.remaining(true).empty()) {
-            throw UsageError(CLI::ExtrasError(app.remaining(true)).what() + seeHelp(app));
-        }
-        return false;
-    } catch (const CLI::ParseError& error) {
-        // CLI11 checks what is required before what is left over, but the argument left over is the one the
-        // user got wrong: "tracktool frobnicate" is an unknown command more than a missing one.
-        const std::vector<std::string> extras = app.remaining(true);
-        throw UsageError((extras.empty() ? error.what() : CLI::ExtrasError(extras).what()) + seeHelp(app));
-    }
+    return parse(app, argc, argv) != Parsed::Help;
 }
 
 void refuseOutputAmongInputs(const std::string& what, const std::string& output,
@@ -102,8 +118,17 @@ void flushStandardOutput() {
 
 int runTool(CLI::App& app, int argc, const char* const* argv) {
     try {
-        if (!parseArguments(app, argc, argv)) {
-            std::fputs(app.help().c_str(), stdout);
+        // Before parsing, so that a tool's callbacks never run for it.
+        app.set_version_flag("--version", versionLine(app.get_name()), "Print the version, then end");
+        switch (parse(app, argc, argv)) {
+            case Parsed::Help:
+                std::fputs(app.help().c_str(), stdout);
+                break;
+            case Parsed::Version:
+                std::fputs((app.version() + "\n").c_str(), stdout);
+                break;
+            case Parsed::Run:
+                break;
         }
         flushStandardOutput();
         return 0;

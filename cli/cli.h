@@ -9,9 +9,12 @@
 // that dispatches by itself afterwards (the player). The app and whatever its options write into belong to
 // the caller and must outlive the call.
 //
-// Exit statuses of runTool: 0 on success and for --help (the help on standard output), once standard output
-// is flushed and written; 2 for arguments it cannot use (a CLI11 error or a UsageError); 1 for any other
-// failure of the work, a standard output that could not be written included.
+// runTool also gives every tool `--version`, which prints versionLine on standard output and does nothing
+// else. The player parses its own --version (it names the show too) and builds its line on projectVersion.
+//
+// Exit statuses of runTool: 0 on success and for --help or --version (on standard output), once standard
+// output is flushed and written; 2 for arguments it cannot use (a CLI11 error or a UsageError); 1 for any
+// other failure of the work, a standard output that could not be written included.
 #pragma once
 
 #include <stdexcept>
@@ -28,6 +31,12 @@ namespace cli {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The project's one version, "0.1.0": the one the top CMakeLists sets.
+std::string projectVersion();
+
+// What a tool's --version prints: "NAME VERSION", as `program` is named in its messages.
+std::string versionLine(const std::string& program);
 
 // A picture size "WIDTHxHEIGHT", two whole numbers from 1 on, given to `option` (which the messages
 // name). Throws UsageError "OPTION 'TEXT': expected WIDTHxHEIGHT, for example 1920x1080" for any other

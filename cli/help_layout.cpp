@@ -53,8 +53,10 @@ void writeRow(std::ostream& out, const std::string& indent, const std::string& l
     }
 }
 
+// --help and --version have usage lines of their own, so no synopsis or section lists them.
 bool isHelp(const CLI::App* app, const CLI::Option* option) {
-    return option == app->get_help_ptr() || option == app->get_help_all_ptr();
+    return option == app->get_help_ptr() || option == app->get_help_all_ptr() ||
+           option == app->get_version_ptr();
 }
 
 // "--cell WxH", "-h, --help", "--shot SECONDS FILE.png": every name, then the type name of a value.
@@ -178,6 +180,9 @@ std::string HelpLayout::make_help(const CLI::App* app, std::string name, CLI::Ap
         usage.push_back({synopsis(app, name), ""});
     }
     usage.push_back({name + " --help", ""});
+    if (app->get_version_ptr() != nullptr) {
+        usage.push_back({name + " --version", ""});
+    }
     std::size_t usageColumn = 0;
     for (const auto& [line, description] : usage) {
         if (!description.empty()) {

@@ -1,7 +1,8 @@
 // The layout of every program's --help, as a CLI11 formatter (cli.h installs it; nothing else needs to):
 //
 //   usage: NAME SYNOPSIS                       one line per subcommand, with its description beside it,
-//          NAME --help                         or one for the program itself
+//          NAME --help                         or one for the program itself; NAME --version too
+//          NAME --version                      where the program has one (every tool, cli.h)
 //
 //   the app's description, as written
 //

@@ -138,8 +138,8 @@ void checkExport(CommandLine::Mode mode, const std::string& size, const CLI::Opt
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App app(
-        "quillfen: a real-time demo. Run it from the folder that holds its assets/ folder (or name that "
-        "folder\nwith --show).",
+        "quillfen: a real-time demo. It plays the show in the working directory's assets/ folder, else the "
+        "show\ninstalled with it (../share/quillfen from its own folder), or the one --show names.",
         "quillfen");
     app.footer(
         "A failure prints 'quillfen: <message>' on standard error and ends with status 2; so does a "
@@ -152,7 +152,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "is over (status 0); Escape or closing the window ends it early (status 1).");
     CLI::Option_group* editGroup = app.add_option_group(
         "Edit",
-        "--edit: the show in a window (1280x720 unless --window says otherwise) for making it: Space or p "
+        "With --edit: the show in a window (1280x720 unless --window says otherwise) for making it: Space or "
+        "p "
         "pauses, Left/Right step a beat (with Shift a bar), Page Up/Down go to the previous or next section, "
         "Home to the start, l loops the section, r reloads what changed, Tab shows or hides the overlay, v "
         "the track view, h the list of keys, c prints the scene's values as timeline lines; a click on the "
@@ -160,10 +161,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "the playhead, Delete deletes it, , and . move it (Shift a beat, Ctrl a bar), + and - change its "
         "value, t its interpolation, Ctrl+Z undoes, Ctrl+Shift+Z redoes; each edit is written to the "
         "timeline. A saved timeline or arrangement shows at once. Escape ends it (status 1).");
-    CLI::Option_group* exportGroup = app.add_option_group(
-        "Export",
-        "--capture, --frames or --shot: the show drawn off screen instead (no window, no display needed), "
-        "frame i at --from + i / --fps seconds, whatever the time it takes to draw.");
+    CLI::Option_group* exportGroup =
+        app.add_option_group("Export",
+                             "With --capture, --frames or --shot: the show drawn off screen instead (no "
+                             "window, no display needed), "
+                             "frame i at --from + i / --fps seconds, whatever the time it takes to draw.");
     CLI::Option_group* benchGroup = app.add_option_group(
         "Bench",
         "The scenes timed off screen; --frames N and --size (above) and --render-scale (below) go with it.");
@@ -230,7 +232,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         editGroup
             ->add_option("--source", sourceFolder,
                          "With --edit: the folder laid out like content/ (its choreography/ and music/) to "
-                         "watch and reload from (default: the content/ folder the player was built from)")
+                         "watch and reload from (default: the content/ folder a build folder's player was "
+                         "built from; an installed "
+                         "player has none)")
             ->type_name("DIR");
 
     CommandLine result;

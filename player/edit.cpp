@@ -88,13 +88,7 @@ std::string formatRow(std::int64_t row) {
 
 // The arrangement of the sources, or none when there are none to watch.
 std::string arrangementFileOf(const EditSettings& settings) {
-    if (!settings.source.empty()) {
-        return settings.source + "/choreography/arrangement.txt";
-    }
-    if (settings.showGiven) {
-        return {};
-    }
-    return std::string(QUILLFEN_CONTENT_DIR) + "/choreography/arrangement.txt";
+    return settings.source.empty() ? std::string() : settings.source + "/choreography/arrangement.txt";
 }
 
 // The score of the music `musicFile` among the sources: its name with ".score" in music/, or none.
@@ -700,7 +694,7 @@ class EditSession {
 
     std::optional<EditPlace> editPlace() {
         if (arrangementFile.empty()) {
-            report("no sources to edit: the show was given with --show and no --source");
+            report("no sources to edit: --source DIR names them");
             return std::nullopt;
         }
         const ArrangementSection* section = sectionAtPlayhead();

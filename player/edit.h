@@ -23,9 +23,10 @@
 // one the show refuses (a key moved out of its section) is put back and named. Each prints "edit:
 // FILE:LINE WHAT" on standard output.
 //
-// The sources are the content/ folder the player was built from, or the --source folder laid out like it
-// (choreography/arrangement.txt and the timelines it names). A show played with --show and no --source has
-// no sources to watch: its sections come from its "scene" track and nothing reloads.
+// The sources are the --source folder laid out like content/ (choreography/arrangement.txt and the timelines
+// it names), else the content/ folder a build folder's player was built from (show_layout.h). A show played
+// with --show and no --source, and an installed player without --source, have no sources to watch: the
+// sections come from the "scene" track and nothing reloads.
 //
 // Failures while starting are exceptions, as in the play mode. A reload that fails prints one line on
 // standard error ("FILE:LINE: message" for a compile error), shows it in red in the overlay until the next
@@ -40,8 +41,8 @@
 struct EditSettings {
     std::pair<int, int> window{1280, 720};  // the window's size at start
     RenderScale renderScale;
-    std::string from;        // --from POSITION as written (transport.h parsePosition); empty: the start
-    std::string source;      // --source DIR; empty: the built-in sources, when the show is the build's own
+    std::string from;    // --from POSITION as written (transport.h parsePosition); empty: the start
+    std::string source;  // the sources' folder (main chooses it: editSources); empty: none, nothing reloads
     bool showGiven = false;  // started with --show DIR
 };
 

@@ -9,7 +9,8 @@
 // closed); 2 when an exception ended the run, after its message was printed as "quillfen: <message>" (with
 // the file it concerns beside it, bytes::describeError) and everything built so far was destroyed (in
 // reverse order: the show's objects, then the display). A command line that cannot be understood is one
-// "quillfen: ..." line and status 2.
+// "quillfen: ..." line and status 2. The show's failures also reach a desktop user, who has no terminal, as a
+// message box, and a show without a sound device offers to play without sound (startup_box.h).
 
 #include <SDL.h>
 #include <unistd.h>
@@ -39,7 +40,9 @@
 #include "renderer.h"
 #include "scene_table.h"
 #include "sceno.h"
+#include "show_files.h"
 #include "show_layout.h"
+#include "startup_box.h"
 #include "timeline.h"
 #include "version.h"
 
@@ -97,9 +100,12 @@ void enterShowFolder(const std::string& folder) {
 }
 
 // The show fullscreen, or in a desktop window of `window`'s size whose picture follows the window's size.
-int play(RenderScale renderScale, std::optional<std::pair<int, int>> window) {
+// `again`: SDL ran and was shut down before in this process (a first attempt without sound).
+int play(RenderScale renderScale, std::optional<std::pair<int, int>> window, bool again = false) {
     const bool fullscreen = !window;
-    if (fullscreen) {
+    // Not once SDL has been shut down: its cursor state is gone then and the call crashes; the check below
+    // hides the cursor all the same.
+    if (fullscreen && !again) {
         // Asked for before SDL exists; some video drivers only honour it once a window is there (checked
         // below).
         SDL_ShowCursor(SDL_DISABLE);
@@ -145,12 +151,57 @@ int play(RenderScale renderScale, std::optional<std::pair<int, int>> window) {
     }
 }
 
+// The show as asked; without a sound device, started from a desktop's menu, it offers to play without sound
+// and does so when told, as --silent would (the first attempt's window is gone by then).
+int playOrOfferSilence(const CommandLine& commandLine) {
+    try {
+        return play(commandLine.renderScale, commandLine.window);
+    } catch (const NoSoundForShow& error) {
+        const std::string line = std::string("quillfen: ") + error.what();
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (!startupBoxesWanted() || !offerToPlayWithoutSound(line)) {
+            return 2;
+        }
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        return play(commandLine.renderScale, commandLine.window, true);
+    }
+}
+
+// The edit mode's sources: --source's folder; else, for the show a build folder's player was built with, the
+// checkout's content/ it names; else none. Said in one line, since an installed player has none to offer.
+std::string editSources(const CommandLine& commandLine, bool showGiven) {
+    if (!commandLine.sourceFolder.empty()) {
+        std::printf("edit: sources in %s\n", commandLine.sourceFolder.c_str());
+        return commandLine.sourceFolder;
+    }
+    const std::string built = showGiven ? std::string() : findContentSources(runningExecutable());
+    if (built.empty()) {
+        std::printf(
+            "edit: no sources: the show plays as built and nothing reloads; --source DIR names a "
+            "folder laid out like the show's content/ (its choreography/ and music/)\n");
+    } else {
+        std::printf("edit: sources in %s\n", built.c_str());
+    }
+    return built;
+}
+
+// A failure's line on standard error, and for the show also where a desktop user sees it (startup_box.h).
+void sayFailure(const std::string& line, bool playing) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (playing && startupBoxesWanted()) {
+        showStartupFailure(line);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Only the show is started from a desktop's menu; the other modes are run from a terminal or a script.
+    bool playing = false;
     // The only catch of the program: the objects of a mode are destroyed by the time the handler runs.
     try {
         CommandLine commandLine = parseCommandLine(argc, argv);
+        playing = commandLine.mode == CommandLine::Mode::Play;
         // Started anywhere but in a show's folder, the installed player plays the show installed with it.
         commandLine.showFolder = findShowFolder(commandLine.showFolder, ".", runningExecutable());
         if (!commandLine.showFolder.empty() && commandLine.mode != CommandLine::Mode::Help) {
@@ -204,23 +255,23 @@ int main(int argc, char** argv) {
                 return runExport(commandLine.exportSettings);
             case CommandLine::Mode::Edit:
                 return runEdit({commandLine.window.value_or(std::pair<int, int>{1280, 720}),
-                                commandLine.renderScale, commandLine.editFrom, commandLine.sourceFolder,
+                                commandLine.renderScale, commandLine.editFrom,
+                                editSources(commandLine, !commandLine.showFolder.empty()),
                                 !commandLine.showFolder.empty()});
             case CommandLine::Mode::Play:
                 break;
         }
-        return play(commandLine.renderScale, commandLine.window);
+        return playOrOfferSilence(commandLine);
     } catch (const orvo::NoDisplay& error) {
         // Over ssh or on a server: the show can still be seen, drawn into files.
-        std::fprintf(
-            stderr,
-            "quillfen: %s; --capture FILE.mp4, --frames DIR or --shot SECONDS FILE.png draw the show "
-            "without one\n",
-            error.what());
+        sayFailure(
+            std::string("quillfen: ") + error.what() +
+                "; --capture FILE.mp4, --frames DIR or --shot SECONDS FILE.png draw the show without one",
+            playing);
         return 2;
     } catch (const std::exception& error) {
         // The message, and beside it the file it concerns where it does not name it itself.
-        std::fprintf(stderr, "quillfen: %s\n", bytes::describeError(error).c_str());
+        sayFailure("quillfen: " + bytes::describeError(error), playing);
         return 2;
     }
 }

@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli.h"
 #include "content_hash.h"
 #include "file_bytes.h"
 #include "show_layout.h"
 
 std::string playerVersion() {
-    return QUILLFEN_VERSION;
+    return cli::projectVersion();
 }
 
 std::string showBuildHash(const ShowLayout& layout) {

@@ -16,8 +16,8 @@ std::unique_ptr<Player> openMusic(const std::string& path) {
         mixer->openAudio();
     } catch (const NoSoundDevice& error) {
         // Said so that a person over ssh or in a machine without sound knows the way out.
-        throw std::runtime_error("no sound device (" + error.reason() +
-                                 "); --silent plays the show without sound");
+        throw NoSoundForShow("no sound device (" + error.reason() +
+                             "); --silent plays the show without sound");
     }
     mixer->loadMusic(path.c_str());
     return mixer;

@@ -16,12 +16,19 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 #include "memory_mixer.h"
 #include "mixer.h"
 #include "packfile.h"
 #include "show_layout.h"
 #include "syncdevice.h"
+
+// No sound device for the music: the show itself could still play, without sound (--silent), which its
+// message names; the play mode offers that to a desktop user (player/startup_box.h).
+struct NoSoundForShow : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct ShowFiles {
     // Whether the show's music is opened with the files, and how: played by the mixer from its file (the

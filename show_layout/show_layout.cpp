@@ -1,6 +1,7 @@
 #include "show_layout.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -112,6 +113,16 @@ std::string findShowFolder(std::string const& showOption, std::filesystem::path 
     }
     const fs::path installed = (executable.parent_path() / QUILLFEN_SHOW_FROM_BINDIR).lexically_normal();
     return fs::is_directory(installed / assetsFolderName, ignored) ? installed.string() : "";
+}
+
+std::string findContentSources(std::filesystem::path const& executable) {
+    if (executable.empty()) {
+        return "";
+    }
+    std::ifstream file(executable.parent_path() / contentSourcesFileName);
+    std::string folder;
+    std::getline(file, folder);
+    return folder;
 }
 
 std::filesystem::path runningExecutable() {

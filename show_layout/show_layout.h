@@ -73,5 +73,15 @@ void checkMusicFileName(std::string const& name);
 std::string findShowFolder(std::string const& showOption, std::filesystem::path const& workingDirectory,
                            std::filesystem::path const& executable);
 
+// The file beside a build folder's programs that names the content sources (the checkout's content/
+// folder) they were built from, for the edit mode. The build writes it; an install leaves it out, so no
+// installed program holds the path of the folder it was built in.
+inline constexpr std::string_view contentSourcesFileName = "content-sources.txt";
+
+// The content sources `executable` was built from, as its build folder names them (its one line); empty
+// when there is no such file (an installed program) or it cannot be read. Says nothing of whether the
+// folder still exists.
+std::string findContentSources(std::filesystem::path const& executable);
+
 // The running program's own file (/proc/self/exe); empty when the system does not say.
 std::filesystem::path runningExecutable();

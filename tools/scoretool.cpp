@@ -20,9 +20,11 @@ namespace {
 
 const char* const notesHelp =
     "Beats count from the start of the piece, 4 a bar; lengths are in beats, pitches MIDI note numbers.\n"
-    "The score's text form is described in synth/score_text.h. Errors name the file and line:\n"
-    "FILE:LINE: message; nothing is printed then. Limits: a show of at most 3840 bars (two hours), a piece\n"
-    "of at most a million notes.";
+    "Errors name the file and line: FILE:LINE: message; nothing is printed then. Limits: a show of at most\n"
+    "3840 bars (two hours), a piece of at most a million notes. The show's own score and arrangement show\n"
+    "the text form: installed in /usr/share/doc/quillfen/examples/ (house99.score, arrangement.txt), and in "
+    "a\n"
+    "checkout content/music/ and content/choreography/, beside synth/score_text.h, which describes it.";
 
 // The shortest text that reads back to the same number.
 template <typename Number>

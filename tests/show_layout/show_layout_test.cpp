@@ -88,4 +88,16 @@ TEST_F(ShowLayoutTest, TheShowIsTheWorkingDirectorysThenTheInstalledOneAndShowWi
     }
 }
 
+// A build folder's programs find the sources named beside them; an installed one, with no such file beside
+// it, has none.
+TEST_F(ShowLayoutTest, ContentSourcesAreTheOnesNamedBesideTheProgram) {
+    namespace fs = std::filesystem;
+    fs::create_directories("build");
+    fs::create_directories("prefix/bin");
+    std::ofstream(fs::path("build") / contentSourcesFileName) << "/checkout/content\n";
+    EXPECT_EQ(findContentSources(directory / "build/quillfen"), "/checkout/content");
+    EXPECT_EQ(findContentSources(directory / "prefix/bin/quillfen"), "");
+    EXPECT_EQ(findContentSources(fs::path()), "");
+}
+
 }  // namespace

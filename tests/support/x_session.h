@@ -23,8 +23,10 @@ class XSession {
     const std::string& display() const { return name; }
     // Environment entries for Process that put a program on this session whatever the test's own environment
     // says (DISPLAY, and SDL's X11 video driver: a desktop may set SDL_VIDEODRIVER to another), then `extra`.
+    // The player's start-up message boxes are off (their standard error is a file, as from a desktop's
+    // menu): a test that wants them says QUILLFEN_MESSAGE_BOX=on in `extra`.
     std::vector<std::string> environment(std::vector<std::string> extra = {}) const {
-        extra.insert(extra.begin(), {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11"});
+        extra.insert(extra.begin(), {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "QUILLFEN_MESSAGE_BOX=off"});
         return extra;
     }
     // Runs a shell command with DISPLAY set to this session and returns its standard output.

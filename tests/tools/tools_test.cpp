@@ -132,6 +132,37 @@ TEST_F(ToolsTest, EveryToolHelpsAndRefusesBadArgumentsWithOneLine) {
     }
 }
 
+// Every tool answers --version alone, as its --help names it, and does none of its work: no file is written
+// and nothing is asked of the arguments a command needs.
+TEST_F(ToolsTest, EveryToolPrintsItsVersionAndDoesNothingElse) {
+    const struct {
+        const char* path;
+        const char* name;
+    } tools[] = {
+        {PACKTOOL_PATH, "packtool"},
+        {TRACKTOOL_PATH, "tracktool"},
+        {MAKE_FIXTURE_ASSETS_PATH, "make_fixture_assets"},
+        {MAKE_SHOW_ASSETS_PATH, "make_show_assets"},
+        {MAKE_SCENE_ASSETS_PATH, MAKE_SCENE_ASSETS_NAME},
+        {MAKE_SHOW_TRACKS_PATH, "make_show_tracks"},
+        {MAKE_SHOW_MUSIC_PATH, "make_show_music"},
+        {ASSEMBLE_SHOW_ASSETS_PATH, "assemble_show_assets"},
+        {SCORETOOL_PATH, "scoretool"},
+        {MODELSHEET_PATH, "modelsheet"},
+        {MUSICPICTURE_PATH, "musicpicture"},
+    };
+    for (const auto& tool : tools) {
+        const ToolRun version = run({tool.path, "--version"});
+        EXPECT_EQ(version.status, 0) << tool.name << ": " << version.err;
+        EXPECT_EQ(version.out, std::string(tool.name) + " " QUILLFEN_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+        const ToolRun help = run({tool.path, "--help"});
+        EXPECT_NE(help.out.find(std::string("\n       ") + tool.name + " --version\n"), std::string::npos)
+            << help.out;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(".")) << "a tool wrote a file for --version";
+}
+
 TEST_F(ToolsTest, TimelineTextCompilesToTracksThatDumpBackToTheSameKeys) {
     const std::string timeline =
         "# two tracks\n"

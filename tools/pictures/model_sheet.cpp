@@ -3,12 +3,14 @@
 // from the front, a little from the right and above, scaled to fill its cell. For judging the models and
 // their textures apart from the scenes' lights and cameras.
 //
-// Run it from the folder that holds `assets` (the build folder). Each model is dressed as the first scene
+// It draws the show the player would play (show_layout.h): the working directory's `assets` (the build
+// folder's), else the show installed beside it. Each model is dressed as the first scene
 // that declares it dresses it (scene_content.h: ModelLook). Needs no display.
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -92,8 +94,9 @@ void run(const Settings& settings) {
 
 int main(int argc, char** argv) {
     CLI::App app(
-        "Draws every model of the show from ./assets with its textures, one cell each, lit from three sides, "
-        "into OUT.png.",
+        "Draws every model of the show with its textures, one cell each, lit from three sides, into OUT.png. "
+        "The show is the one quillfen would play: ./assets when the working directory holds it, else the "
+        "show installed with the tools.",
         "modelsheet");
     Settings settings;
     std::string cell;
@@ -109,6 +112,12 @@ int main(int argc, char** argv) {
         }
         if (cellOption->count() > 0) {
             std::tie(settings.cellWidth, settings.cellHeight) = cli::parseSize("--cell", cell);
+        }
+        // OUT.png is named from where the tool was started; the show is read from its own folder.
+        const std::string folder = findShowFolder("", ".", runningExecutable());
+        settings.output = std::filesystem::absolute(settings.output).string();
+        if (!folder.empty()) {
+            std::filesystem::current_path(folder);
         }
         run(settings);
     });
