@@ -7,7 +7,9 @@
 // Frames run from `from` until the "scene" track's end code or `to`, whichever comes first; a track that
 // never gives the end code stops at the end of the music. Drawing, read-back and writing overlap: each frame
 // is read back double-buffered (capture::FrameCapture's stream) while the next one draws, and a thread of
-// its own encodes and writes the pictures, fed through a short queue.
+// its own encodes and writes a video's pictures, fed through a short queue; PNG frames are encoded by as many
+// threads as there are cores (at most 16) and put in place in frame order, so the frames in the folder are
+// always the first ones, each whole.
 //
 // A video with settings.jobs above 1 is drawn by that many worker processes at once (export_workers.h), each
 // a contiguous segment of the frames into a file of pictures only beside the video, with its share of
@@ -24,9 +26,11 @@
 // Results and errors: returns 0 when every frame was written; 1 when SIGINT or SIGTERM stopped it (the
 // frames done are then a complete file, a video playable as far as it goes, and a line on standard error
 // says so). Everything else throws before the file's name exists: "cannot write PATH: " + the system's
-// reason, "--from S is at or past the end of the show (E s)", and what the assets, the GL and the encoder
-// throw (in a worker too: its message is thrown here once every worker has ended); a video's temporary file
-// and its segments are removed then.
+// reason, "--from S is at or past the end of the show (E s)", a video's music that its sound encoder cannot
+// take or that ends before the pictures do (export_music.h, before anything is drawn), and what the assets,
+// the GL and the encoder throw (in a worker too: its message is thrown here once every worker has ended); a
+// video's temporary file and its segments are removed then. A frame that cannot be written ends --frames
+// with its "cannot write" line, the frames before it in place and none after it.
 #pragma once
 
 #include "export_settings.h"
