@@ -17,7 +17,7 @@
 #include "fixture_manifest.h"
 #include "pack_writer.h"
 #include "show_folder.h"
-#include "show_music.h"
+#include "show_folder_music.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "scene_table.h"
 #include "show_clock.h"
 #include "show_folder.h"
-#include "show_music.h"
+#include "show_folder_music.h"
 #include "syncdevice.h"
 #include "temporary_folder.h"
 
