@@ -19,10 +19,12 @@
 #include "arrangement_text.h"
 #include "asset_check.h"
 #include "file_bytes.h"
+#include "ogg_writer.h"
 #include "packfile.h"
 #include "recording_renderer.h"
 #include "scene_table.h"
 #include "show_assets.h"
+#include "show_clock.h"
 #include "show_layout.h"
 #include "temporary_folder.h"
 #include "textureformat.h"
@@ -123,7 +125,12 @@ TEST_F(ShowAssets, AnArrangementNamesItsOwnMusicFile) {
     fs::create_directories("source");
     fs::copy(arrangementFile.parent_path(), "source", fs::copy_options::recursive);
     std::ofstream("source/arrangement.txt", std::ios::app) << "music  our_song.ogg  # the song\n";
-    const ShowSettings settings = quickShow("source/arrangement.txt");
+    ShowSettings settings = quickShow("source/arrangement.txt");
+    // A song as long as the show and a second, as the asset check wants of any show's music.
+    const Arrangement arrangement =
+        parseArrangement(bytes::readText("source/arrangement.txt"), "arrangement.txt");
+    settings.music = "song.ogg";
+    writeOggVorbis(settings.music.string(), showclock::rowToTime(arrangement.endRow) + 1.0);
     writeShowAssets("show/assets", settings);
 
     EXPECT_EQ(readShowLayout("show/assets").music(), "show/assets/our_song.ogg");
