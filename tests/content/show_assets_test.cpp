@@ -55,8 +55,17 @@ ShowSettings quickShow(const fs::path& arrangement = arrangementFile) {
     return settings;
 }
 
+// A song as long as the arrangement's show and a second, "song.ogg" in the working folder: music the asset
+// check passes (the fixture's is shorter than the real show).
+fs::path songAsLongAs(const fs::path& arrangement) {
+    const Arrangement sections = parseArrangement(bytes::readText(arrangement.string()), "arrangement.txt");
+    writeOggVorbis("song.ogg", showclock::rowToTime(sections.endRow) + 1.0);
+    return "song.ogg";
+}
+
 TEST_F(ShowAssets, TheFolderIsCompleteAndTheSameOnOneThreadAsOnMany) {
     ShowSettings settings = quickShow();
+    settings.music = songAsLongAs(settings.arrangement);
     settings.threads = 1;
     writeShowAssets("one/assets", settings);
     settings.threads = 8;
@@ -126,11 +135,7 @@ TEST_F(ShowAssets, AnArrangementNamesItsOwnMusicFile) {
     fs::copy(arrangementFile.parent_path(), "source", fs::copy_options::recursive);
     std::ofstream("source/arrangement.txt", std::ios::app) << "music  our_song.ogg  # the song\n";
     ShowSettings settings = quickShow("source/arrangement.txt");
-    // A song as long as the show and a second, as the asset check wants of any show's music.
-    const Arrangement arrangement =
-        parseArrangement(bytes::readText("source/arrangement.txt"), "arrangement.txt");
-    settings.music = "song.ogg";
-    writeOggVorbis(settings.music.string(), showclock::rowToTime(arrangement.endRow) + 1.0);
+    settings.music = songAsLongAs(settings.arrangement);
     writeShowAssets("show/assets", settings);
 
     EXPECT_EQ(readShowLayout("show/assets").music(), "show/assets/our_song.ogg");
