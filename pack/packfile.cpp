@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "file_error.h"
 #include "little_endian.h"
@@ -28,13 +32,64 @@ using FileError = bytes::FileError<std::runtime_error>;
 // Closes the descriptor on every path out of the constructor; the mapping outlives it.
 struct Descriptor {
     int fd;
-    ~Descriptor() { ::close(fd); }
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
 };
+
+// A file of the temporary folder that has no name, so that nothing else opens it and nothing is left behind
+// however the process ends. Where the folder's file system cannot make one unnamed, a named one is made and
+// its name removed at once. -1 with errno on failure.
+int unnamedTemporaryFile() {
+    std::error_code failed;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(failed);
+    const std::string where = failed ? std::string("/tmp") : folder.string();
+    const int unnamed = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) {
+        return unnamed;
+    }
+    std::string name = where + "/quillfen-pack-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0) {
+        ::unlink(name.c_str());
+    }
+    return named;
+}
+
+// Copies the `length` bytes of `source` into a private file and returns its descriptor, with the number of
+// bytes copied in `copied`: fewer when the file was cut short meanwhile. The copy is made by the kernel,
+// from page cache to page cache, with no buffer of ours.
+int privateCopy(int source, std::uint64_t length, std::uint64_t& copied, const std::string& path) {
+    Descriptor copy{unnamedTemporaryFile()};
+    if (copy.fd < 0) {
+        throwErrno("failed to copy packfile", path);
+    }
+    copied = 0;
+    off_t from = 0;
+    while (copied < length) {
+        const ssize_t sent = ::sendfile(copy.fd, source, &from, static_cast<std::size_t>(length - copied));
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent < 0) {
+            throwErrno("failed to copy packfile", path);
+        }
+        if (sent == 0) {
+            break;
+        }
+        copied += static_cast<std::uint64_t>(sent);
+    }
+    return std::exchange(copy.fd, -1);
+}
 
 }  // namespace
 
-Packfile::Packfile(const std::string& path) {
-    const Descriptor file{::open(path.c_str(), O_RDONLY)};
+Packfile::Packfile(const std::string& path) : Packfile(path, Source::MappedFile) {}
+
+Packfile::Packfile(const std::string& path, Source source) {
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) {
         throwErrno("Failed to open packfile", path);
     }
@@ -50,8 +105,18 @@ Packfile::Packfile(const std::string& path) {
     if (status.st_size == 0) {
         throw FileError({path}, "packfile is empty");
     }
-    const auto length = static_cast<std::uint64_t>(status.st_size);
-    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    auto length = static_cast<std::uint64_t>(status.st_size);
+    Descriptor copy{-1};
+    if (source == Source::PrivateCopy) {
+        std::uint64_t copied = 0;
+        copy.fd = privateCopy(file.fd, length, copied, path);
+        // Mapped past the copy's end, a read would fault as the file's own mapping would.
+        length = copied;
+        if (length == 0) {
+            throw FileError({path}, "packfile is empty");
+        }
+    }
+    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, copy.fd >= 0 ? copy.fd : file.fd, 0);
     if (mapping == MAP_FAILED) {
         throwErrno("failed to mmap packfile", path);
     }

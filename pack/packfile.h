@@ -12,6 +12,13 @@
 // Open the pack (the constructor maps and indexes the whole file), look entries up, destroy it: every pointer
 // handed out lives as long as the Packfile and points into read-only memory. The pack never changes after
 // construction. The writer of packs is pack_writer.h.
+//
+// A mapping of the file itself is the file: a pack overwritten in place shows the new bytes, and one cut
+// shorter makes a read past its new end fault (SIGBUS). That suits a program whose files stay as they are.
+// One that goes on from a pack while the files are rebuilt under it (the edit mode) opens it as a private
+// copy: the file's bytes are copied once into an unnamed file of the temporary folder ($TMPDIR, else /tmp),
+// which nothing else can reach, and that is mapped. It costs the copy's time and its room on that disk
+// while the pack is open, and no more memory than the mapping of the file; its pages are let go alike.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +49,13 @@ class Packfile {
     // data" or "failed to read name"; either as a bytes::FileError with `path` beside the message
     // (file_error.h). Nothing stays open or mapped after a throw.
     explicit Packfile(const std::string& path);
+    // How the pack's bytes are held: the file mapped, or a private copy of it mapped (above).
+    enum class Source { MappedFile, PrivateCopy };
+    // As Packfile(path) with Source::MappedFile; with Source::PrivateCopy, what is indexed and handed out is
+    // the file as it was copied (a file cut short during the copy is taken as far as it went), and a copy
+    // that cannot be made throws std::system_error "failed to copy packfile: " and the reason, as a
+    // bytes::FileError with `path`.
+    Packfile(const std::string& path, Source source);
     ~Packfile();
     Packfile(const Packfile&) = delete;
     Packfile& operator=(const Packfile&) = delete;

@@ -82,6 +82,20 @@ int parseJobs(const std::string& text) {
     return std::stoi(text);
 }
 
+// "--part K/N" of a video export: part K of N, counted from 1.
+std::pair<int, int> parsePart(const std::string& text) {
+    static const std::regex pattern("([0-9]{1,3})/([0-9]{1,3})");
+    std::smatch parts;
+    if (std::regex_match(text, parts, pattern)) {
+        const int part = std::stoi(parts[1]);
+        const int count = std::stoi(parts[2]);
+        if (part >= 1 && part <= count) {
+            return {part, count};
+        }
+    }
+    throw cli::UsageError("--part '" + text + "': K/N, part K of N parts, K from 1 to N (N up to 999)");
+}
+
 // The export modes' own checks, once CLI11 has parsed the options.
 void checkExport(CommandLine::Mode mode, const std::string& size, const CLI::Option& fps,
                  const CLI::Option& from, const CLI::Option& to, ExportSettings& settings) {
@@ -277,11 +291,37 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                     std::to_string(cores) + " cores: " + std::to_string(defaultExportJobs(cores)) +
                     "), as measured at 1920x1080")
             ->type_name("N");
+    std::string part;
+    auto* partOption =
+        exportGroup
+            ->add_option(
+                "--part", part,
+                "With --capture: draw only part K of N (counted from 1) of the export, the same "
+                "contiguous split --jobs makes, into FILE.mp4: pictures only, labelled with the part, "
+                "the show's build, the size, the rate and the span, for --join; each part is a "
+                "command of its own for any machine that holds the show")
+            ->type_name("K/N");
+    std::vector<std::string> joined;
+    auto* joinOption =
+        exportGroup
+            ->add_option("--join", joined,
+                         "Join the parts of one export (--capture --part, in any order) into FILE.mp4 or "
+                         "FILE.mkv without encoding them again, with the show's music for their span encoded "
+                         "once: they must be every part of N, of this show, at one size, rate and span")
+            ->expected(2, 1000)
+            ->type_name("FILE PARTS...");
+    joinOption->excludes(captureOption)
+        ->excludes(framesOption)
+        ->excludes(shotOption)
+        ->excludes(checkOption)
+        ->excludes(benchOption)
+        ->excludes(versionOption);
     captureOption->excludes(framesOption)->excludes(shotOption)->excludes(checkOption)->excludes(benchOption);
     framesOption->excludes(shotOption)->excludes(checkOption);
     shotOption->excludes(checkOption)->excludes(benchOption);
     benchOption->excludes(checkOption);
     editOption->excludes(captureOption)
+        ->excludes(joinOption)
         ->excludes(framesOption)
         ->excludes(shotOption)
         ->excludes(checkOption)
@@ -323,6 +363,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             settings.output = ExportSettings::Output::Video;
             settings.path = capturePath;
             settings.jobs = jobsOption->count() > 0 ? parseJobs(jobs) : defaultExportJobs(cores);
+        } else if (joinOption->count() > 0) {
+            result.mode = CommandLine::Mode::Join;
+            settings.output = ExportSettings::Output::Video;
+            settings.path = joined.front();
+            settings.joinedParts.assign(joined.begin() + 1, joined.end());
+            if (!video::isVideoPath(settings.path)) {
+                throw cli::UsageError("--join " + settings.path + ": unknown extension (.mp4 or .mkv)");
+            }
+            if (renderScaleOption->count() > 0) {
+                throw cli::UsageError("--render-scale does not go with --join: the parts say theirs");
+            }
         } else if (framesOption->count() > 0) {
             result.mode = CommandLine::Mode::Frames;
             settings.output = ExportSettings::Output::Frames;
@@ -346,6 +397,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         }
         if (jobsOption->count() > 0 && result.mode != CommandLine::Mode::Capture) {
             throw cli::UsageError("--jobs goes with --capture");
+        }
+        if (partOption->count() > 0) {
+            if (result.mode != CommandLine::Mode::Capture) {
+                throw cli::UsageError("--part goes with --capture");
+            }
+            if (jobsOption->count() > 0) {
+                throw cli::UsageError("--part goes without --jobs: a part is drawn in one process");
+            }
+            std::tie(settings.part, settings.parts) = parsePart(part);
+            // Matroska does not keep how deep H.264 reorders its pictures, which the join needs.
+            if (!endsWith(settings.path, ".mp4")) {
+                throw cli::UsageError("--capture " + settings.path +
+                                      " --part: a part is written as .mp4 (the "
+                                      "join makes a .mkv of .mp4 parts)");
+            }
+            settings.jobs = 1;
         }
         if (sourceOption->count() > 0 && result.mode != CommandLine::Mode::Edit) {
             throw cli::UsageError("--source goes with --edit");

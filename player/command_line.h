@@ -30,6 +30,7 @@ struct CommandLine {
         Frames,       // --frames DIR: numbered PNG files of the show (exportSettings)
         Shot,         // --shot SECONDS FILE.png: one picture of the show (exportSettings)
         Bench,        // --bench: time each scene's frames off screen against raw GL (bench.h)
+        Join,         // --join FILE PARTS...: the parts of an export (--capture --part) as one video
     };
     Mode mode = Mode::Play;
     std::string helpText;

@@ -30,6 +30,7 @@
 #include "music_reload.h"
 #include "ogg_reader.h"
 #include "overlay_pass.h"
+#include "packfile.h"
 #include "scene_target.h"
 #include "show_clock.h"
 #include "show_music.h"
@@ -191,7 +192,11 @@ class EditSession {
         : display(gl, settings.window, false, true, true),
           renderer(*display.getContext()),
           quietStart(std::make_unique<MutedStandardStream>()),
-          timeline(display, settings.renderScale, ShowFiles::Music::InMemory),
+          // The assets are rebuilt under the running mode, and a pack the scenes were built from may have to
+          // be read again (a resize): held as a private copy, it reads as it was taken whatever the build
+          // does to the file.
+          timeline(display, settings.renderScale, ShowFiles::Music::InMemory,
+                   pack::Packfile::Source::PrivateCopy),
           arrangementFile(arrangementFileOf(settings)),
           scoreFile(scoreFileOf(arrangementFile, timeline.showLayout().musicFile)),
           tracks(showTracks()),
@@ -243,10 +248,7 @@ class EditSession {
         }
         if (resize.due(start)) {
             const std::pair<int, int> size = display.getResolution();
-            {
-                const MutedStandardStream quiet;
-                timeline.resize(renderer, size);
-            }
+            buildScenesFor(size, false);
             target.resize(size);
             if (overlayPixelSize(size.second) != atlas->getPixelSize()) {
                 // The canvas draws from the new atlas before the old one goes.
@@ -274,7 +276,7 @@ class EditSession {
         }
         sayMissingSources();
         swapMusicIn();
-        if (assetsWatch->poll(std::chrono::milliseconds(200))) {
+        if (assetsWatch.poll(std::chrono::milliseconds(200))) {
             rebuildFromAssets();
         }
 
@@ -340,20 +342,22 @@ class EditSession {
         }
     }
 
-    // A source folder deleted or moved away is watched again once it is back (file_watch.h), and its return
-    // is a change like a save; meanwhile the author is told, once, on standard error and in the overlay.
+    // A source folder deleted or moved away, or whose path no longer leads to a folder (a loop of symbolic
+    // links in its place), is watched again once it can be (file_watch.h), and its return is a change like a
+    // save; meanwhile the author is told, once for each reason, on standard error and in the overlay.
     void sayMissingSources() {
-        std::vector<std::string> gone = watch.missing();
-        for (const std::string& folder : scoreWatch.missing()) {
-            gone.push_back(folder);
-        }
-        for (const std::string& folder : assetsWatch->missing()) {
-            gone.push_back(folder);
+        std::vector<FileWatch::LostFolder> gone = watch.lost();
+        for (const FileWatch* other : {&scoreWatch, &assetsWatch}) {
+            for (FileWatch::LostFolder& folder : other->lost()) {
+                gone.push_back(std::move(folder));
+            }
         }
         if (gone != missingSources) {
-            for (const std::string& folder : gone) {
+            for (const FileWatch::LostFolder& folder : gone) {
                 if (std::find(missingSources.begin(), missingSources.end(), folder) == missingSources.end()) {
-                    report("cannot watch " + folder + ": it is missing; it is watched again once it is back");
+                    report("cannot watch " + folder.path + ": " + folder.reason +
+                           "; it is watched again once " +
+                           (folder.reason == FileWatch::missingReason ? "it is back" : "it can be"));
                 }
             }
             missingSources = std::move(gone);
@@ -391,14 +395,14 @@ class EditSession {
     void seek(double seconds) { timeline.memoryMixer().seek(seconds); }
 
     // The build replaces the assets folder as a whole (a rename in the show's folder) or, beside an author's
-    // own files, file by file (renames inside it): both are watched. A watch on a folder that was replaced
-    // follows the old one, so it is made afresh after each rebuild.
+    // own files, file by file (renames inside it): both are watched. The watch follows a folder replaced
+    // under its path by itself (file_watch.h); one replaced through a symbolic link is found by renewing
+    // the watches after each rebuild.
     void watchAssets() {
-        assetsWatch = std::make_unique<FileWatch>();
         const std::filesystem::path assets = timeline.showLayout().assets;
         const std::string showFolder = assets.has_parent_path() ? assets.parent_path().string() : ".";
-        assetsWatch->watch(showFolder, {assets.filename().string()});
-        assetsWatch->watch(assets.string(), {".glb", ".pack"});
+        assetsWatch.watch(showFolder, {assets.filename().string()});
+        assetsWatch.watch(assets.string(), {".glb", ".pack"});
     }
 
     // What `r` compares, each a hash of the files its reload reads: the choreography as it compiled last,
@@ -473,19 +477,33 @@ class EditSession {
 
     void rebuildFromAssets() {
         const Uint32 begun = SDL_GetTicks();
-        try {
-            const std::string print = assetsPrint();
-            const MutedStandardStream quiet;
-            timeline.reloadAssets(renderer);
+        const std::string print = assetsPrint();
+        // At the window's size, which a resize that failed meanwhile left the old scenes short of.
+        if (buildScenesFor(display.getResolution(), true)) {
             builtAssets = print;
             std::printf("edit: scenes rebuilt from the assets in %.1f s\n",
                         double(SDL_GetTicks() - begun) / 1000.0);
             std::fflush(stdout);
             error.clear();
-        } catch (const std::exception& failure) {
-            report(bytes::describeError(failure));
         }
-        watchAssets();
+        assetsWatch.renew();
+    }
+
+    // The scenes built again for a window of `size`, from the pack held or, with freshAssets, from the
+    // assets on disk; false, with the failure named and the scenes built before still drawn, when they
+    // cannot be built. The models on disk may have changed since the scenes were built from them, so a
+    // resize can fail as a reload can.
+    bool buildScenesFor(std::pair<int, int> size, bool freshAssets) {
+        try {
+            const MutedStandardStream quiet;
+            timeline.replaceScenes(renderer, size, freshAssets);
+            return true;
+        } catch (const std::exception& failure) {
+            const std::string window = std::to_string(size.first) + "x" + std::to_string(size.second);
+            report((freshAssets ? std::string() : "cannot build the scenes for " + window + ": ") +
+                   bytes::describeError(failure));
+            return false;
+        }
     }
 
     // Starts making the music again from the score, on the arrangement that compiled last.
@@ -1031,8 +1049,8 @@ class EditSession {
         if (music.busy()) {
             add("rendering music", textColour);
         }
-        for (const std::string& folder : missingSources) {
-            add("cannot watch " + folder + ": it is missing", errorColour);
+        for (const FileWatch::LostFolder& folder : missingSources) {
+            add("cannot watch " + folder.path + ": " + folder.reason, errorColour);
         }
         if (!error.empty()) {
             add(error, errorColour);
@@ -1119,11 +1137,11 @@ class EditSession {
     std::optional<Arrangement> musicRequested;    // the one the music being made is made on
     MusicReload music;
     FileWatch scoreWatch;
-    std::unique_ptr<FileWatch> assetsWatch;
+    FileWatch assetsWatch;
     std::string error;
     Transport transport;
     FileWatch watch;
-    std::vector<std::string> missingSources;  // as sayMissingSources last told
+    std::vector<FileWatch::LostFolder> missingSources;  // as sayMissingSources last told
     // When a save left a source empty (aSourceIsEmpty), in SDL ticks; none: no such save waits.
     std::optional<Uint32> emptySourceSince;
     ResizeFollow resize;

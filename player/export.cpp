@@ -1,5 +1,6 @@
 #include "export.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "export_music.h"
+#include "export_parts.h"
 #include "export_progress.h"
 #include "export_workers.h"
 #include "file_bytes.h"
@@ -35,6 +37,7 @@
 #include "show_clock.h"
 #include "show_runtime.h"
 #include "turns_in_order.h"
+#include "version.h"
 #include "video_file.h"
 
 namespace {
@@ -424,49 +427,111 @@ ProgressSettings progressOf(const ExportSettings& settings, long long frames) {
     return shown;
 }
 
-// The segments' files of a parallel export, beside the video and named after it; removed, with what a
-// worker left under its temporary name, when the export is done or has failed.
-class SegmentFiles {
+// The parts of a parallel export are made in a folder of their own beside the video, under the video's
+// temporary name (bytes::temporaryNameBeside: cut short to fit as that is, and this export's alone), so no
+// part's name can be too long where the video's is not, and one removal takes everything a worker left,
+// even under a temporary name of its own. The folder and what it holds are removed when this goes; a
+// worker removes its own part when it is let go, or when this process died without doing so.
+class PartFolder {
   public:
-    SegmentFiles(const std::string& path, int count) {
-        // Named after this process too, so that two exports to one path keep their segments apart.
-        const std::string base = path + ".segment-" + std::to_string(::getpid()) + "-";
-        for (int segment = 0; segment < count; ++segment) {
-            paths.push_back(base + std::to_string(segment) + ".mp4");
+    PartFolder(const std::string& path, int parts) : folder(bytes::temporaryNameBeside(path)) {
+        if (::mkdir(folder.c_str(), 0777) != 0) {
+            // As the video's own file would say it, so that the message is the same whatever the workers.
+            throw std::runtime_error("video: cannot write " + path + ": " + std::strerror(errno));
+        }
+        for (int part = 1; part <= parts; ++part) {
+            paths.push_back(folder + "/part-" + std::to_string(part) + ".mp4");
         }
     }
-    ~SegmentFiles() {
-        // A worker's file under its temporary name is removed by the worker itself, as it ends.
-        for (const std::string& path : paths) {
-            std::remove(path.c_str());
-        }
+    ~PartFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
-    SegmentFiles(const SegmentFiles&) = delete;
-    SegmentFiles& operator=(const SegmentFiles&) = delete;
+    PartFolder(const PartFolder&) = delete;
+    PartFolder& operator=(const PartFolder&) = delete;
 
+    // In a worker: its part removed, and the folder when it is the last one out.
+    void leave(int part) const {
+        std::remove(paths[static_cast<std::size_t>(part - 1)].c_str());
+        ::rmdir(folder.c_str());
+    }
+
+    std::string folder;
     std::vector<std::string> paths;
 };
 
-// Worker `worker` of `jobs` draws frames [first, first + count) of the export into a file of pictures only,
-// with its share of the GL's threads and of the encoder's; 0 when all were written, 1 when a stop signal
-// ended it early (nothing is left when it came before the first frame).
-int drawSegment(const ExportSettings& settings, ShowRuntime& show, long long first, long long count,
-                const std::string& path, int glThreads, int encoderThreads, WorkerLink& link) {
-    // Read by llvmpipe once, when this process makes its first GL context below.
-    ::setenv("LP_NUM_THREADS", std::to_string(glThreads).c_str(), 1);
+// What drawing a part needs beyond the export's settings: where it goes, and the shares of the machine that
+// a worker of a parallel export takes (0: as one process would).
+struct PartDrawing {
+    std::string path;
+    int glThreads = 0;
+    int encoderThreads = 0;
+};
+
+// Part settings.part of settings.parts of an export of `frames` frames, drawn into a file of pictures only
+// labelled for a join; 0 when all its frames were written, 1 when a stop signal ended it early (a playable
+// file of the frames done; nothing when it came before the first frame).
+int drawPart(const ExportSettings& settings, ShowRuntime& show, long long frames, const PartDrawing& drawing,
+             const std::function<void(long long)>& frameDone) {
+    if (drawing.glThreads > 0) {
+        // Read by llvmpipe once, when this process makes its first GL context below.
+        ::setenv("LP_NUM_THREADS", std::to_string(drawing.glThreads).c_str(), 1);
+    }
+    const PartFrames span = partFrames(frames, settings.part, settings.parts);
     video::VideoSettings video = videoSettings(settings);
-    video.encoderThreads = encoderThreads;
-    VideoWriter writer(path, video);
+    if (drawing.encoderThreads > 0) {
+        video.encoderThreads = drawing.encoderThreads;
+    }
+    video.tags = partTags(labelOf(settings, showBuildHash(show.files().layout)));
+    VideoWriter writer(drawing.path, video);
     orvo::OffscreenContext context;
     rendo::Renderer& renderer = context.getRenderer();
     OffscreenShow built(renderer, show, {settings.width, settings.height}, settings.renderScale);
     const DrawResult result =
-        drawFrames(renderer, built, settings, first, count, writer, [&](long long) { link.frameDone(); });
+        drawFrames(renderer, built, settings, span.first, span.end - span.first, writer, frameDone);
     if (result.stopped && result.written == 0) {
         return 1;
     }
     writer.finish();
     return result.stopped ? 1 : 0;
+}
+
+// The parts' files joined into settings.path without encoding their pictures again, with the music from
+// settings.from encoded once: checked first to be the parts of this export of `frames` frames of this show,
+// each whole (with `stopped`, the parts from the first on, the last one as far as it went). Returns the
+// frames joined.
+long long joinParts(const ExportSettings& settings, ShowTimes& times, const std::string& show,
+                    long long frames, const std::vector<std::string>& paths, bool stopped) {
+    std::vector<PartLabel> labels;
+    std::vector<long long> pictures;
+    for (const std::string& path : paths) {
+        const video::SegmentContents contents = video::readSegment(path);
+        labels.push_back(readPartLabel(path, contents.tags));
+        if (!contents.picturesOnly) {
+            throw std::runtime_error(path + " is not a part of an export: it holds more than pictures");
+        }
+        pictures.push_back(contents.pictures);
+    }
+    std::vector<std::string> ordered;
+    const std::vector<std::size_t> order = orderParts(paths, labels, show, !stopped);
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const PartLabel& label = labels[order[at]];
+        const PartFrames span = partFrames(frames, label.part, label.parts);
+        const long long expected = span.end - span.first;
+        const long long held = pictures[order[at]];
+        const bool last = at + 1 == order.size();
+        if (held != expected && !(stopped && last && held < expected)) {
+            throw std::runtime_error(paths[order[at]] + " holds " + std::to_string(held) + " frames; part " +
+                                     std::to_string(label.part) + "/" + std::to_string(label.parts) + " of " +
+                                     std::to_string(frames) + " has " + std::to_string(expected));
+        }
+        ordered.push_back(paths[order[at]]);
+    }
+    video::JoinedVideoFile joined(settings.path, videoSettings(settings),
+                                  soundFrom(times.music(), settings.from));
+    const long long written = joined.join(ordered);
+    joined.finish();
+    return written;
 }
 
 // The GL's threads to share out among the workers: as many as llvmpipe would take in one process
@@ -488,69 +553,128 @@ int shareOf(int total, int parts, int part) {
     return std::max(1, total / parts + (part < total % parts ? 1 : 0));
 }
 
-// The export split into settings.jobs contiguous segments, each drawn and encoded by a worker process of
-// its own, then joined in order into the video with the sound encoded once. On a stop the video holds the
-// frames from the first on up to the first frame not done, so that it stays in time with its sound.
+// The export split into settings.jobs parts, each drawn and encoded by a worker process of its own as
+// --part draws it, then joined in order into the video with the sound encoded once, as --join joins them.
+// On a stop the video holds the frames from the first on up to the first frame not done, so that it stays in
+// time with its sound.
 int exportInParallel(const ExportSettings& settings, ShowRuntime& show, ShowTimes& times, long long frames) {
     const int jobs = static_cast<int>(std::min<long long>(settings.jobs, frames));
+    // The music decoded before the workers exist: each would decode it again, and a damaged file is said
+    // once.
+    times.music();
+    const std::string build = showBuildHash(show.files().layout);
     // Made first, so that a path that cannot be written fails before any worker starts.
-    video::JoinedVideoFile joined(settings.path, videoSettings(settings),
-                                  soundFrom(times.music(), settings.from));
-    const SegmentFiles segments(settings.path, jobs);
-    const auto firstOf = [&](int segment) { return frames * segment / jobs; };
+    const PartFolder parts(settings.path, jobs);
     const int glThreads = glThreadsToShare();
     const int encoderThreads = video::VideoSettings{}.encoderThreads;
 
     // Before the workers exist, so that they have the handlers too.
     const StopSignals signals;
     ExportProgress progress(progressOf(settings, frames));
-    const std::vector<WorkerOutcome> outcomes = runWorkers(
+    int status = 0;
+    runWorkers(
         jobs,
         [&](int worker, WorkerLink& link) {
-            return drawSegment(settings, show, firstOf(worker), firstOf(worker + 1) - firstOf(worker),
-                               segments.paths[static_cast<std::size_t>(worker)],
-                               shareOf(glThreads, jobs, worker), shareOf(encoderThreads, jobs, worker), link);
+            ExportSettings part = settings;
+            part.part = worker + 1;
+            part.parts = jobs;
+            return drawPart(part, show, frames,
+                            {parts.paths[static_cast<std::size_t>(worker)], shareOf(glThreads, jobs, worker),
+                             shareOf(encoderThreads, jobs, worker)},
+                            [&](long long) { link.frameDone(); });
         },
-        [&](long long done) { progress.frameDone(done); }, stopSignal);
+        [&](long long done) { progress.frameDone(done); }, stopSignal,
+        [&](const std::vector<WorkerOutcome>& outcomes) {
+            bool stopped = false;
+            for (const WorkerOutcome& outcome : outcomes) {
+                if (outcome.end == WorkerOutcome::End::Failed) {
+                    throw std::runtime_error(outcome.message);
+                }
+                stopped = stopped || outcome.end == WorkerOutcome::End::Stopped;
+            }
+            // The parts in order up to the first one that was stopped, that one included when it holds
+            // frames.
+            std::vector<std::string> done;
+            for (int part = 0; part < jobs; ++part) {
+                const std::string& path = parts.paths[static_cast<std::size_t>(part)];
+                if (!std::filesystem::exists(path)) {
+                    break;
+                }
+                done.push_back(path);
+                if (outcomes[static_cast<std::size_t>(part)].end != WorkerOutcome::End::Finished) {
+                    break;
+                }
+            }
+            if (done.empty()) {
+                std::fprintf(stderr, "quillfen: stopped before the first frame; nothing was written\n");
+                status = 1;
+                return;
+            }
+            const long long written = joinParts(settings, times, build, frames, done, stopped);
+            progress.summary(settings.path, written);
+            if (stopped) {
+                std::fprintf(stderr,
+                             "quillfen: stopped after %lld of %lld frames; %s holds the frames done\n",
+                             written, frames, settings.path.c_str());
+                status = 1;
+            }
+        },
+        [&](int worker) { parts.leave(worker + 1); });
+    return status;
+}
 
-    bool stopped = false;
-    for (const WorkerOutcome& outcome : outcomes) {
-        if (outcome.end == WorkerOutcome::End::Failed) {
-            throw std::runtime_error(outcome.message);
-        }
-        stopped = stopped || outcome.end == WorkerOutcome::End::Stopped;
+// --part K/N: one part of the export into settings.path, as a worker of a parallel export draws it.
+int exportPart(const ExportSettings& settings, ShowRuntime& show, long long frames) {
+    if (settings.parts > frames) {
+        throw std::runtime_error("--part " + std::to_string(settings.part) + "/" +
+                                 std::to_string(settings.parts) + ": the export has only " +
+                                 std::to_string(frames) + " frames, fewer than its " +
+                                 std::to_string(settings.parts) + " parts");
     }
-    // The segments in order up to the first one that was stopped, that one included when it holds frames.
-    std::vector<std::string> done;
-    for (int segment = 0; segment < jobs; ++segment) {
-        const std::string& path = segments.paths[static_cast<std::size_t>(segment)];
-        if (!std::filesystem::exists(path)) {
-            break;
-        }
-        done.push_back(path);
-        if (outcomes[static_cast<std::size_t>(segment)].end != WorkerOutcome::End::Finished) {
-            break;
-        }
-    }
-    if (done.empty()) {
+    const PartFrames span = partFrames(frames, settings.part, settings.parts);
+    const StopSignals signals;
+    ExportProgress progress(progressOf(settings, span.end - span.first));
+    long long written = 0;
+    const int status = drawPart(settings, show, frames, {settings.path, 0, 0}, [&](long long done) {
+        written = done;
+        progress.frameDone(done);
+    });
+    if (status != 0 && written == 0) {
         std::fprintf(stderr, "quillfen: stopped before the first frame; nothing was written\n");
         return 1;
     }
-    const long long written = joined.join(done);
-    joined.finish();
     progress.summary(settings.path, written);
-    if (stopped) {
+    if (status != 0) {
         std::fprintf(stderr, "quillfen: stopped after %lld of %lld frames; %s holds the frames done\n",
-                     written, frames, settings.path.c_str());
-        return 1;
+                     written, span.end - span.first, settings.path.c_str());
     }
+    return status;
+}
+
+// --join FILE PARTS...: the export the parts' labels name, joined into settings.path with its music.
+int joinExport(const ExportSettings& settings) {
+    if (settings.joinedParts.empty()) {
+        throw std::runtime_error("no parts to join");
+    }
+    const video::SegmentContents first = video::readSegment(settings.joinedParts.front());
+    const ExportSettings joined =
+        exportOf(readPartLabel(settings.joinedParts.front(), first.tags), settings.path);
+    ShowRuntime show;
+    ShowTimes times(show);
+    const long long frames = plannedFrames(times, joined);
+    // Started before the join, so that the summary's rate is the join's.
+    ExportProgress progress(progressOf(joined, frames));
+    const long long written =
+        joinParts(joined, times, showBuildHash(show.files().layout), frames, settings.joinedParts, false);
+    progress.summary(joined.path, written);
     return 0;
 }
 
 }  // namespace
 
 // Refuses, before anything is built or drawn, an output its writer could only fail on at the end: a video or
-// a shot whose path is a folder, frames into a folder that holds an earlier run's.
+// a shot whose path is a folder or whose name is longer than its folder takes (its temporary name is cut to
+// fit, the rename at the end would not be), frames into a folder that holds an earlier run's.
 void refuseOutputInTheWay(const ExportSettings& settings) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -558,6 +682,13 @@ void refuseOutputInTheWay(const ExportSettings& settings) {
     if (settings.output != ExportSettings::Output::Frames) {
         if (fs::is_directory(status)) {
             throw std::runtime_error("cannot write " + settings.path + ": it is a folder");
+        }
+        const fs::path path(settings.path);
+        const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+        const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+        if (longest > 0 && static_cast<long>(path.filename().string().size()) > longest) {
+            errno = ENAMETOOLONG;
+            cannotWrite(settings.path);
         }
         return;
     }
@@ -587,6 +718,9 @@ void refuseMusic(const ExportSettings& settings, ShowTimes& times) {
 
 int runExport(const ExportSettings& settings) {
     refuseOutputInTheWay(settings);
+    if (!settings.joinedParts.empty()) {
+        return joinExport(settings);
+    }
     ShowRuntime show;
     ShowTimes times(show);
     const long long frames = plannedFrames(times, settings);
@@ -595,6 +729,9 @@ int runExport(const ExportSettings& settings) {
     }
     if (settings.output == ExportSettings::Output::Video) {
         refuseMusic(settings, times);
+    }
+    if (settings.parts > 0) {
+        return exportPart(settings, show, frames);
     }
     if (settings.output == ExportSettings::Output::Video && std::min<long long>(settings.jobs, frames) > 1) {
         return exportInParallel(settings, show, times, frames);

@@ -12,11 +12,15 @@
 // always the first ones, each whole.
 //
 // A video with settings.jobs above 1 is drawn by that many worker processes at once (export_workers.h), each
-// a contiguous segment of the frames into a file of pictures only beside the video, with its share of
-// llvmpipe's threads and of the encoder's; the parent then joins the segments in order without encoding them
-// again and encodes the music once for the whole (video::JoinedVideoFile), and removes them. The progress is
-// the frames of all the workers together; a stop keeps the segments from the first on up to the first frame
-// not done, so the file stays in time with its sound.
+// a contiguous part of the frames (export_parts.h) into a file of pictures only, in a folder of the
+// export's own beside the video named as its temporary file is, with its share of llvmpipe's threads and
+// of the encoder's; the parent then joins the parts in order without encoding them again and encodes the
+// music once for the whole (video::JoinedVideoFile), and removes them. These are the two steps that
+// settings.part (--part K/N: one part into settings.path) and settings.joinedParts (--join: the parts'
+// files, checked to be exactly the parts of one export of this show, into settings.path) run alone. The
+// progress is the frames of all the workers together; a stop keeps the parts from the first on up to the
+// first frame not done, so the file stays in time with its sound. Whoever of them is killed, even with
+// SIGKILL, nothing is left beside the video but what the killed process itself held.
 //
 // Call order: runExport once, from main, with no orvo::Display in existence (the offscreen context owns
 // SDL video meanwhile) and no thread but main's (the workers are forked). It prints the sync device's two
@@ -26,11 +30,13 @@
 // Results and errors: returns 0 when every frame was written; 1 when SIGINT or SIGTERM stopped it (the
 // frames done are then a complete file, a video playable as far as it goes, and a line on standard error
 // says so). Everything else throws before the file's name exists: "cannot write PATH: " + the system's
-// reason, "--from S is at or past the end of the show (E s)", a video's music that its sound encoder cannot
-// take or that ends before the pictures do (export_music.h, before anything is drawn), and what the assets,
-// the GL and the encoder throw (in a worker too: its message is thrown here once every worker has ended); a
-// video's temporary file and its segments are removed then. A frame that cannot be written ends --frames
-// with its "cannot write" line, the frames before it in place and none after it.
+// reason (a name longer than its folder takes among them, before anything is drawn), "--from S is at or past
+// the end of the show (E s)", a join's refusals (export_parts.h, and "PATH holds N frames; part K/N of F has
+// M"), a video's music that its sound encoder cannot take or that ends before the pictures do
+// (export_music.h, before anything is drawn), and what the assets, the GL and the encoder throw (in a worker
+// too: its message is thrown here once every worker has ended); a video's temporary file and its parts are
+// removed then. A frame that cannot be written ends --frames with its "cannot write" line, the frames before
+// it in place and none after it.
 #pragma once
 
 #include "export_settings.h"

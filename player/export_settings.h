@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display.h"
 
@@ -32,6 +33,12 @@ struct ExportSettings {
     // The scenes render at this times the frame size (render_scale.h, 0.25 to 2): below 1 stretched over
     // the frame, above 1 averaged down to it for clean edges.
     double renderScale = 1.0;
+    // A video of part `part` of `parts` only (export_parts.h): its frames alone, pictures only, labelled for
+    // a join. 0: the whole export.
+    int part = 0;
+    int parts = 0;
+    // The files of the parts to join into the video at `path` (--join), which says the rest; empty: draw.
+    std::vector<std::string> joinedParts;
 };
 
 // The most workers an export takes: each holds the whole show (about 0.5 GB at 1080p).

@@ -24,6 +24,10 @@ namespace {
 // A complete file (closed after writing, or moved in), and the folder itself going away.
 constexpr std::uint32_t watchedEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
+std::string reasonOf(int error) {
+    return error == ENOENT ? std::string(FileWatch::missingReason) : std::string(std::strerror(error));
+}
+
 }  // namespace
 
 void FileWatch::watch(const std::string& folder, std::set<std::string> endings) {
@@ -31,29 +35,58 @@ void FileWatch::watch(const std::string& folder, std::set<std::string> endings) 
     if (descriptor < 0) {
         throw std::runtime_error("cannot watch " + folder + ": " + std::strerror(errno));
     }
-    folders.push_back({folder, descriptor, std::move(endings)});
+    folders.push_back({folder, descriptor, std::move(endings), {}});
 }
 
 std::vector<std::string> FileWatch::missing() const {
     std::vector<std::string> gone;
+    for (const LostFolder& folder : lost()) {
+        gone.push_back(folder.path);
+    }
+    return gone;
+}
+
+std::vector<FileWatch::LostFolder> FileWatch::lost() const {
+    std::vector<LostFolder> gone;
     for (const Folder& folder : folders) {
         if (folder.descriptor < 0) {
-            gone.push_back(folder.path);
+            gone.push_back({folder.path, folder.reason});
         }
     }
     return gone;
 }
 
+bool FileWatch::watchAgain(Folder& folder) {
+    const int descriptor = ::inotify_add_watch(inotify, folder.path.c_str(), watchedEvents | IN_ONLYDIR);
+    const int failure = errno;
+    // The same folder keeps its descriptor; the watch of one no longer at the path would report another's.
+    if (folder.descriptor >= 0 && folder.descriptor != descriptor) {
+        ::inotify_rm_watch(inotify, folder.descriptor);
+    }
+    const bool wasLost = folder.descriptor < 0;
+    folder.descriptor = descriptor;
+    if (descriptor < 0) {
+        folder.reason = reasonOf(failure);
+        return false;
+    }
+    folder.reason.clear();
+    if (wasLost) {
+        pending = true;
+        lastChange = std::chrono::steady_clock::now();
+    }
+    return true;
+}
+
+void FileWatch::renew() {
+    for (Folder& folder : folders) {
+        watchAgain(folder);
+    }
+}
+
 void FileWatch::lookForLostFolders() {
     for (Folder& folder : folders) {
-        if (folder.descriptor >= 0) {
-            continue;
-        }
-        const int descriptor = ::inotify_add_watch(inotify, folder.path.c_str(), watchedEvents | IN_ONLYDIR);
-        if (descriptor >= 0) {
-            folder.descriptor = descriptor;
-            pending = true;
-            lastChange = std::chrono::steady_clock::now();
+        if (folder.descriptor < 0) {
+            watchAgain(folder);
         }
     }
 }
@@ -85,12 +118,18 @@ bool FileWatch::poll(std::chrono::milliseconds quiet) {
         }
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+            if (event->mask & IN_Q_OVERFLOW) {
+                // Events were dropped, so some change may have gone unseen: count one.
+                pending = true;
+                lastChange = std::chrono::steady_clock::now();
+            } else if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) {
+                // Gone, moved (a moved folder's watch would follow it to its new name: the path is what
+                // counts), or its watch ended by the system (its file system unmounted).
                 for (Folder& folder : folders) {
                     if (folder.descriptor == event->wd) {
-                        // A moved folder's watch would follow it to its new name: the path is what counts.
                         ::inotify_rm_watch(inotify, folder.descriptor);
                         folder.descriptor = -1;
+                        folder.reason = reasonOf(ENOENT);
                     }
                 }
             } else if (event->len > 0 && wanted(event->wd, event->name)) {

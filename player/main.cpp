@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
             if (!commandLine.exportSettings.path.empty()) {
                 commandLine.exportSettings.path = std::filesystem::absolute(commandLine.exportSettings.path);
             }
+            for (std::string& part : commandLine.exportSettings.joinedParts) {
+                part = std::filesystem::absolute(part);
+            }
             // So is the edit mode's source folder.
             if (!commandLine.sourceFolder.empty()) {
                 commandLine.sourceFolder = std::filesystem::absolute(commandLine.sourceFolder);
@@ -197,6 +200,7 @@ int main(int argc, char** argv) {
             case CommandLine::Mode::Capture:
             case CommandLine::Mode::Frames:
             case CommandLine::Mode::Shot:
+            case CommandLine::Mode::Join:
                 return runExport(commandLine.exportSettings);
             case CommandLine::Mode::Edit:
                 return runEdit({commandLine.window.value_or(std::pair<int, int>{1280, 720}),

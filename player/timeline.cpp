@@ -5,8 +5,9 @@
 
 #include "frame_loop.h"
 
-ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale, ShowFiles::Music music)
-    : show(readShowLayout(), music), renderScale(scale.scale) {
+ShowTimeline::ShowTimeline(orvo::Display& display, RenderScale scale, ShowFiles::Music music,
+                           pack::Packfile::Source packSource)
+    : show(readShowLayout(), music, packSource), renderScale(scale.scale) {
     rendo::Renderer& renderer = *display.getContext();
     show.buildScenes(renderer, display.getResolution(), renderScale);
     show.drawEachOnce(renderer);
@@ -55,7 +56,7 @@ void ShowTimeline::resize(rendo::Renderer& renderer, std::pair<int, int> drawabl
     show.drawEachOnce(renderer);
 }
 
-void ShowTimeline::reloadAssets(rendo::Renderer& renderer) {
-    show.reloadAssets(renderer);
+void ShowTimeline::replaceScenes(rendo::Renderer& renderer, std::pair<int, int> drawable, bool freshPack) {
+    show.replaceScenes(renderer, drawable, renderScale, freshPack);
     show.drawEachOnce(renderer);
 }

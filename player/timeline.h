@@ -30,8 +30,11 @@ class ShowTimeline {
     // the frame budget; the choice is printed as one line on standard output before the music starts.
     // `music` is how the music plays (show_files.h): from its file by the mixer, as the show plays, or from
     // memory by the memory mixer, for the edit mode; either starts once the scenes are built.
+    // `packSource` is how the pack is held (show_files.h): the file mapped, or a private copy of it for a
+    // mode that goes on while the files are rebuilt under it.
     explicit ShowTimeline(orvo::Display& display, RenderScale renderScale = {},
-                          ShowFiles::Music music = ShowFiles::Music::Played);
+                          ShowFiles::Music music = ShowFiles::Music::Played,
+                          pack::Packfile::Source packSource = pack::Packfile::Source::MappedFile);
 
     // One frame after the clear, with Music::Played: reads the music position once, turns it into the
     // show's frame (ShowRuntime::frameAt) and updates and draws the scene of its code. Returns false for the
@@ -45,10 +48,13 @@ class ShowTimeline {
     // scenes are drawn once, as at start-up. Failures are the scenes' own; the timeline is then unusable.
     void resize(rendo::Renderer& renderer, std::pair<int, int> drawable);
 
-    // Builds the scenes again from the show's models and pack as they are on disk now (the author ran the
-    // build), at the same size: the new set is built first, so a model or pack that cannot be read throws
-    // its error and leaves the old scenes showing; once built, the old set's GL objects go.
-    void reloadAssets(rendo::Renderer& renderer);
+    // Builds the scenes again for a drawable of `drawable` pixels (times the render scale), from the pack
+    // held or, with freshPack, from the show's models and pack as they are on disk now (the author ran the
+    // build), for a show whose files may change under it (the edit mode): the new set is built first
+    // (ShowRuntime::replaceScenes), so a model or pack that cannot be read throws its error and leaves the
+    // old scenes showing, at the size they were built for; once built, the old set's GL objects go and the
+    // new scenes are drawn once, as at start-up.
+    void replaceScenes(rendo::Renderer& renderer, std::pair<int, int> drawable, bool freshPack);
 
     // The music's player: mixer with Music::Played (frame reads it), memoryMixer with Music::InMemory (the
     // edit mode steers it and swaps music in).

@@ -11,6 +11,14 @@ std::string playerVersion() {
     return QUILLFEN_VERSION;
 }
 
+std::string showBuildHash(const ShowLayout& layout) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(layout.buildStamp(), ignored)) {
+        return {};
+    }
+    return bytes::contentHash(bytes::readFile(layout.buildStamp()));
+}
+
 std::string versionText() {
     const std::string first = "quillfen " + playerVersion() + "\n";
     std::error_code ignored;
@@ -18,10 +26,9 @@ std::string versionText() {
         return first + "show: no show found\n";
     }
     const std::string folder = std::filesystem::current_path().string();
-    const ShowLayout layout;
-    if (!std::filesystem::is_regular_file(layout.buildStamp(), ignored)) {
+    const std::string hash = showBuildHash(ShowLayout{});
+    if (hash.empty()) {
         return first + "show " + folder + ": no build stamp\n";
     }
-    return first + "show " + folder + ": build " +
-           bytes::contentHash(bytes::readFile(layout.buildStamp())).substr(0, 12) + "\n";
+    return first + "show " + folder + ": build " + hash.substr(0, 12) + "\n";
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "show_layout.h"
+
 // The player's version, such as "0.1.0".
 std::string playerVersion();
 
@@ -13,3 +15,8 @@ std::string playerVersion();
 // no build stamp" for a show the content build did not write, or "show: no show found" when the working
 // directory holds no assets/ folder. FOLDER is the working directory as an absolute path.
 std::string versionText();
+
+// Which build of the content the show laid out by `layout` is: the content hash (16 hex digits) of its build
+// stamp; empty for a show the content build did not write (no stamp). The exports' parts carry it, so that a
+// join can tell the parts of one build from another's.
+std::string showBuildHash(const ShowLayout& layout);

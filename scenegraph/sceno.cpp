@@ -98,6 +98,23 @@ constexpr float skyboxPositions[] = {2,  2, 2, 2,  2, -2, 2,  -2, 2, 2,  -2, -2,
 constexpr unsigned skyboxIndices[] = {7, 3, 1, 1, 5, 7, 6, 7, 5, 5, 4, 6, 3, 2, 0, 0, 1, 3,
                                       2, 6, 4, 4, 0, 2, 6, 2, 3, 3, 7, 6, 5, 1, 0, 0, 4, 5};
 
+// A pass drawing through `target`: its handles, and the program of post_vert_src with fragmentSource. On a
+// build error the target is left as it was, to whoever made or lent it.
+PostProcessing::Pass postPassOn(rendo::Renderer& renderer, RenderTarget const& target,
+                                char const* fragmentSource) {
+    PostProcessing::Pass pass;
+    pass.texture = target.texture;
+    pass.renderBuffer = target.depth;
+    pass.frameBuffer = target.frameBuffer;
+    pass.program = buildProgram(renderer, post_vert_src, fragmentSource, nullptr);
+    pass.resolutionUniform = renderer.getUniform(pass.program, "resolution");
+    return pass;
+}
+
+RenderTarget targetOf(PostProcessing::Pass const& pass) {
+    return {pass.texture, pass.renderBuffer, pass.frameBuffer};
+}
+
 glm::vec2 toVec2(std::pair<int, int> const& size) {
     return glm::vec2(static_cast<float>(size.first), static_cast<float>(size.second));
 }
@@ -350,12 +367,25 @@ void Scene::setFrameStyle(rendo::Renderer& renderer, FrameStyle style) {
     // The first pass's target keeps its depth buffer in either style: the items are depth tested there.
     for (std::size_t i = 1; i < postPasses.size(); ++i) {
         PostProcessing::Pass& pass = postPasses[i];
-        if (style == FrameStyle::SeenPixels && pass.renderBuffer.isValid()) {
+        const bool depth = style == FrameStyle::Complete;
+        if (pass.renderBuffer.isValid() == depth) {
+            continue;
+        }
+        if (sharedTargets) {
+            // A lent target's depth buffer is other scenes' too: the pass is lent another target instead,
+            // before the old one goes back, so that it cannot be the old one.
+            const RenderTarget lent =
+                sharedTargets->lend(renderer, resolution, rendo::TextureFormat::RGB16F, depth, heldTargets());
+            sharedTargets->giveBack(renderer, pass.frameBuffer);
+            pass.texture = lent.texture;
+            pass.renderBuffer = lent.depth;
+            pass.frameBuffer = lent.frameBuffer;
+        } else if (!depth) {
             // Detached first: a render buffer deleted while attached to a frame buffer that is not bound
             // lives on as that attachment.
             renderer.framebufferRenderbuffer(pass.frameBuffer, rendo::RenderBuffer());
             renderer.deleteRenderBuffer(pass.renderBuffer);
-        } else if (style == FrameStyle::Complete && !pass.renderBuffer.isValid()) {
+        } else {
             pass.renderBuffer = renderer.createRenderBuffer2d(resolution.first, resolution.second);
             renderer.framebufferRenderbuffer(pass.frameBuffer, pass.renderBuffer);
         }
@@ -435,26 +465,61 @@ rendo::FrameBuffer const& Scene::firstPassFrameBuffer() const {
 
 PostProcessing::Pass Scene::createPostPass(rendo::Renderer& renderer, std::pair<int, int> const& size,
                                            char const* fragmentSource, bool depthBuffer) {
-    PostProcessing::Pass pass;
-    pass.texture = renderer.createTexture2d(rendo::TextureFormat::RGB16F, size.first, size.second);
-    if (depthBuffer) {
-        pass.renderBuffer = renderer.createRenderBuffer2d(size.first, size.second);
+    return postPassOn(renderer, createRenderTarget(renderer, size, rendo::TextureFormat::RGB16F, depthBuffer),
+                      fragmentSource);
+}
+
+PostProcessing::Pass Scene::makePostPass(rendo::Renderer& renderer, char const* fragmentSource, bool depth) {
+    if (!sharedTargets) {
+        return createPostPass(renderer, resolution, fragmentSource, depth);
     }
-    pass.frameBuffer = renderer.createFrameBuffer();
-    renderer.framebufferTexture(pass.frameBuffer, pass.texture);
-    if (depthBuffer) {
-        renderer.framebufferRenderbuffer(pass.frameBuffer, pass.renderBuffer);
+    const RenderTarget lent =
+        sharedTargets->lend(renderer, resolution, rendo::TextureFormat::RGB16F, depth, heldTargets());
+    try {
+        return postPassOn(renderer, lent, fragmentSource);
+    } catch (...) {
+        sharedTargets->giveBack(renderer, lent.frameBuffer);
+        throw;
     }
-    pass.program = buildProgram(renderer, post_vert_src, fragmentSource, nullptr);
-    pass.resolutionUniform = renderer.getUniform(pass.program, "resolution");
-    return pass;
+}
+
+void Scene::releaseTarget(rendo::Renderer& renderer, PostProcessing::Pass& pass) {
+    if (sharedTargets) {
+        sharedTargets->giveBack(renderer, pass.frameBuffer);
+    } else {
+        RenderTarget own = targetOf(pass);
+        deleteRenderTarget(renderer, own);
+    }
+    pass.texture = rendo::Texture();
+    pass.renderBuffer = rendo::RenderBuffer();
+    pass.frameBuffer = rendo::FrameBuffer();
+}
+
+std::vector<rendo::FrameBuffer> Scene::heldTargets() const {
+    std::vector<rendo::FrameBuffer> held;
+    for (const PostProcessing::Pass& pass : postPasses) {
+        held.push_back(pass.frameBuffer);
+    }
+    if (downsample.program.isValid()) {
+        held.push_back(downsample.frameBuffer);
+    }
+    return held;
+}
+
+void Scene::setSettings(rendo::Renderer& renderer, SceneSettings const& settings) {
+    if (settings.targets != sharedTargets && !heldTargets().empty()) {
+        throw std::logic_error("sceno: render targets given to a scene that holds passes");
+    }
+    sharedTargets = settings.targets;
+    sharedTextures = settings.textures;
+    setFrameStyle(renderer, settings.frameStyle);
 }
 
 void Scene::addPostPass(rendo::Renderer& renderer, char const* fragmentSource,
                         PostProcessing::Inputs inputs) {
     // The scene draws into the first pass's target with depth; the passes themselves write none.
-    PostProcessing::Pass pass = createPostPass(renderer, resolution, fragmentSource,
-                                               postPasses.empty() || frameStyle == FrameStyle::Complete);
+    PostProcessing::Pass pass =
+        makePostPass(renderer, fragmentSource, postPasses.empty() || frameStyle == FrameStyle::Complete);
     pass.fboUniform = renderer.getUniform(pass.program, "fbo");
     pass.firstPassUniform = renderer.getUniform(pass.program, "fbo_original");
     for (std::size_t slot = 0; slot < inputs.size(); ++slot) {
@@ -471,9 +536,7 @@ void Scene::resetPostPasses() {
 void Scene::resetPostPasses(rendo::Renderer& renderer) {
     // Extra inputs are the caller's textures, not the chain's: they stay.
     for (PostProcessing::Pass& pass : postPasses) {
-        renderer.deleteFrameBuffer(pass.frameBuffer);
-        renderer.deleteRenderBuffer(pass.renderBuffer);
-        renderer.deleteTexture(pass.texture);
+        releaseTarget(renderer, pass);
         renderer.deleteProgram(pass.program);
     }
     postPasses.clear();
@@ -538,7 +601,7 @@ void Scene::setOutputResolution(rendo::Renderer& renderer, std::pair<int, int> o
         return;
     }
     outputResolution = output;
-    downsample = createPostPass(renderer, resolution, shader_downsample, false);
+    downsample = makePostPass(renderer, shader_downsample, false);
     downsample.fboUniform = renderer.getUniform(downsample.program, "fbo");
     downsampleOutputUniform = renderer.getUniform(downsample.program, "output_resolution");
 }
@@ -554,8 +617,7 @@ void Scene::deleteDownsample(rendo::Renderer& renderer) {
     if (!downsample.program.isValid()) {
         return;
     }
-    renderer.deleteFrameBuffer(downsample.frameBuffer);
-    renderer.deleteTexture(downsample.texture);
+    releaseTarget(renderer, downsample);
     renderer.deleteProgram(downsample.program);
     downsample = PostProcessing::Pass();
     downsampleOutputUniform = rendo::Uniform();
@@ -570,14 +632,34 @@ void Scene::deleteGpuObjects(rendo::Renderer& renderer) {
     DistinctHandles<rendo::Texture> textures;
     DistinctHandles<rendo::RenderBuffer> renderBuffers;
     DistinctHandles<rendo::FrameBuffer> frameBuffers;
+    // Not the scene's to delete: the targets lent to it, which go back to their set, and the textures a
+    // shared set holds.
+    std::vector<PostProcessing::Pass*> lent;
+    if (sharedTargets) {
+        for (PostProcessing::Pass& pass : postPasses) {
+            lent.push_back(&pass);
+        }
+        if (downsample.program.isValid()) {
+            lent.push_back(&downsample);
+        }
+    }
+    const auto addOwnTexture = [&](rendo::Texture const& texture) {
+        const auto isLent = [&](PostProcessing::Pass const* pass) {
+            return pass->texture.get() == texture.get();
+        };
+        if (!(sharedTextures && sharedTextures->holds(texture)) &&
+            std::none_of(lent.begin(), lent.end(), isLent)) {
+            textures.add(texture);
+        }
+    };
     // Everything is gathered before anything is deleted, so that a handle held in two places (an object
     // showing a pass's texture, say) is deleted once.
     for (const auto& entry : objects) {
         const DisplayObject& object = entry.second;
         vertexArrays.add(object.vertexArray);
-        textures.add(object.colorTexture);
-        textures.add(object.normalTexture);
-        textures.add(object.emissivityTexture);
+        addOwnTexture(object.colorTexture);
+        addOwnTexture(object.normalTexture);
+        addOwnTexture(object.emissivityTexture);
         if (object.material) {
             programs.add(object.material->program);
         }
@@ -589,21 +671,26 @@ void Scene::deleteGpuObjects(rendo::Renderer& renderer) {
         programs.add(background->program);
     }
     programs.add(skyboxProgram);
-    textures.add(skyboxTexture);
+    addOwnTexture(skyboxTexture);
     vertexArrays.add(screenTriangle);
     vertexArrays.add(skyboxVertexArray);
     // Extra inputs are the caller's textures, as for resetPostPasses.
-    for (const PostProcessing::Pass& pass : postPasses) {
+    const auto addPass = [&](PostProcessing::Pass const& pass) {
         programs.add(pass.program);
-        textures.add(pass.texture);
-        renderBuffers.add(pass.renderBuffer);
-        frameBuffers.add(pass.frameBuffer);
+        if (!sharedTargets) {
+            textures.add(pass.texture);
+            renderBuffers.add(pass.renderBuffer);
+            frameBuffers.add(pass.frameBuffer);
+        }
+    };
+    for (const PostProcessing::Pass& pass : postPasses) {
+        addPass(pass);
     }
-
     if (downsample.program.isValid()) {
-        programs.add(downsample.program);
-        textures.add(downsample.texture);
-        frameBuffers.add(downsample.frameBuffer);
+        addPass(downsample);
+    }
+    for (PostProcessing::Pass* pass : lent) {
+        sharedTargets->giveBack(renderer, pass->frameBuffer);
     }
 
     // Frame buffers before what is attached to them, so no deleted attachment is ever left on a live one.

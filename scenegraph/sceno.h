@@ -7,7 +7,8 @@
 // list of rendo::DrawCommand and hands that list to the renderer in a single render call. The scene never
 // calls GL.
 //
-// Call order: Scene(); init(renderer, resolution) once; optionally setOutputResolution (a scene drawn larger
+// Call order: Scene(); optionally setSettings (the frame style and what it shares with other scenes);
+// init(renderer, resolution) once; optionally setOutputResolution (a scene drawn larger
 // than its window); optionally resetPostPasses + addPostPass,
 // setBackground and/or setSkyboxColor (or setSkyboxTexture); addObject, getGraph().addNode, addLight while
 // the owning scene is built; optionally setFrameStyle; then every frame lookAt and node setters, followed by
@@ -21,10 +22,12 @@
 // GL objects a scene owns are those its operations made (the default material's, the skybox's, the
 // background's, the passes' programs and targets, the full-screen triangle) and those given to it: the
 // objects' vertex arrays (with their buffers), their three textures and their materials' programs, and the
-// skybox's cube map, even when the caller made them. A program's shaders are deleted as soon as it is linked,
-// so that the program alone holds them. Passes are never resized; a scene that replaces its chain calls
-// resetPostPasses(renderer) so that the chain it drops does not hold memory. The extra inputs of passes stay
-// the caller's.
+// skybox's cube map, even when the caller made them. Not its own are what it shares (SceneSettings): the
+// render targets lent to it from a RenderTargets set, which it gives back to that set instead of deleting
+// them, and the textures a SharedTextures set holds, which it leaves to that set. A program's shaders are
+// deleted as soon as it is linked, so that the program alone holds them. Passes are never resized; a scene
+// that replaces its chain calls resetPostPasses(renderer) so that the chain it drops does not hold memory.
+// The extra inputs of passes stay the caller's.
 //
 // Errors: shader and program build failures throw rendo::Exception out of the operations that build them. A
 // visible item naming an object that was never added throws std::out_of_range from draw before anything of
@@ -47,8 +50,10 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "render_targets.h"
 #include "renderer.h"
 #include "sceno_shaders.h"
+#include "shared_textures.h"
 #include "tree/node.h"
 
 namespace sceno {
@@ -208,7 +213,8 @@ namespace PostProcessing {
 // One full-screen pass: its program, and the render target that the previous stage writes and this pass reads
 // (an RGB16F texture of the scene's resolution with a 24-bit depth buffer; in a scene that draws only what is
 // seen, only the first pass's target, into which the scene draws, has one: the passes write no depth). A
-// plain value of handles.
+// plain value of handles; the target's may be lent to the scene (SceneSettings::targets), the program is
+// always the scene's own.
 struct Pass {
     rendo::ShaderProgram program;
     rendo::Uniform resolutionUniform;  // "resolution"
@@ -257,6 +263,21 @@ enum class FrameStyle {
     SeenPixels,
 };
 
+// How a scene graph is drawn and what it shares with the other scenes of its set (those drawn in turn, one a
+// frame), given to it before init with Scene::setSettings. A frame style alone converts to settings that
+// share nothing.
+struct SceneSettings {
+    FrameStyle frameStyle = FrameStyle::Complete;
+    // The set its passes' and its downsample's render targets are lent from; null: it makes its own.
+    std::shared_ptr<RenderTargets> targets;
+    // The set that holds the textures it shows with other scenes (Scene::getSharedTextures, for whoever loads
+    // its objects' textures); null: every texture given to it is its own.
+    std::shared_ptr<SharedTextures> textures;
+
+    // Implicit, so that a frame style is still an argument wherever settings are taken.
+    SceneSettings(FrameStyle style = FrameStyle::Complete) : frameStyle(style) {}
+};
+
 // The grey level, alike in red, green and blue, that every frame of the show is drawn over: the window, or a
 // capture's target, is cleared to it before a scene draws, and a pixel no draw covers keeps it.
 inline constexpr float clearLevel = 0.01f;
@@ -300,8 +321,17 @@ class Scene {
 
     // Chooses how the frames are drawn (Complete until set). Switching to SeenPixels frees the depth
     // buffers of every pass target but the first, through renderer; switching back gives them one again.
+    // With lent targets, each such pass is lent a target with or without depth in place of its own.
     void setFrameStyle(rendo::Renderer& renderer, FrameStyle style);
     FrameStyle getFrameStyle() const { return frameStyle; }
+
+    // The frame style (setFrameStyle) and the sets of render targets and textures the scene shares. The
+    // render targets are taken from the set by the passes made from then on, so they are set before init
+    // and before any pass: a scene holding passes or a downsample throws std::logic_error when given other
+    // targets.
+    void setSettings(rendo::Renderer& renderer, SceneSettings const& settings);
+    // The set holding the textures this scene shows with others; null when it shares none.
+    std::shared_ptr<SharedTextures> const& getSharedTextures() const { return sharedTextures; }
 
     // The rows [first, end) of the picture that a letterbox pass keeps. In the SeenPixels style the whole
     // frame is limited to them: the draws into the scene's targets cover those rows and a margin of three on
@@ -323,13 +353,16 @@ class Scene {
                                                std::pair<int, int> const& resolution,
                                                char const* fragmentSource, bool depthBuffer = true);
     // Makes a pass at the scene's resolution and appends it to the chain; on a build error the chain is
-    // unchanged. In the SeenPixels style only the first pass of a chain gets a depth buffer.
+    // unchanged. In the SeenPixels style only the first pass of a chain gets a depth buffer. With shared
+    // targets, the pass's target is lent from that set: one the scene does not hold already.
     void addPostPass(rendo::Renderer& renderer, char const* fragmentSource, PostProcessing::Inputs inputs);
-    // Empties the chain (its GL objects stay allocated). Add at least one pass before the next draw.
+    // Empties the chain (its GL objects stay allocated; lent targets stay counted as lent). Add at least one
+    // pass before the next draw.
     void resetPostPasses();
     // Empties the chain and deletes, through renderer, each pass's frame buffer, depth buffer, colour
-    // texture and program (not its extra inputs, which belong to the caller). Copies of those handles, such
-    // as the passes returned earlier by getPostPasses, then name dead objects.
+    // texture and program (not its extra inputs, which belong to the caller); a lent target is given back
+    // instead. Copies of those handles, such as the passes returned earlier by getPostPasses, then name dead
+    // objects.
     void resetPostPasses(rendo::Renderer& renderer);
     // One full-screen command per pass, depth tested without writing depth (every fragment passes, against
     // a cleared depth or none): pass i reads its own texture and writes pass i + 1's frame buffer; the last
@@ -340,10 +373,10 @@ class Scene {
     // The size of what the last pass writes (the window, or a capture's target) when the scene is drawn
     // larger than that, at a render scale above 1: the chain's last pass then writes a target of the
     // scene's resolution (RGB16F, no depth buffer), and a downsample pass (shader_downsample) averages it
-    // over the output in linear light. An output at least as large as the scene's resolution on either side
-    // removes the downsample (deleting its objects through renderer): the last pass writes the window and
-    // stretches the picture over it, as without this call. Call after init, at any time; the chain may be
-    // replaced before or after, the downsample stays.
+    // over the output in linear light (that target lent, with shared targets). An output at least as large as
+    // the scene's resolution on either side removes the downsample (deleting its objects through renderer):
+    // the last pass writes the window and stretches the picture over it, as without this call. Call after
+    // init, at any time; the chain may be replaced before or after, the downsample stays.
     void setOutputResolution(rendo::Renderer& renderer, std::pair<int, int> output);
     // The output size the downsample averages to; none without one.
     std::optional<std::pair<int, int>> getDownsampleResolution() const;
@@ -371,9 +404,10 @@ class Scene {
     rendo::DrawCommand drawBackground(double time);
 
     // Deletes, through renderer, every GL object the scene owns (see Ownership above), each once although
-    // several objects may hold one handle, and drops the objects, materials, background and passes that held
-    // them; nodes and lights stay. Afterwards the scene holds no GL object, and a draw throws
-    // std::logic_error: it is left to be destroyed. Copies of its handles elsewhere name dead objects.
+    // several objects may hold one handle (lent targets are given back, shared textures left to their set),
+    // and drops the objects, materials, background and passes that held them; nodes and lights stay.
+    // Afterwards the scene holds no GL object, and a draw throws std::logic_error: it is left to be
+    // destroyed. Copies of its handles elsewhere name dead objects.
     void deleteGpuObjects(rendo::Renderer& renderer);
 
     std::pair<int, int> getResolution() const { return resolution; }
@@ -390,6 +424,13 @@ class Scene {
     rendo::TargetArea seenRowsArea(int margin) const;
     // Deletes the downsample's objects and leaves the scene without one.
     void deleteDownsample(rendo::Renderer& renderer);
+    // A pass of the scene's resolution with its target, made or lent; on a build error nothing stays made
+    // or lent.
+    PostProcessing::Pass makePostPass(rendo::Renderer& renderer, char const* fragmentSource, bool depth);
+    // Gives a lent target back, or deletes the scene's own.
+    void releaseTarget(rendo::Renderer& renderer, PostProcessing::Pass& pass);
+    // The frame buffers of every target the scene holds: its chain's and its downsample's.
+    std::vector<rendo::FrameBuffer> heldTargets() const;
 
     std::unique_ptr<DefaultMaterial> defaultMaterial;
     std::pair<int, int> resolution{0, 0};
@@ -410,6 +451,8 @@ class Scene {
     std::vector<Light> lights;
     std::optional<std::pair<int, int>> pictureRows;
     FrameStyle frameStyle = FrameStyle::Complete;
+    std::shared_ptr<RenderTargets> sharedTargets;
+    std::shared_ptr<SharedTextures> sharedTextures;
     Node graph;
 };
 

@@ -4,8 +4,11 @@
 // handles), before the music starts, and is afterwards only animated: once a frame the frame loop calls the
 // selected scene's own update and then draws its public `scene` member with sceno::Scene::draw. Every scene
 // class also declares what it reads from the assets folder with a static `content()` (scene_content.h). Its
-// constructor's last argument, left out for the complete frame, is the frame style of its scene graph
-// (sceno::FrameStyle), set before the graph is initialised so that its passes are made for it.
+// constructor's last argument, left out for the complete frame with nothing shared, is the settings of its
+// scene graph (sceno::SceneSettings: the frame style, a frame style alone converting to them, and the render
+// targets and textures it shares with the other scenes of its set), set before the graph is initialised so
+// that its passes are made for them; its pack pictures are loaded for its scene graph (loadPackTexture and
+// loadModelObject with the scene), so that a picture another scene shows too is the same texture.
 //
 // Scenes are owned through their own type (scene_table.h keeps the concrete type's deleter beside the
 // pointer), never destroyed through an OstrelScene pointer, so the base has no virtual destructor.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "dds_writer.h"
@@ -38,6 +40,22 @@ rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& 
 rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& pack,
                                PackImage const& image) {
     return loadPackTexture(renderer, pack, image.name, image.width, image.height);
+}
+
+rendo::Texture loadPackTexture(sceno::Scene const& scene, rendo::Renderer& renderer,
+                               pack::Packfile const& pack, std::string const& name, int width, int height) {
+    const auto upload = [&] { return loadPackTexture(renderer, pack, name, width, height); };
+    const std::shared_ptr<sceno::SharedTextures>& shared = scene.getSharedTextures();
+    if (!shared) {
+        return upload();
+    }
+    // The size is part of the key: an entry read at another size is another texture.
+    return shared->get(name + " " + std::to_string(width) + "x" + std::to_string(height), upload);
+}
+
+rendo::Texture loadPackTexture(sceno::Scene const& scene, rendo::Renderer& renderer,
+                               pack::Packfile const& pack, PackImage const& image) {
+    return loadPackTexture(scene, renderer, pack, image.name, image.width, image.height);
 }
 
 std::optional<std::pair<float, float>> inkRows(pack::Packfile const& pack, PackImage const& image) {
@@ -91,13 +109,15 @@ void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& 
     }
 }
 
-sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile const& pack,
-                                     ModelObject const& description) {
+namespace {
+
+// The model object of `description`, each of its textures given by `load` for its pack entry name.
+sceno::DisplayObject dressModelObject(rendo::Renderer& renderer, ModelObject const& description,
+                                      std::function<rendo::Texture(std::string const&)> const& load) {
     const ModelLook& look = description.look;
     sceno::DisplayObject object = loadModel(renderer, ShowLayout{}.model(look.model), false);
     const auto texture = [&](std::string const& name) {
-        return name.empty() ? rendo::Texture()
-                            : loadPackTexture(renderer, pack, name, modelTextureSize, modelTextureSize);
+        return name.empty() ? rendo::Texture() : load(name);
     };
     object.colorTexture = texture(look.colorTexture);
     object.normalTexture = texture(look.normalTexture);
@@ -111,10 +131,26 @@ sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile c
     return object;
 }
 
+}  // namespace
+
+sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile const& pack,
+                                     ModelObject const& description) {
+    return dressModelObject(renderer, description, [&](std::string const& name) {
+        return loadPackTexture(renderer, pack, name, modelTextureSize, modelTextureSize);
+    });
+}
+
+sceno::DisplayObject loadModelObject(sceno::Scene const& scene, rendo::Renderer& renderer,
+                                     pack::Packfile const& pack, ModelObject const& description) {
+    return dressModelObject(renderer, description, [&](std::string const& name) {
+        return loadPackTexture(scene, renderer, pack, name, modelTextureSize, modelTextureSize);
+    });
+}
+
 void addModelObjects(sceno::Scene& scene, rendo::Renderer& renderer, pack::Packfile const& pack,
                      std::vector<ModelObject> const& descriptions) {
     for (const auto& description : descriptions) {
-        scene.addObject(description.object, loadModelObject(renderer, pack, description));
+        scene.addObject(description.object, loadModelObject(scene, renderer, pack, description));
     }
 }
 

@@ -46,6 +46,13 @@ rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& 
                                int width, int height);
 // The same for a declared pack image, at its declared size.
 rendo::Texture loadPackTexture(rendo::Renderer& renderer, pack::Packfile const& pack, PackImage const& image);
+// The same for `scene`: when it shares textures (sceno::Scene::getSharedTextures), the one texture of that
+// entry and size that its set holds, uploaded by the first scene that asks and owned by the set; else the
+// scene's own, as above.
+rendo::Texture loadPackTexture(sceno::Scene const& scene, rendo::Renderer& renderer,
+                               pack::Packfile const& pack, std::string const& name, int width, int height);
+rendo::Texture loadPackTexture(sceno::Scene const& scene, rendo::Renderer& renderer,
+                               pack::Packfile const& pack, PackImage const& image);
 
 // The texture rows (t from 0, the first row of the payload, to 1) between the first and the last row of DXT1
 // blocks of the pack image that have a colour other than black: where its ink can be. None when every block
@@ -74,7 +81,10 @@ void declareModelObjects(SceneContent& content, std::vector<ModelObject> const& 
 // the object has no material of its own.
 sceno::DisplayObject loadModelObject(rendo::Renderer& renderer, pack::Packfile const& pack,
                                      ModelObject const& description);
-// loadModelObject, then Scene::addObject under the description's object name.
+// The same for `scene`, its textures loaded with loadPackTexture for the scene (shared where it shares).
+sceno::DisplayObject loadModelObject(sceno::Scene const& scene, rendo::Renderer& renderer,
+                                     pack::Packfile const& pack, ModelObject const& description);
+// loadModelObject for the scene, then Scene::addObject under the description's object name.
 void addModelObjects(sceno::Scene& scene, rendo::Renderer& renderer, pack::Packfile const& pack,
                      std::vector<ModelObject> const& descriptions);
 

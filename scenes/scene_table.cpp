@@ -19,11 +19,12 @@ namespace {
 template <typename SceneType>
 BuiltScene build(SceneInputs const& in) {
     if constexpr (std::is_constructible_v<SceneType, rendo::Renderer&, pack::Packfile const&,
-                                          orvo::SyncDevice const&, std::pair<int, int>, sceno::FrameStyle>) {
+                                          orvo::SyncDevice const&, std::pair<int, int>,
+                                          sceno::SceneSettings>) {
         return BuiltScene(
-            std::make_unique<SceneType>(in.renderer, in.pack, in.sync, in.resolution, in.frameStyle));
+            std::make_unique<SceneType>(in.renderer, in.pack, in.sync, in.resolution, in.settings()));
     } else {
-        return BuiltScene(std::make_unique<SceneType>(in.renderer, in.pack, in.resolution, in.frameStyle));
+        return BuiltScene(std::make_unique<SceneType>(in.renderer, in.pack, in.resolution, in.settings()));
     }
 }
 
@@ -57,6 +58,13 @@ std::string describe(PackImage const& image) {
 }
 
 }  // namespace
+
+sceno::SceneSettings SceneInputs::settings() const {
+    sceno::SceneSettings settings(frameStyle);
+    settings.targets = targets;
+    settings.textures = textures;
+    return settings;
+}
 
 std::span<const SceneRow> sceneTable() {
     return rows;

@@ -33,6 +33,14 @@ struct SceneInputs {
     std::pair<int, int> resolution;  // the drawable size, width and height
     // How its frames are drawn (sceno::Scene::setFrameStyle), the scene's last constructor argument.
     sceno::FrameStyle frameStyle = sceno::FrameStyle::Complete;
+    // What it shares with the other scenes built from the same inputs (sceno::SceneSettings): the render
+    // targets of their passes, lent to whichever draws, and the pack textures they show, each uploaded
+    // once. Null: the scene owns its own.
+    std::shared_ptr<sceno::RenderTargets> targets = nullptr;
+    std::shared_ptr<sceno::SharedTextures> textures = nullptr;
+
+    // The settings its constructor is given.
+    sceno::SceneSettings settings() const;
 };
 
 // One built scene, owned through its concrete type: destroying a BuiltScene runs that type's destructor,

@@ -16,7 +16,9 @@ void releaseLoadingMemory(pack::Packfile const& pack) {
 
 }  // namespace
 
-SceneSet::SceneSet(std::span<const SceneRow> table, SceneInputs const& inputs) : table(table) {
+SceneSet::SceneSet(std::span<const SceneRow> table, SceneInputs const& given) : table(table) {
+    SceneInputs inputs = given;
+    inputs.textures = textures;
     scenes.reserve(table.size());
     try {
         for (SceneRow const& row : table) {
@@ -29,6 +31,7 @@ SceneSet::SceneSet(std::span<const SceneRow> table, SceneInputs const& inputs) :
         for (auto scene = scenes.rbegin(); scene != scenes.rend(); ++scene) {
             scene->deleteGpuObjects(inputs.renderer);
         }
+        textures->deleteGpuObjects(inputs.renderer);
         while (!scenes.empty()) {
             scenes.pop_back();
         }
@@ -47,6 +50,7 @@ void SceneSet::deleteGpuObjects(rendo::Renderer& renderer) {
     for (auto scene = scenes.rbegin(); scene != scenes.rend(); ++scene) {
         scene->deleteGpuObjects(renderer);
     }
+    textures->deleteGpuObjects(renderer);
     // A driver that keeps textures in system memory (llvmpipe) frees them once no draw still uses them, so
     // after the wait. Their blocks then go back to the heap, not to the system: once a first large block has
     // been freed, glibc serves the next ones from the heap too, and keeps what the heap frees until trimmed.

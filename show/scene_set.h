@@ -7,12 +7,19 @@
 // given back their GL objects (deleteGpuObjects) and are destroyed. The pack of the inputs must outlive the
 // set.
 //
-// GL objects: the set's scenes own theirs, and destroying the set deletes none of them, which suits the end
-// of the show (the GL context takes them all). A set replaced while the show runs (a new size, new models or
-// pictures) gives them back first: deleteGpuObjects(renderer), then destroy the set, then build the next
-// one, so that rebuilding any number of times holds no more GL objects or memory than one set.
+// Textures: a pack picture that several of the set's scenes show is uploaded once, held by the set's own
+// sceno::SharedTextures (in place of any the inputs name) and shown by each of them. Render targets: those of
+// the inputs (SceneInputs::targets) when given, lent to the scene that draws, so that the set holds one
+// scene's worth of targets and a replacement set borrows the very same ones.
+//
+// GL objects: the set's scenes own theirs, and the set the shared textures; destroying the set deletes none
+// of them, which suits the end of the show (the GL context takes them all). A set replaced while the show
+// runs (a new size, new models or pictures) gives them back first: deleteGpuObjects(renderer), then destroy
+// the set, then build the next one, so that rebuilding any number of times holds no more GL objects or memory
+// than one set.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -55,7 +62,8 @@ class SceneSet {
                                         rendo::FrameBuffer windowTarget = {});
 
     // Deletes, through renderer, every GL object of every scene (BuiltScene::deleteGpuObjects), in the
-    // reverse order of building, then waits for the GL and returns the memory they held to the system.
+    // reverse order of building, and the textures they shared; lent targets go back to their set. Then it
+    // waits for the GL and returns the memory they held to the system.
     // Afterwards the set is only to be destroyed: its scenes no longer draw.
     void deleteGpuObjects(rendo::Renderer& renderer);
 
@@ -66,7 +74,11 @@ class SceneSet {
     // included.
     sceno::Scene* update(float code, rendo::Renderer& renderer, double seconds, orvo::SyncDevice const& sync);
 
+    // The pack textures the scenes share.
+    sceno::SharedTextures const& sharedTextures() const { return *textures; }
+
   private:
     std::span<const SceneRow> table;
+    std::shared_ptr<sceno::SharedTextures> textures = std::make_shared<sceno::SharedTextures>();
     std::vector<BuiltScene> scenes;  // scenes[i] is built from table[i]
 };

@@ -25,9 +25,14 @@ std::unique_ptr<Player> openMusic(const std::string& path) {
 
 }  // namespace
 
-ShowFiles::ShowFiles(ShowLayout layout, Music music)
+ShowFiles::ShowFiles(ShowLayout layout, Music music, pack::Packfile::Source packSource)
     : layout(std::move(layout)),
+      packSource(packSource),
       sync(this->layout.trackBase(), showclock::beatsPerMinute, showclock::rowsPerBeat),
       mixer(music == Music::Played ? openMusic<Mixer>(this->layout.music()) : nullptr),
       memoryMixer(music == Music::InMemory ? openMusic<MemoryMixer>(this->layout.music()) : nullptr),
-      pack(std::make_unique<pack::Packfile>(this->layout.pack())) {}
+      pack(openPack()) {}
+
+std::unique_ptr<pack::Packfile> ShowFiles::openPack() const {
+    return std::make_unique<pack::Packfile>(layout.pack(), packSource);
+}

@@ -8,7 +8,9 @@
 // built; in memory, the music is decoded whole first, about half a second for the show's), then maps the
 // pack, in that order; the members are destroyed in reverse, so the pack outlives nothing that needs the
 // device. Scenes built from the pack must be destroyed before it; a pack replaced while the show runs (new
-// assets on disk) is replaced only once no scene reads the old one. Failures are those of the parts: a bad
+// assets on disk) is replaced only once no scene reads the old one. The pack is the file mapped, or a private
+// copy of it (packfile.h) for a mode that goes on while the file is rebuilt under it: every pack opened
+// (openPack) is held the same way. Failures are those of the parts: a bad
 // manifest, orvo::Exception from the device, the mixer's errors (no sound device is said with the way out,
 // --silent), the pack reader's errors for a missing or damaged pack.
 #pragma once
@@ -27,9 +29,14 @@ struct ShowFiles {
     // and swaps the music at the frame), or not opened at all.
     enum class Music { NotOpened, Played, InMemory };
 
-    explicit ShowFiles(ShowLayout layout = readShowLayout(), Music music = Music::NotOpened);
+    explicit ShowFiles(ShowLayout layout = readShowLayout(), Music music = Music::NotOpened,
+                       pack::Packfile::Source packSource = pack::Packfile::Source::MappedFile);
+
+    // The show's pack as it is on disk now, held as this show holds its packs.
+    std::unique_ptr<pack::Packfile> openPack() const;
 
     ShowLayout layout;
+    pack::Packfile::Source packSource;
     orvo::SyncDevice sync;
     std::unique_ptr<Mixer> mixer;              // with Music::Played only; null otherwise
     std::unique_ptr<MemoryMixer> memoryMixer;  // with Music::InMemory only; null otherwise

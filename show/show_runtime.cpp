@@ -2,8 +2,9 @@
 
 #include "show_clock.h"
 
-ShowRuntime::ShowRuntime(ShowLayout layout, ShowFiles::Music music)
-    : showFiles(std::move(layout), music), track(showFiles.sync.getTrack(showclock::sceneTrackName)) {}
+ShowRuntime::ShowRuntime(ShowLayout layout, ShowFiles::Music music, pack::Packfile::Source packSource)
+    : showFiles(std::move(layout), music, packSource),
+      track(showFiles.sync.getTrack(showclock::sceneTrackName)) {}
 
 ShowFrame ShowRuntime::frameAt(double seconds) const {
     ShowFrame frame;
@@ -17,37 +18,59 @@ void ShowRuntime::buildScenes(rendo::Renderer& renderer, std::pair<int, int> sce
     deleteScenes(renderer);
     resolution = sceneSize;
     output.reset();
-    scenes = std::make_unique<SceneSet>(
-        sceneTable(), SceneInputs{renderer, *showFiles.pack, showFiles.sync, resolution, playerFrameStyle});
+    scenes = std::make_unique<SceneSet>(sceneTable(), SceneInputs{renderer, *showFiles.pack, showFiles.sync,
+                                                                  resolution, playerFrameStyle, targets});
 }
 
 void ShowRuntime::buildScenes(rendo::Renderer& renderer, std::pair<int, int> outputSize, double renderScale) {
     buildScenes(renderer, sceno::scaledResolution(outputSize, renderScale));
     if (renderScale > 1.0) {
         output = outputSize;
-        setOutputResolution(renderer);
+        setOutputResolution(*scenes, renderer, output);
     }
 }
 
-void ShowRuntime::setOutputResolution(rendo::Renderer& renderer) {
-    if (!output) {
+void ShowRuntime::setOutputResolution(SceneSet& set, rendo::Renderer& renderer,
+                                      std::optional<std::pair<int, int>> outputSize) {
+    if (!outputSize) {
         return;
     }
     for (std::size_t i = 0; i < sceneTable().size(); ++i) {
-        scenes->scene(i).scene().setOutputResolution(renderer, *output);
+        set.scene(i).scene().setOutputResolution(renderer, *outputSize);
     }
 }
 
 void ShowRuntime::reloadAssets(rendo::Renderer& renderer) {
-    auto freshPack = std::make_unique<pack::Packfile>(showFiles.layout.pack());
+    replaceWith(renderer, showFiles.openPack(), resolution, output);
+}
+
+void ShowRuntime::replaceScenes(rendo::Renderer& renderer, std::pair<int, int> outputSize, double renderScale,
+                                bool freshPack) {
+    replaceWith(renderer, freshPack ? showFiles.openPack() : nullptr,
+                sceno::scaledResolution(outputSize, renderScale),
+                renderScale > 1.0 ? std::optional(outputSize) : std::nullopt);
+}
+
+void ShowRuntime::replaceWith(rendo::Renderer& renderer, std::unique_ptr<pack::Packfile> freshPack,
+                              std::pair<int, int> sceneSize, std::optional<std::pair<int, int>> outputSize) {
+    const pack::Packfile& pack = freshPack ? *freshPack : *showFiles.pack;
     auto fresh = std::make_unique<SceneSet>(
-        sceneTable(), SceneInputs{renderer, *freshPack, showFiles.sync, resolution, playerFrameStyle});
+        sceneTable(), SceneInputs{renderer, pack, showFiles.sync, sceneSize, playerFrameStyle, targets});
+    try {
+        setOutputResolution(*fresh, renderer, outputSize);
+    } catch (...) {
+        fresh->deleteGpuObjects(renderer);
+        throw;
+    }
     if (scenes) {
         scenes->deleteGpuObjects(renderer);
     }
     scenes = std::move(fresh);
-    showFiles.pack = std::move(freshPack);
-    setOutputResolution(renderer);
+    resolution = sceneSize;
+    output = outputSize;
+    if (freshPack) {
+        showFiles.pack = std::move(freshPack);
+    }
 }
 
 void ShowRuntime::deleteScenes(rendo::Renderer& renderer) {

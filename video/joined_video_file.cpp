@@ -94,6 +94,45 @@ Input openSegment(const std::string& path) {
 
 }  // namespace
 
+SegmentContents readSegment(const std::string& path) {
+    SegmentContents contents;
+    {
+        // The tags first: a file that is no segment at all may still say what it is.
+        AVFormatContext* opened = nullptr;
+        const int code = avformat_open_input(&opened, path.c_str(), nullptr, nullptr);
+        if (code < 0) {
+            throw std::runtime_error("video: cannot read " + path + ": " + errorText(code));
+        }
+        const Input tagged(opened);
+        const AVDictionaryEntry* tag = nullptr;
+        while ((tag = av_dict_get(tagged->metadata, "", tag, AV_DICT_IGNORE_SUFFIX)) != nullptr) {
+            contents.tags[tag->key] = tag->value;
+        }
+        contents.picturesOnly =
+            tagged->nb_streams == 1 && tagged->streams[0]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        if (!contents.picturesOnly) {
+            return contents;
+        }
+    }
+    const Input input = openSegment(path);
+    const Packet packet(av_packet_alloc());
+    if (!packet) {
+        throw std::runtime_error("video: out of memory");
+    }
+    for (;;) {
+        const int read = av_read_frame(input.get(), packet.get());
+        if (read == AVERROR_EOF) {
+            break;
+        }
+        if (read < 0) {
+            throw std::runtime_error("video: cannot read " + path + ": " + errorText(read));
+        }
+        av_packet_unref(packet.get());
+        ++contents.pictures;
+    }
+    return contents;
+}
+
 long long JoinedVideoFile::join(const std::vector<std::string>& segmentPaths) {
     Joiner& j = *joiner;
     if (j.started) {

@@ -19,6 +19,7 @@
 // times do not follow the ones before, and finish before any segment.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,16 @@
 #include "video_file.h"
 
 namespace video {
+
+// What a segment's file holds, read without decoding: its tags (VideoSettings::tags, keys as FFmpeg gives
+// them back) and, when it is a segment of pictures only, its pictures (one packet each). Throws as join
+// does for a file that cannot be read.
+struct SegmentContents {
+    std::map<std::string, std::string> tags;
+    bool picturesOnly = false;
+    long long pictures = 0;
+};
+SegmentContents readSegment(const std::string& path);
 
 class JoinedVideoFile {
   public:

@@ -84,11 +84,22 @@ OutputContainer::~OutputContainer() {
     avformat_free_context(format);
 }
 
-void OutputContainer::writeHeader(bool indexFirst) {
+void OutputContainer::writeHeader(bool indexFirst, const std::map<std::string, std::string>& tags) {
     AVDictionary* options = nullptr;
+    std::string flags;
     if (mp4 && indexFirst) {
         // The index up front, so that a player can start before the whole file has arrived.
-        av_dict_set(&options, "movflags", "+faststart", 0);
+        flags += "+faststart";
+    }
+    if (mp4 && !tags.empty()) {
+        // Without it the MP4 muxer keeps only the iTunes names it knows (title, comment, ...).
+        flags += "+use_metadata_tags";
+    }
+    if (!flags.empty()) {
+        av_dict_set(&options, "movflags", flags.c_str(), 0);
+    }
+    for (const auto& [key, value] : tags) {
+        av_dict_set(&format->metadata, key.c_str(), value.c_str(), 0);
     }
     std::unique_ptr<AVDictionary, DictionaryFree> keep(options);
     AVDictionary* given = keep.release();

@@ -10,6 +10,7 @@
 // cannot write PATH: " + FFmpeg's text, and a failed write, header or trailer.
 #pragma once
 
+#include <map>
 #include <string>
 
 extern "C" {
@@ -38,8 +39,9 @@ class OutputContainer {
     bool isMp4() const { return mp4; }
     // Whether the streams' encoders must give their headers apart (AV_CODEC_FLAG_GLOBAL_HEADER).
     bool wantsGlobalHeaders() const { return (format->oformat->flags & AVFMT_GLOBALHEADER) != 0; }
-    // Writes the header once every stream is there; indexFirst puts an MP4's index up front (faststart).
-    void writeHeader(bool indexFirst);
+    // Writes the header once every stream is there, with the file's tags; indexFirst puts an MP4's index up
+    // front (faststart).
+    void writeHeader(bool indexFirst, const std::map<std::string, std::string>& tags = {});
     // Writes packet, whose times are in `from`, into stream; takes its data and leaves it empty.
     void write(AVPacket* packet, AVRational from, AVStream* stream);
     // Writes the end of the file and renames it to its path.

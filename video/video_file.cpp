@@ -59,7 +59,7 @@ VideoFile::Encoder::Encoder(const std::string& path, const VideoSettings& settin
         throw std::runtime_error("video: out of memory");
     }
     // A file of pictures only is read once, whole, by a join: its index may stay at the end.
-    container.writeHeader(sound != nullptr);
+    container.writeHeader(sound != nullptr, settings.tags);
 }
 
 void VideoFile::Encoder::openPicture() {

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,10 @@ struct VideoSettings {
     // well ahead of the renderer.
     int encoderThreads = 6;
     int soundBitRate = 192000;  // AAC, bits a second; FLAC is lossless
+    // Written as the container's own tags (an MP4's as named keys, Matroska's as simple tags, which
+    // FFmpeg reads back in capitals: look them up without regard to case), for a reader that needs to
+    // know what the file is, such as the join of an export's parts.
+    std::map<std::string, std::string> tags;
 };
 
 // The order of the rows of a frame given to addFrame: top row first (a picture), or bottom row first (as the

@@ -67,8 +67,8 @@ ScrollerShader::ScrollerShader(rendo::Renderer& renderer)
     : EffectMaterial(renderer, textOverlayFragment(scrollingText).c_str()) {}
 
 BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                         std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
-    scene.setFrameStyle(renderer, frameStyle);
+                         std::pair<int, int> resolution, sceno::SceneSettings const& settings) {
+    scene.setSettings(renderer, settings);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     // Warm yellow in the middle fading to dark blue.
@@ -77,7 +77,7 @@ BottleScene::BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     addModelObjects(scene, renderer, pack, bottleDeclaration().objects);
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the bottles
     // whatever the drawing order.
-    addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
+    addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(scene, renderer, pack, textImage),
                 rendo::Texture(), std::make_unique<ScrollerShader>(renderer), glm::vec3(0.0f, 0.0f, -3.0f),
                 overlayArea(scrollingText, inkRows(pack, textImage), textImage.height, resolution.second));
 

@@ -37,7 +37,7 @@ class BottleScene final : public OstrelScene {
     static constexpr int bottleCount = 10;
 
     BottleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                std::pair<int, int> resolution, sceno::FrameStyle frameStyle = sceno::FrameStyle::Complete);
+                std::pair<int, int> resolution, sceno::SceneSettings const& settings = {});
     // The bottle model with its label, the text image and the camera tracks.
     static SceneContent content();
 

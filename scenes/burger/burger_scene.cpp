@@ -155,14 +155,14 @@ BurgerShader::BurgerShader(rendo::Renderer& renderer)
     : EffectMaterial(renderer, textOverlayFragment(boxText).c_str()) {}
 
 BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                         std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
-    scene.setFrameStyle(renderer, frameStyle);
+                         std::pair<int, int> resolution, sceno::SceneSettings const& settings) {
+    scene.setSettings(renderer, settings);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     useRadialBackdrop(scene, renderer, burgerBackdropInner, burgerBackdropOuter);
 
     for (const ModelObject& object : burgerDeclaration().objects) {
-        sceno::DisplayObject loaded = loadModelObject(renderer, pack, object);
+        sceno::DisplayObject loaded = loadModelObject(scene, renderer, pack, object);
         if (object.object == "boxt") {
             scene.addObject("night", nightOf(loaded));
         }
@@ -191,7 +191,7 @@ BurgerScene::BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the box whatever
     // the drawing order. Hidden until "burger_text" turns it on.
-    addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(renderer, pack, textImage),
+    addScroller(scene, renderer, "scroller", -1.0f, loadPackTexture(scene, renderer, pack, textImage),
                 rendo::Texture(), std::make_unique<BurgerShader>(renderer), glm::vec3(0.0f),
                 overlayArea(boxText, inkRows(pack, textImage), textImage.height, resolution.second));
     root.getNode("scroller")->value.setVisible(false);

@@ -38,7 +38,7 @@ class BurgerShader : public EffectMaterial {
 class BurgerScene final : public OstrelScene {
   public:
     BurgerScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                std::pair<int, int> resolution, sceno::FrameStyle frameStyle = sceno::FrameStyle::Complete);
+                std::pair<int, int> resolution, sceno::SceneSettings const& settings = {});
     // The box, the burger's layers, the text image, the camera tracks and the six tracks of the burger.
     static SceneContent content();
 

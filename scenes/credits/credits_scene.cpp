@@ -37,12 +37,12 @@ const SceneDeclaration<CreditsScene>& creditsDeclaration() {
 CreditsShader::CreditsShader(rendo::Renderer& renderer) : EffectMaterial(renderer, credits_frag) {}
 
 CreditsScene::CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack,
-                           std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
-    scene.setFrameStyle(renderer, frameStyle);
+                           std::pair<int, int> resolution, sceno::SceneSettings const& settings) {
+    scene.setSettings(renderer, settings);
     scene.init(renderer, resolution);
     sceno::DisplayObject picture{};
     picture.vertexArray = createScreenTriangle(renderer, 0.0f);
-    picture.colorTexture = loadPackTexture(renderer, pack, titleImage);
+    picture.colorTexture = loadPackTexture(scene, renderer, pack, titleImage);
     picture.material = std::make_unique<CreditsShader>(renderer);
     scene.addObject("obj", std::move(picture));
     addNodes(scene.getGraph(), {{"obj", "obj", glm::vec3(0.0f), unrotated, glm::vec3(1.0f)}});

@@ -19,7 +19,7 @@ class CreditsShader : public EffectMaterial {
 class CreditsScene final : public OstrelScene {
   public:
     CreditsScene(rendo::Renderer& renderer, pack::Packfile const& pack, std::pair<int, int> resolution,
-                 sceno::FrameStyle frameStyle = sceno::FrameStyle::Complete);
+                 sceno::SceneSettings const& settings = {});
     // The title picture only.
     static SceneContent content();
     void update(rendo::Renderer& renderer, double time, orvo::SyncDevice const& sync) override;

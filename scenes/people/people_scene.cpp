@@ -80,8 +80,8 @@ PScrollerShader::PScrollerShader(rendo::Renderer& renderer)
     : EffectMaterial(renderer, textOverlayFragment(bannerText).c_str()) {}
 
 PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                         std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
-    scene.setFrameStyle(renderer, frameStyle);
+                         std::pair<int, int> resolution, sceno::SceneSettings const& settings) {
+    scene.setSettings(renderer, settings);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     // Warm yellow in the middle fading to teal.
@@ -90,7 +90,7 @@ PeopleScene::PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
     addModelObjects(scene, renderer, pack, peopleDeclaration().objects);
     // The banner's node is placed with the others below.
     scene.addObject("scroller",
-                    createEffectObject(renderer, 0.0f, loadPackTexture(renderer, pack, bannerImage),
+                    createEffectObject(renderer, 0.0f, loadPackTexture(scene, renderer, pack, bannerImage),
                                        rendo::Texture(), std::make_unique<PScrollerShader>(renderer),
                                        overlayArea(bannerText, inkRows(pack, bannerImage), bannerImage.height,
                                                    resolution.second)));

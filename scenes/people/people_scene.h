@@ -33,7 +33,7 @@ class PScrollerShader : public EffectMaterial {
 class PeopleScene final : public OstrelScene {
   public:
     PeopleScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                std::pair<int, int> resolution, sceno::FrameStyle frameStyle = sceno::FrameStyle::Complete);
+                std::pair<int, int> resolution, sceno::SceneSettings const& settings = {});
     // The sofa, its legs, the person, hat and glasses, the banner image, the camera tracks and "hat_r".
     static SceneContent content();
 

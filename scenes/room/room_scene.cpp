@@ -163,14 +163,14 @@ rendo::UniformArrayList TvMaterial::getUniformArrayCommands(sceno::DisplayObject
 }
 
 RoomScene::RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                     std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
-    scene.setFrameStyle(renderer, frameStyle);
+                     std::pair<int, int> resolution, sceno::SceneSettings const& settings) {
+    scene.setSettings(renderer, settings);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     scene.setSkyboxColor(glm::vec3(0.05f, 0.05f, 0.12f));
 
     for (const auto& description : roomDeclaration().objects) {
-        sceno::DisplayObject object = loadModelObject(renderer, pack, description);
+        sceno::DisplayObject object = loadModelObject(scene, renderer, pack, description);
         if (description.object == tvObject) {
             object.material = std::make_unique<TvMaterial>(renderer, aspectOf(resolution));
         }

@@ -49,7 +49,7 @@ class TvMaterial : public sceno::Material {
 class RoomScene final : public OstrelScene {
   public:
     RoomScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-              std::pair<int, int> resolution, sceno::FrameStyle frameStyle = sceno::FrameStyle::Complete);
+              std::pair<int, int> resolution, sceno::SceneSettings const& settings = {});
     // Every model of the room with its textures, the camera tracks and "debug".
     static SceneContent content();
 

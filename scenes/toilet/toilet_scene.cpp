@@ -74,8 +74,8 @@ ToiletShader::ToiletShader(rendo::Renderer& renderer, float aspect)
       aspect(aspect) {}
 
 ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                         std::pair<int, int> resolution, sceno::FrameStyle frameStyle) {
-    scene.setFrameStyle(renderer, frameStyle);
+                         std::pair<int, int> resolution, sceno::SceneSettings const& settings) {
+    scene.setSettings(renderer, settings);
     scene.init(renderer, resolution);
     useLetterboxChain(scene, renderer);
     useRadialBackdrop(scene, renderer, toiletBackdropInner, toiletBackdropOuter);
@@ -96,8 +96,8 @@ ToiletScene::ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, 
 
     // At depth -1 the text reaches the near plane, so it passes the depth test in front of the toilet
     // whatever the drawing order.
-    const rendo::Texture text = loadPackTexture(renderer, pack, textImage);
-    const rendo::Texture border = loadPackTexture(renderer, pack, borderImage);
+    const rendo::Texture text = loadPackTexture(scene, renderer, pack, textImage);
+    const rendo::Texture border = loadPackTexture(scene, renderer, pack, borderImage);
     addScroller(scene, renderer, "scroller", -1.0f, text, border,
                 std::make_unique<ToiletShader>(renderer, aspectOf(resolution)), glm::vec3(0.0f),
                 overlayArea(queueText, inkRows(pack, textImage), textImage.height, resolution.second));

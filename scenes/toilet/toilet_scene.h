@@ -38,7 +38,7 @@ class ToiletShader : public EffectMaterial {
 class ToiletScene final : public OstrelScene {
   public:
     ToiletScene(rendo::Renderer& renderer, pack::Packfile const& pack, orvo::SyncDevice const& sync,
-                std::pair<int, int> resolution, sceno::FrameStyle frameStyle = sceno::FrameStyle::Complete);
+                std::pair<int, int> resolution, sceno::SceneSettings const& settings = {});
     // The toilet and its lid, the text, the camera tracks, "burger_rotate" and "lid_rotate".
     static SceneContent content();
 

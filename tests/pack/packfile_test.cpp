@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -282,6 +284,60 @@ TEST_F(PackfileTest, ReleasedPagesReadTheSameBytesAgain) {
     EXPECT_EQ(std::vector<std::uint8_t>(first, first + 20000), before);
     const std::uint8_t* second = pack.getFile("second", false);
     EXPECT_EQ(std::vector<std::uint8_t>(second, second + 9000), entries[1].bytes);
+}
+
+// A pack held as a private copy reads as it was opened whatever happens to the file afterwards: overwritten
+// in place with something shorter (where the file's own mapping would fault past the new end), or removed.
+TEST_F(PackfileTest, APrivateCopyReadsAsItWasOpenedWhateverHappensToTheFile) {
+    const std::vector<pack::PackEntry> entries = {{"first", filled(20000, 5)}, {"second", filled(9000, 7)}};
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"cut short in place",
+         [](const std::string& path) {
+             writeBytes(path, Bytes{'p', 'k', 'f'});
+         }},
+        {"overwritten in place", [](const std::string& path) { writeBytes(path, Bytes(40000, 0xee)); }},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+    };
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.what);
+        const std::string path = packOf(encode(entries));
+        const pack::Packfile pack(path, pack::Packfile::Source::PrivateCopy);
+        change.change(path);
+        // Released, the pages are read again from what the pack holds, not from the file.
+        pack.releaseResidentPages();
+        for (const auto& entry : entries) {
+            const std::uint8_t* start = pack.getFile(entry.name, false);
+            ASSERT_EQ(pack.getBytesAvailable(entry.name, false), entry.bytes.size()) << entry.name;
+            EXPECT_EQ(std::vector<std::uint8_t>(start, start + entry.bytes.size()), entry.bytes)
+                << entry.name;
+        }
+    }
+}
+
+// The copy is checked as the file would be, with the same messages.
+TEST_F(PackfileTest, APrivateCopyRefusesWhatTheMappedFileRefuses) {
+    const struct {
+        Bytes bytes;
+        std::string message;
+    } cases[] = {
+        {{}, "packfile is empty"},
+        {{'p'}, "invalid packfile"},
+        {{'p', 'k', 'f'}, "failed to read chunk, unexpected end of data"},
+    };
+    for (const auto& bad : cases) {
+        const std::string path = packOf(bad.bytes);
+        try {
+            const pack::Packfile pack(path, pack::Packfile::Source::PrivateCopy);
+            ADD_FAILURE() << "accepted a pack for " << bad.message;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), bad.message);
+            EXPECT_NE(bytes::describeError(error).find(path), std::string::npos)
+                << bytes::describeError(error);
+        }
+    }
 }
 
 TEST(PackWriter, RefusesWhatAPackCannotHold) {

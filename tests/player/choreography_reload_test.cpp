@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,13 @@
 namespace {
 
 using testsupport::ScratchDirectoryTest;
+
+// Two frames of the watch: the first reads what happened, the second comes after the quiet time.
+bool settled(FileWatch& watch) {
+    const bool early = watch.poll(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    return early || watch.poll(std::chrono::milliseconds(20));
+}
 
 class ChoreographyReload : public ScratchDirectoryTest {
   protected:
@@ -62,12 +70,7 @@ TEST_F(ChoreographyReload, AnEditIsSwappedInUnderTheHandlesAndABrokenOneChangesN
 TEST_F(ChoreographyReload, ASaveIsNoticedOnceWhenComplete) {
     FileWatch watch;
     watch.watch("source", {".timeline", ".txt"});
-    // Two frames: the first reads what happened, the second comes after the quiet time.
-    const auto settle = [&] {
-        const bool early = watch.poll(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        return early || watch.poll(std::chrono::milliseconds(20));
-    };
+    const auto settle = [&] { return settled(watch); };
     EXPECT_FALSE(watch.poll());
     write("track camera_pos_x\n0:0:0 3 step\n");
     EXPECT_FALSE(watch.poll(std::chrono::milliseconds(10000)));  // not yet still
@@ -86,11 +89,7 @@ TEST_F(ChoreographyReload, ASaveIsNoticedOnceWhenComplete) {
 TEST_F(ChoreographyReload, AFolderDeletedOrMovedAwayIsWatchedAgainOnceItIsBack) {
     FileWatch watch;
     watch.watch("source", {".timeline", ".txt"});
-    const auto settle = [&] {
-        const bool early = watch.poll(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        return early || watch.poll(std::chrono::milliseconds(20));
-    };
+    const auto settle = [&] { return settled(watch); };
     for (const bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "moved away" : "deleted");
         if (moved) {
@@ -112,6 +111,70 @@ TEST_F(ChoreographyReload, AFolderDeletedOrMovedAwayIsWatchedAgainOnceItIsBack) 
         write("track camera_pos_x\n0:0:0 4 step\n");
         EXPECT_TRUE(settle());
     }
+}
+
+// A folder whose path stops leading to a folder that can be watched (a loop of symbolic links renamed in its
+// place, a file, nothing) is lost with the reason, never thrown for: neither by a poll nor by renewing the
+// watches. Once a folder is there again it is watched, and that is a change.
+TEST_F(ChoreographyReload, AFolderThatCannotBeWatchedIsLostWithItsReasonAndWatchedOnceItCanBe) {
+    const struct {
+        const char* what;
+        std::function<void()> replace;
+        std::string reason;
+    } cases[] = {
+        {"a loop of symbolic links",
+         [] {
+             std::filesystem::create_symlink("source", "loop");
+             std::filesystem::rename("loop", "source");
+         },
+         "Too many levels of symbolic links"},
+        {"a file",
+         [] {
+             std::ofstream("file") << "not a folder\n";
+             std::filesystem::rename("file", "source");
+         },
+         "Not a directory"},
+        {"nothing", [] {}, FileWatch::missingReason},
+    };
+    FileWatch watch;
+    watch.watch("source", {".timeline", ".txt"});
+    const auto settle = [&] { return settled(watch); };
+    for (const auto& replacement : cases) {
+        SCOPED_TRACE(replacement.what);
+        std::filesystem::rename("source", "away");
+        replacement.replace();
+        EXPECT_FALSE(settle());
+        const std::vector<FileWatch::LostFolder> lost{{"source", replacement.reason}};
+        EXPECT_EQ(watch.lost(), lost);
+        EXPECT_NO_THROW(watch.renew());
+        EXPECT_EQ(watch.lost(), lost);
+        EXPECT_FALSE(settle());
+
+        std::filesystem::remove("source");
+        std::filesystem::rename("away", "source");
+        EXPECT_TRUE(settle());
+        EXPECT_TRUE(watch.lost().empty());
+        write("track camera_pos_x\n0:0:0 4 step\n");
+        EXPECT_TRUE(settle());
+    }
+}
+
+// A folder reached through a symbolic link that is made to name another folder is watched there once the
+// watches are renewed: saves in the folder it named before are no longer the show's.
+TEST_F(ChoreographyReload, RenewedWatchesFollowASymbolicLinkToTheFolderItNamesNow) {
+    std::filesystem::create_directories("second");
+    std::filesystem::create_symlink("source", "current");
+    FileWatch watch;
+    watch.watch("current", {".timeline"});
+    const auto settle = [&] { return settled(watch); };
+    std::filesystem::create_symlink("second", "next");
+    std::filesystem::rename("next", "current");
+    watch.renew();
+    EXPECT_FALSE(settle()) << "the same path, still a folder: no change of its own";
+    std::ofstream("second/room.timeline") << "track camera_pos_x\n";
+    EXPECT_TRUE(settle());
+    write("track camera_pos_x\n0:0:0 5 step\n");
+    EXPECT_FALSE(settle()) << "a save in the folder the link named before";
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ TEST(CommandLine, EachModeHasItsOption) {
     for (const char* help : {"--help", "-h"}) {
         const CommandLine line = parse({help});
         EXPECT_EQ(line.mode, CommandLine::Mode::Help);
-        for (const char* option : {"--check-assets", "--capture", "--frames", "--shot", "--size", "--fps",
-                                   "--from", "--to", "--jobs", "--bench", "--render-scale"}) {
+        for (const char* option :
+             {"--check-assets", "--capture", "--frames", "--shot", "--size", "--fps", "--from", "--to",
+              "--jobs", "--part", "--join", "--bench", "--render-scale"}) {
             EXPECT_NE(line.helpText.find(option), std::string::npos) << option << "\n" << line.helpText;
         }
         // Grouped by mode, in this order, and without CLI11's own notes on what excludes what.
@@ -119,6 +120,21 @@ TEST(CommandLine, ExportModesTakeTheirSettingsWithDocumentedDefaults) {
     EXPECT_EQ(shot.exportSettings.from, 12.25);
     EXPECT_EQ(shot.exportSettings.width, 7680);
     EXPECT_EQ(parse({"--capture", "show.mkv"}).exportSettings.path, "show.mkv");
+
+    // A part is counted from 1 and drawn in one process; a whole export has none.
+    EXPECT_EQ(capture.exportSettings.parts, 0);
+    const CommandLine part = parse({"--capture", "part.mp4", "--part", "3/3", "--size", "640x360"});
+    EXPECT_EQ(part.mode, CommandLine::Mode::Capture);
+    EXPECT_EQ(part.exportSettings.part, 3);
+    EXPECT_EQ(part.exportSettings.parts, 3);
+    EXPECT_EQ(part.exportSettings.jobs, 1);
+    EXPECT_EQ(part.exportSettings.width, 640);
+
+    const CommandLine join = parse({"--join", "show.mkv", "b.mp4", "a.mp4"});
+    EXPECT_EQ(join.mode, CommandLine::Mode::Join);
+    EXPECT_EQ(join.exportSettings.output, ExportSettings::Output::Video);
+    EXPECT_EQ(join.exportSettings.path, "show.mkv");
+    EXPECT_EQ(join.exportSettings.joinedParts, (std::vector<std::string>{"b.mp4", "a.mp4"}));
 }
 
 // --show names the folder to play, check, export or time from; it is empty without it.
@@ -190,6 +206,21 @@ TEST(CommandLine, AnythingElseIsOneUsageError) {
         {"--capture", "show.mp4", "--jobs"},
         {"--frames", "out", "--jobs", "2"},
         {"--shot", "1", "room.png", "--jobs", "2"},
+        {"--capture", "show.mp4", "--part", "0/3"},
+        {"--capture", "show.mp4", "--part", "4/3"},
+        {"--capture", "show.mp4", "--part", "3"},
+        {"--capture", "show.mp4", "--part", "1/0"},
+        {"--capture", "show.mp4", "--part", "1/3", "--jobs", "2"},
+        {"--capture", "show.mkv", "--part", "1/3"},
+        {"--frames", "out", "--part", "1/3"},
+        {"--part", "1/3"},
+        {"--join", "show.mp4"},
+        {"--join", "show.avi", "a.mp4"},
+        {"--join", "show.mp4", "a.mp4", "--size", "640x360"},
+        {"--join", "show.mp4", "a.mp4", "--from", "1"},
+        {"--join", "show.mp4", "a.mp4", "--render-scale", "2"},
+        {"--join", "show.mp4", "a.mp4", "--capture", "b.mp4"},
+        {"--join", "show.mp4", "a.mp4", "--edit"},
         {"--jobs", "2"},
         {"--capture"},
         {"--shot", "1", "room.jpg"},

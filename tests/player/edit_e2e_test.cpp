@@ -92,6 +92,45 @@ class EditMode : public ::testing::Test {
         EXPECT_NE(process->standardError().find(text), std::string::npos) << process->standardError();
     }
 
+    std::filesystem::path assets() const { return std::filesystem::path(folder.string()) / "assets"; }
+
+    // The show folder's assets link to the build's fixture: a file a test changes in place is made a copy
+    // of its own first.
+    void ownCopy(const std::string& name) {
+        const std::filesystem::path link = assets() / name;
+        const std::filesystem::path fixture = std::filesystem::read_symlink(link);
+        std::filesystem::remove(link);
+        std::filesystem::copy_file(fixture, link);
+    }
+
+    static std::string contentsOf(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // As the build replaces a file: written beside it and renamed over it.
+    void replaceAsset(const std::string& name, const std::string& bytes) {
+        std::ofstream(assets() / ("." + name + ".new"), std::ios::binary) << bytes;
+        std::filesystem::rename(assets() / ("." + name + ".new"), assets() / name);
+    }
+
+    // Resizes the window and waits until the scenes drawn for `width` x `height` show (the overlay hidden):
+    // the letterbox's bars are those of the new picture, `bar` rows each.
+    bool pictureFollows(int width, int height, int bar) {
+        session.run("xdotool windowsize --sync " + id() + " " + std::to_string(width) + " " +
+                    std::to_string(height));
+        for (int waited = 0; waited < 20000 && process->running(); waited += 200) {
+            pause(200);
+            const Image frame = capture();
+            if (frame.width == width && frame.height == height &&
+                testsupport::isBlack(frame.at(width / 2, bar - 8)) &&
+                !testsupport::isBlack(frame.at(width / 2, bar + 12))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void key(const std::string& name) { session.run("xdotool windowfocus --sync " + id() + " key " + name); }
     Image capture() { return session.captureWindow(window); }
     std::string id() const { return std::to_string(window); }
@@ -369,6 +408,93 @@ TEST_F(EditMode, AClickOnTheStripSeeksAndRReloadsOnlyWhatChanged) {
 
     key("Escape");
     EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
+// The pack overwritten in place with a shorter file: the reload that reads it is refused, and the scenes
+// built again for a new size read the pack as it was taken, not the file cut under it.
+TEST_F(EditMode, APackCutShortInPlaceIsRefusedAndAResizeStillDrawsTheShow) {
+    ownCopy("assets.pack");
+    start({"--edit", "--window", "640x360", "--from", "1:0", "--source", source.path().string()});
+    waitForLine("edit: reloaded ");
+    // Paused in the room, whose letterbox shows the picture's size.
+    key("space Tab");
+    waitForLine("paused");
+    const std::string pack = contentsOf(assets() / "assets.pack");
+    std::ofstream(assets() / "assets.pack", std::ios::binary | std::ios::trunc)
+        << pack.substr(0, pack.size() / 3);
+    expectError("quillfen: pack entry too short for its texture", 5000);
+    EXPECT_TRUE(pictureFollows(480, 360, 78)) << process->standardError();
+    EXPECT_TRUE(process->running()) << process->standardError();
+    key("Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
+// A model broken on disk: its reload is refused, and so is a resize that would read it, naming both; the old
+// scenes stay. Mended, the scenes are built again at the window's size as it is now.
+TEST_F(EditMode, AModelBrokenOnDiskLeavesTheScenesUntilItIsMended) {
+    start({"--edit", "--window", "640x360", "--from", "1:0", "--source", source.path().string()});
+    waitForLine("edit: reloaded ");
+    key("space Tab");
+    waitForLine("paused");
+    const std::string room = std::filesystem::read_symlink(assets() / "room.glb").string();
+    replaceAsset("room.glb", "not a model");
+    expectError("room.glb", 5000);
+    session.run("xdotool windowsize --sync " + id() + " 480 360");
+    expectError("quillfen: cannot build the scenes for 480x360: ", 10000);
+    EXPECT_TRUE(process->running()) << process->standardError();
+
+    replaceAsset("room.glb", contentsOf(room));
+    waitForLine("edit: scenes rebuilt from the assets in [0-9.]+ s");
+    EXPECT_TRUE(pictureFollows(480, 360, 78)) << process->standardError();
+    key("Escape");
+    EXPECT_EQ(process->wait(10000), 1) << process->standardError();
+}
+
+// The assets folder replaced by something that cannot be watched (a loop of symbolic links renamed in as
+// `assets`), or moved away and `r` pressed while music is being made: each is a named line, the show goes on
+// (the playhead answers keys at once, the music still being made), and the folder is watched again once it
+// is back.
+TEST_F(EditMode, AnAssetsFolderThatCannotBeWatchedIsNamedAndWatchedAgainOnceItIsBack) {
+    std::filesystem::create_directories(source.path() / "music");
+    const std::string score = source.file("music/house99.score");
+    std::ofstream(score) << "pattern k kick 1\n  x... x... x... x...\nsection intro\n  k\n";
+    // Long enough that making its music takes far longer than a key takes to answer.
+    std::ofstream(source.file("choreography/arrangement.txt")) << "intro 4 4 room.timeline\nend 600 5 -\n";
+    start({"--edit", "--window", "320x180", "--source", source.path().string()});
+    waitForLine("edit: reloaded ");
+    const std::filesystem::path away = std::filesystem::path(folder.string()) / "assets.away";
+
+    std::filesystem::rename(assets(), away);
+    std::filesystem::create_symlink("assets", std::filesystem::path(folder.string()) / "assets.loop");
+    std::filesystem::rename(std::filesystem::path(folder.string()) / "assets.loop", assets());
+    expectError(
+        "quillfen: cannot watch assets: Too many levels of symbolic links; it is watched again once it "
+        "can be",
+        5000);
+    EXPECT_TRUE(process->running()) << process->standardError();
+    std::filesystem::remove(assets());
+    std::filesystem::rename(away, assets());
+    waitForLine("edit: scenes rebuilt from the assets in [0-9.]+ s", 1, 20000);
+
+    std::ofstream(score) << "pattern k kick 1\n  x.x. x.x. x.x. x.x.\nsection intro\n  k\nsection end\n  k\n";
+    pause(500);
+    std::filesystem::rename(assets(), away);
+    expectError("quillfen: cannot watch assets: it is missing; it is watched again once it is back", 5000);
+    key("r");
+    expectError("quillfen: Failed to open packfile", 5000);
+    key("Home");
+    waitForLine("edit: intro 0:0:0 ", 2, 5000);
+    EXPECT_EQ(process->standardOutput().find("edit: music remade"), std::string::npos)
+        << "the key waited for the music";
+    EXPECT_TRUE(process->running()) << process->standardError();
+
+    std::filesystem::rename(away, assets());
+    waitForLine("edit: scenes rebuilt from the assets in [0-9.]+ s", 2, 20000);
+    // Watched again: a model rebuilt after its return is taken.
+    replaceAsset("room.glb", contentsOf(assets() / "sofa.glb"));
+    waitForLine("edit: scenes rebuilt from the assets in [0-9.]+ s", 3, 20000);
+    key("Escape");
+    EXPECT_EQ(process->wait(20000), 1) << process->standardError();
 }
 
 TEST_F(EditMode, ABadPositionIsOneLineAndStatusTwo) {

@@ -434,6 +434,242 @@ TEST(CaptureStopped, InParallelLeavesAPlayableFileOfTheFramesDoneInOrder) {
     EXPECT_GT(lowestPsnr(fs::path(folder.string()) / "first.mp4", file), 35.0);
 }
 
+// The files in a show's folder but its assets: what an export left there.
+std::vector<std::string> filesLeft(const ShowFolder& folder) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.string())) {
+        if (entry.path().filename() != "assets") {
+            left.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
+// The processes whose parent is `parent` (from /proc): an export's workers.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "PID (COMM) STATE PPID ...": the name may hold spaces, the last ')' ends it.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(close + 2));
+        std::string state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) {
+            children.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return children;
+}
+
+bool alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    // A zombie has ended; only its parent's wait is left.
+    return close != std::string::npos && line.substr(close + 2, 1) != "Z";
+}
+
+// Whoever of a parallel export is killed with SIGKILL (as the OOM killer would), what the export wrote
+// goes: a worker's part and what it held under a temporary name are removed by the parent, which fails
+// naming the worker; a parent's death ends the workers, which remove their own.
+struct KillCase {
+    const char* name;
+    bool parent;  // else worker 1
+};
+
+class ParallelCaptureKilled : public testing::TestWithParam<KillCase> {};
+
+TEST_P(ParallelCaptureKilled, LeavesNoFileBehind) {
+    ShowFolder folder(std::string("killed-") + GetParam().name);
+    Process process({player, "--capture", "show.mp4", "--size", "320x180", "--jobs", "3"}, noDisplay,
+                    folder.string());
+    // Once the first frames are done every worker has made its files.
+    for (int attempt = 0; attempt < 2400 && process.running(); ++attempt) {
+        if (std::regex_search(process.standardError(), std::regex("[1-9][0-9]*/[0-9]+ frames"))) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(process.running()) << process.standardError();
+    std::vector<pid_t> workers = childrenOf(process.pid());
+    std::sort(workers.begin(), workers.end());
+    ASSERT_EQ(workers.size(), 3u);
+    ::kill(GetParam().parent ? process.pid() : workers[1], SIGKILL);
+    const int status = process.wait(60000);
+    if (GetParam().parent) {
+        EXPECT_EQ(status, 128 + SIGKILL);
+        for (int attempt = 0; attempt < 600; ++attempt) {
+            if (std::none_of(workers.begin(), workers.end(), alive)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const pid_t worker : workers) {
+            EXPECT_FALSE(alive(worker)) << "worker " << worker << " outlived its parent";
+        }
+    } else {
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(process.standardError().find("quillfen: worker 1 was ended by signal 9"), std::string::npos)
+            << process.standardError();
+    }
+    EXPECT_EQ(filesLeft(folder), std::vector<std::string>{}) << process.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, ParallelCaptureKilled,
+                         testing::Values(KillCase{"worker", false}, KillCase{"parent", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A name as long as the folder takes is as good in parallel as in one process; one byte longer is refused
+// before anything is drawn, however many workers there are.
+TEST(ParallelCapture, TakesTheLongestFileNameAndRefusesALongerOneAtOnce) {
+    ShowFolder folder("parallel-long-name");
+    const std::string longest = std::string(251, 'n') + ".mp4";
+    std::string error;
+    ASSERT_EQ(
+        runPlayer(folder, {"--capture", longest, "--size", "64x36", "--to", "0.5", "--jobs", "2"}, &error), 0)
+        << error;
+    EXPECT_EQ(filesLeft(folder), std::vector<std::string>{longest});
+    for (const char* jobs : {"1", "2"}) {
+        const std::string longer = "n" + longest;
+        ASSERT_EQ(runPlayer(folder, {"--capture", longer, "--size", "64x36", "--jobs", jobs}, &error), 2);
+        EXPECT_EQ(error, "quillfen: cannot write " + longer + ": File name too long\n");
+        EXPECT_EQ(filesLeft(folder), std::vector<std::string>{longest});
+    }
+}
+
+// The same span as a one-process export, for the parts' tests: 40 frames from 1 s at 320x180 and 20 fps.
+const std::vector<std::string> partSpan = {"--size", "320x180", "--fps", "20", "--from", "1", "--to", "3"};
+
+std::vector<std::string> withSpan(std::vector<std::string> args,
+                                  const std::vector<std::string>& span = partSpan) {
+    args.insert(args.end(), span.begin(), span.end());
+    return args;
+}
+
+// Three parts drawn as commands of their own and joined, given in any order, are the one-process export:
+// the frames, the sound to the sample, the pictures within the encoder's variation; into Matroska too.
+TEST(Parts, JoinedAreTheExportOfOneProcess) {
+    ShowFolder folder("parts-joined");
+    const fs::path show = folder.string();
+    std::string error;
+    ASSERT_EQ(runPlayer(folder, withSpan({"--capture", "one.mp4", "--jobs", "1"}), &error), 0) << error;
+    for (const char* part : {"1", "2", "3"}) {
+        ASSERT_EQ(runPlayer(folder,
+                            withSpan({"--capture", std::string("part-") + part + ".mp4", "--part",
+                                      std::string(part) + "/3"}),
+                            &error),
+                  0)
+            << error;
+        const auto found = probe(show / (std::string("part-") + part + ".mp4"));
+        EXPECT_EQ(found.count("audio.codec"), 0u) << "pictures only";
+    }
+    ASSERT_EQ(runPlayer(folder, {"--join", "joined.mkv", "part-3.mp4", "part-1.mp4", "part-2.mp4"}, &error),
+              0)
+        << error;
+    const auto matroska = probe(show / "joined.mkv");
+    EXPECT_EQ(matroska.count("audio.codec") ? matroska.at("audio.codec") : "", "flac");
+    EXPECT_EQ(matroska.count("video.frames") ? matroska.at("video.frames") : "", "40");
+    ASSERT_EQ(runPlayer(folder, {"--join", "joined.mp4", "part-2.mp4", "part-3.mp4", "part-1.mp4"}, &error),
+              0)
+        << error;
+    EXPECT_NE(error.find("joined.mp4: 40 frames, 2.00 s, 320x180"), std::string::npos) << error;
+    const auto joined = probe(show / "joined.mp4");
+    EXPECT_EQ(joined.count("video.frames") ? joined.at("video.frames") : "", "40");
+    EXPECT_EQ(joined.count("audio.codec") ? joined.at("audio.codec") : "", "aac");
+    const auto ends = streamEnds(show / "joined.mp4");
+    const auto oneEnds = streamEnds(show / "one.mp4");
+    for (const char* stream : {"video", "audio"}) {
+        EXPECT_NEAR(ends.count(stream) ? ends.at(stream) : 0.0, oneEnds.at(stream), 0.0005) << stream;
+    }
+    EXPECT_EQ(decodedSound(show / "joined.mp4"), decodedSound(show / "one.mp4"));
+    EXPECT_GT(lowestPsnr(show / "one.mp4", show / "joined.mp4"), 35.0);
+}
+
+// A join takes exactly the parts of one export of the show it runs in, or refuses before writing, naming
+// the file or the part at fault.
+struct JoinCase {
+    const char* name;
+    std::vector<std::string> parts;  // of part-1.mp4, part-2.mp4 (of 2, at partSpan) and the odd ones below
+    const char* message;
+};
+
+class BadJoin : public testing::TestWithParam<JoinCase> {};
+
+TEST_P(BadJoin, IsOneLineStatusTwoAndNoFile) {
+    ShowFolder folder(std::string("bad-join-") + GetParam().name);
+    const fs::path show = folder.string();
+    std::string error;
+    const std::vector<std::vector<std::string>> made = {
+        withSpan({"--capture", "part-1.mp4", "--part", "1/2"}),
+        withSpan({"--capture", "part-2.mp4", "--part", "2/2"}),
+        withSpan({"--capture", "small-2.mp4", "--part", "2/2"},
+                 {"--size", "160x90", "--fps", "20", "--from", "1", "--to", "3"}),
+        withSpan({"--capture", "slow-2.mp4", "--part", "2/2"},
+                 {"--size", "320x180", "--fps", "10", "--from", "1", "--to", "3"}),
+        withSpan({"--capture", "later-2.mp4", "--part", "2/2"},
+                 {"--size", "320x180", "--fps", "20", "--from", "1", "--to", "4"}),
+        withSpan({"--capture", "third-2.mp4", "--part", "2/3"}),
+        withSpan({"--capture", "whole.mp4", "--jobs", "1"})};
+    for (const auto& args : made) {
+        const std::string& name = args[1];
+        if (std::find(GetParam().parts.begin(), GetParam().parts.end(), name) != GetParam().parts.end()) {
+            ASSERT_EQ(runPlayer(folder, args, &error), 0) << error;
+        }
+    }
+    const auto& wanted = GetParam().parts;
+    if (std::find(wanted.begin(), wanted.end(), "short-2.mp4") != wanted.end()) {
+        // Part 2 cut short, its labels kept, as a stopped run of it leaves it.
+        ASSERT_EQ(runPlayer(folder, withSpan({"--capture", "part-2.mp4", "--part", "2/2"}), &error), 0)
+            << error;
+        testsupport::runCommand(
+            "cd '" + show.string() +
+            "' && ffmpeg -v error -i part-2.mp4 -map 0 -c copy -frames:v 10 -map_metadata 0 "
+            "-movflags use_metadata_tags short-2.mp4");
+        fs::remove(show / "part-2.mp4");
+    }
+    if (std::string(GetParam().name) == "other_show") {
+        // The same pictures, labelled as drawn from another build of the content.
+        std::ofstream(show / "assets" / "build-stamp.txt") << "another build\n";
+    }
+    std::vector<std::string> args = {"--join", "joined.mp4"};
+    args.insert(args.end(), GetParam().parts.begin(), GetParam().parts.end());
+    const std::vector<std::string> before = filesLeft(folder);
+    EXPECT_EQ(runPlayer(folder, args, &error), 2);
+    EXPECT_EQ(error.rfind(std::string("quillfen: ") + GetParam().message, 0), 0u) << error;
+    EXPECT_EQ(lines(error), 1) << error;
+    EXPECT_EQ(filesLeft(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, BadJoin,
+    testing::Values(
+        JoinCase{"missing", {"part-2.mp4"}, "part 1/2 is missing"},
+        JoinCase{"duplicate",
+                 {"part-1.mp4", "part-2.mp4", "part-2.mp4"},
+                 "part-2.mp4 is part 2/2 again (as part-2.mp4)"},
+        JoinCase{"other_size", {"part-1.mp4", "small-2.mp4"}, "small-2.mp4 is at 160x90, not 320x180"},
+        JoinCase{"other_rate", {"part-1.mp4", "slow-2.mp4"}, "slow-2.mp4 is at 10 fps, not 20"},
+        JoinCase{"other_span", {"part-1.mp4", "later-2.mp4"}, "later-2.mp4 spans 1 s to 4 s, not"},
+        JoinCase{"other_count", {"part-1.mp4", "third-2.mp4"}, "third-2.mp4 is part 2/3, of 3 parts"},
+        JoinCase{"not_a_part",
+                 {"part-1.mp4", "whole.mp4"},
+                 "whole.mp4 is not a part of an export (made with --part)"},
+        JoinCase{"other_show", {"part-1.mp4", "part-2.mp4"}, "part-1.mp4 is a part of another show"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Frames, OfTheSameTimesAreTheSameBytes) {
     ShowFolder folder("frames-twice");
     for (const char* run : {"first", "second"}) {
@@ -575,6 +811,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"odd_size", {"--capture", "show.mp4", "--size", "321x180"}, "--size 321x180"},
         BadRun{"no_jobs", {"--capture", "show.mp4", "--jobs", "0"}, "--jobs '0': from 1 to 16"},
         BadRun{"jobs_of_frames", {"--frames", "out", "--jobs", "2"}, "--jobs goes with --capture"},
+        BadRun{"part_zero", {"--capture", "show.mp4", "--part", "0/3"}, "--part '0/3': K/N"},
+        BadRun{"part_past_its_count", {"--capture", "show.mp4", "--part", "4/3"}, "--part '4/3': K/N"},
+        BadRun{"part_into_matroska",
+               {"--capture", "show.mkv", "--part", "1/3"},
+               "--capture show.mkv --part: a part"},
+        BadRun{"part_with_jobs",
+               {"--capture", "show.mp4", "--part", "1/3", "--jobs", "2"},
+               "--part goes without --jobs"},
+        BadRun{"more_parts_than_frames",
+               {"--capture", "show.mp4", "--part", "1/20", "--to", "0.1"},
+               "--part 1/20: the export has only 6 frames, fewer than its 20 parts"},
+        BadRun{"join_with_size", {"--join", "show.mp4", "a.mp4", "--size", "64x36"}, "--size goes with"},
+        BadRun{"join_of_nothing", {"--join", "show.mp4", "missing.mp4"}, "video: cannot read missing.mp4"},
         BadRun{"unwritable_parallel",
                {"--capture", "missing/show.mp4", "--jobs", "3"},
                "video: cannot write missing/"},
