@@ -58,9 +58,9 @@ std::string channelsAtRate(const vorbis_info& info) {
 
 void checkSameLayout(const std::string& path, const vorbis_info& first, const vorbis_info& info, long part) {
     if (info.channels != first.channels || info.rate != first.rate) {
-        throw std::runtime_error(path + ": part " + std::to_string(part + 1) + " of the chained Ogg has " +
-                                 channelsAtRate(info) + ", the first " + channelsAtRate(first) +
-                                 "; the music must keep one channel count and rate throughout");
+        throw MusicLayoutChanges(path, "part " + std::to_string(part + 1) + " of the chained Ogg has " +
+                                           channelsAtRate(info) + ", the first " + channelsAtRate(first) +
+                                           "; the music must keep one channel count and rate throughout");
     }
 }
 

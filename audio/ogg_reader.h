@@ -13,12 +13,16 @@
 // Errors, all std::runtime_error naming the file:
 //   "cannot read PATH: REASON"                     missing, a folder, unreadable
 //   "not an Ogg Vorbis file: PATH"                 (": the Vorbis headers are damaged" and the like after it)
-//   "PATH: part N of the chained Ogg has ..."      a later part with other channels or another rate
+//   "PATH: part N of the chained Ogg has ..."      a later part with other channels or another rate, thrown
+//                                                  as MusicLayoutChanges: a file that players which resample
+//                                                  as they go (SDL_mixer) play, and only this reader refuses
 //   "PATH: damaged Ogg Vorbis data after S s: ..."  damage the decoder cannot step over
 //   "PATH: more than 2 hours of music"            longer than maxOggSeconds (a damaged length, or not music)
 #pragma once
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DecodedAudio {
@@ -28,6 +32,19 @@ struct DecodedAudio {
     int holes = 0;                   // recoverable holes stepped over (0 for an undamaged file)
 
     std::size_t frames() const { return channels > 0 ? interleaved.size() / std::size_t(channels) : 0; }
+    double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
+};
+
+// A chained file whose parts do not all have the first part's channels and rate: what() is "PATH: " +
+// change(), the change said without the path.
+class MusicLayoutChanges : public std::runtime_error {
+  public:
+    MusicLayoutChanges(const std::string& path, std::string change)
+        : std::runtime_error(path + ": " + change), changeText(std::move(change)) {}
+    const std::string& change() const { return changeText; }
+
+  private:
+    std::string changeText;
 };
 
 // Twice a long show (an hour or so), low enough that a damaged length cannot take the machine's memory

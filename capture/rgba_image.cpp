@@ -35,4 +35,8 @@ void writePng(const Image& image, const std::string& path) {
     png::writeFile(path, image.width, image.height, 4, image.rgba);
 }
 
+std::vector<std::uint8_t> encodePng(const Image& image, const std::string& path) {
+    return png::encode(path, image.width, image.height, 4, image.rgba);
+}
+
 }  // namespace capture

@@ -51,5 +51,8 @@ Image imageFromBottomUp(int width, int height, const std::vector<std::uint8_t>& 
 // failed write leaves what was there; throws std::runtime_error "cannot write PATH: REASON" when the file
 // cannot be written (a missing folder, a full disk).
 void writePng(const Image& image, const std::string& path);
+// The PNG file's bytes that writePng writes (png::encode), for a caller that puts the file in place itself;
+// `path` is named in the errors only.
+std::vector<std::uint8_t> encodePng(const Image& image, const std::string& path);
 
 }  // namespace capture

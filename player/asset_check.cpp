@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <map>
 
 #include "dds_writer.h"
 #include "device.h"
+#include "export_music.h"
 #include "file_bytes.h"
 #include "file_error.h"
 #include "model_loader.h"
@@ -56,6 +59,22 @@ std::string checkEntry(pack::Packfile const& pack, PackImage const& image) {
         pack::ddsDxt1Problem(pack.getFile(image.name, false), entryLength(pack, image.name), image.width,
                              image.height, rendo::dxt1ImageSize(image.width, image.height));
     return problem.empty() ? problem : "pack entry " + image.name + " " + problem;
+}
+
+// Where the show's pictures end by its "scene" track file under root (export_music.h); a missing or
+// unreadable track ends them at 0, and is a problem of its own.
+double showEnd(std::filesystem::path const& root, ShowLayout const& layout) {
+    const std::string file = sync_track_path(layout.trackBase().c_str(), showclock::sceneTrackName);
+    std::FILE* stream = std::fopen((root / file).c_str(), "rb");
+    if (stream == nullptr) {
+        return 0.0;
+    }
+    sync_track track{nullptr, nullptr, 0};
+    const int read = sync_read_keys(stream, &track.keys, &track.num_keys);
+    std::fclose(stream);
+    const double end = read != 0 ? showEndTime(track) : 0.0;
+    std::free(track.keys);
+    return end;
 }
 
 }  // namespace
@@ -156,7 +175,15 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
         report(layout.music(), "missing music", "");
     } else if (musicNamed) {
         try {
-            readOggVorbis((root / layout.music()).string());
+            const DecodedAudio music = readOggVorbis((root / layout.music()).string());
+            // Held to the export's rules too, against the show's end as its own "scene" track gives it.
+            for (const std::string& problem :
+                 exportMusicProblems(layout.music(), music, showEnd(root, layout))) {
+                problems.push_back(problem);
+            }
+        } catch (const MusicLayoutChanges& error) {
+            // Readable, and the live player plays it; the export refuses it.
+            report(layout.music(), error.change(), "");
         } catch (const std::exception& error) {
             report(layout.music(), unreadable(error), "");
         }

@@ -5,8 +5,10 @@
 // file each scene of the table declares, read by the player's own model loader (readModel), the pack with
 // every declared entry (present, a DXT1 DDS file of the declared width and height, and long enough for its
 // payload before the next entry or the end of the pack), every declared track file, and the music the
-// manifest names (a bad manifest is a problem too). Reads files only; builds nothing, needs no window and
-// prints nothing itself.
+// manifest names (a bad manifest is a problem too), read as the export reads it and held to the export's
+// rules as well as the player's (export_music.h): music that ends before the "scene" track's end code, that
+// a .mp4 or a .mkv video cannot take, or a chained file whose channels or rate change. Reads files only;
+// builds nothing, needs no window and prints nothing itself.
 #pragma once
 
 #include <filesystem>

@@ -17,12 +17,14 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "export_music.h"
 #include "export_parts.h"
 #include "export_progress.h"
 #include "export_workers.h"
@@ -34,6 +36,7 @@
 #include "ogg_reader.h"
 #include "show_clock.h"
 #include "show_runtime.h"
+#include "turns_in_order.h"
 #include "version.h"
 #include "video_file.h"
 
@@ -89,12 +92,16 @@ std::string seconds(double value) {
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
 }
 
-// Where the pictures go, as the GL reads them (bottom row first); used on the writer thread only, after
+// Where the pictures go, as the GL reads them (bottom row first); used on the writer threads only, after
 // construction. The writer turns them the right way up as it needs, off the drawing thread.
 class FrameWriter {
   public:
     virtual ~FrameWriter() = default;
-    virtual void write(const capture::BottomUpImage& image, long long index) = 0;
+    // How many threads call write at once, each with frames of its own; with 1, every frame in order.
+    virtual int threads() const { return 1; }
+    // Writes frame `index` of the stream; false when it was not written because an earlier frame's write
+    // failed (that write threw).
+    virtual bool write(const capture::BottomUpImage& image, long long index) = 0;
     // The frames written so far become the finished output.
     virtual void finish() = 0;
 };
@@ -125,8 +132,9 @@ class VideoWriter : public FrameWriter {
         : file(settings.path, videoSettings(settings), soundFrom(music, settings.from)) {}
     // Pictures only: one segment of a parallel export.
     VideoWriter(const std::string& path, const video::VideoSettings& settings) : file(path, settings) {}
-    void write(const capture::BottomUpImage& image, long long) override {
+    bool write(const capture::BottomUpImage& image, long long) override {
         file.addFrame(image.rgba.data(), video::RowOrder::BottomFirst);
+        return true;
     }
     void finish() override { file.finish(); }
 
@@ -134,9 +142,14 @@ class VideoWriter : public FrameWriter {
     video::VideoFile file;
 };
 
+// One PNG file a frame. Encoding a 1080p frame takes stb's encoder about a quarter of a second, many times
+// what drawing it takes, so frames are turned the right way up and encoded by a thread each, as many at once
+// as there are cores; each file is then written whole beside its name and renamed into place in frame
+// order, so the folder holds the first frames with no gap whenever the export stops or a write fails.
 class PngWriter : public FrameWriter {
   public:
-    explicit PngWriter(std::string folder) : folder(std::move(folder)) {
+    explicit PngWriter(std::string folder)
+        : folder(std::move(folder)), encoders(std::min(usableCores(), largestPngEncoders)) {
         std::error_code error;
         std::filesystem::create_directories(this->folder, error);
         if (error || ::access(this->folder.c_str(), W_OK) != 0) {
@@ -144,17 +157,37 @@ class PngWriter : public FrameWriter {
             cannotWrite(this->folder);
         }
     }
-    void write(const capture::BottomUpImage& image, long long index) override {
+    int threads() const override { return encoders; }
+    bool write(const capture::BottomUpImage& image, long long index) override {
+        if (turns.abandoned()) {
+            return false;
+        }
         char name[32];
         std::snprintf(name, sizeof name, "/%06lld.png", index);
-        picture = capture::imageFromBottomUp(image.width, image.height, image.rgba, std::move(picture));
-        capture::writePng(picture, folder + name);
+        const std::string path = folder + name;
+        try {
+            const std::vector<std::uint8_t> file =
+                capture::encodePng(capture::imageFromBottomUp(image.width, image.height, image.rgba), path);
+            if (!turns.wait(index)) {
+                return false;
+            }
+            bytes::writeFile(path, file);
+        } catch (...) {
+            // The frames after this one are not put in place, so no gap is left before them.
+            turns.abandon();
+            throw;
+        }
+        turns.next();
+        return true;
     }
     void finish() override {}
 
   private:
+    // Each encoder holds a frame in two orders and its PNG, about 20 MB at 1080p.
+    static constexpr int largestPngEncoders = 16;
     std::string folder;
-    capture::Image picture;  // the frame top row first, kept to spare an allocation a frame
+    int encoders;
+    TurnsInOrder turns;
 };
 
 // The show's timing, without pictures: the frames of the show's runtime and, when it is needed, the
@@ -178,7 +211,7 @@ class ShowTimes {
                 break;
             }
             // Past the last key the code stays as it is: a track that has not ended by then never does.
-            if (time > lastKeyTime() && time >= musicSeconds()) {
+            if (time > showEnd() && time >= music().seconds()) {
                 break;
             }
         }
@@ -198,15 +231,11 @@ class ShowTimes {
         return *decoded;
     }
 
-  private:
-    double lastKeyTime() const {
-        const sync_track* keys = show.sceneTrack().get();
-        return keys->num_keys > 0 ? showclock::rowToTime(keys->keys[keys->num_keys - 1].row) : 0.0;
-    }
-    double musicSeconds() {
-        return music().sampleRate > 0 ? static_cast<double>(music().frames()) / music().sampleRate : 0.0;
-    }
+    const std::string& musicFile() const { return musicPath; }
+    // Where the show's pictures end by its "scene" track (export_music.h).
+    double showEnd() const { return showEndTime(*show.sceneTrack().get()); }
 
+  private:
     const ShowRuntime& show;
     std::string musicPath;
     std::optional<DecodedAudio> decoded;
@@ -232,33 +261,52 @@ struct DrawResult {
     bool stopped = false;
 };
 
-// Draws `frames` frames of the export from its frame `first` on and writes them with writer on a thread of
-// its own, calling frameDone (when given) with the count handed over so far; stops early when a stop signal
-// arrives. The first exception of either thread is rethrown here once both are done.
+// A frame on its way to the writer, with its index in the stream.
+struct NumberedFrame {
+    long long index = 0;
+    capture::BottomUpImage image;
+};
+
+// Draws `frames` frames of the export from its frame `first` on and writes them with writer on threads of
+// their own (writer.threads()), calling frameDone (when given) with the count handed over so far; stops
+// early when a stop signal arrives, once every frame drawn is written. The first exception of any thread is
+// rethrown here once all are done.
 DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& built, const ExportSettings& settings,
                       long long first, long long frames, FrameWriter& writer,
                       const std::function<void(long long)>& frameDone) {
     ShowRuntime& show = built.show;
     capture::FrameCapture frameCapture(renderer, {settings.width, settings.height}, settings.renderScale);
-    FrameQueue<capture::BottomUpImage> queue(queuedFrames);
+    const int writers = writer.threads();
+    // Each writer holds the frame it works on: the queue only rides out an uneven frame for all of them.
+    FrameQueue<NumberedFrame> queue(queuedFrames);
     // Pictures written, back to the drawing side to be filled again: a 1080p frame is 8 MB that would
-    // otherwise be allocated, zeroed and freed for every frame.
-    FrameQueue<capture::BottomUpImage> spare(queuedFrames + capture::FrameCapture::maximumInFlight);
+    // otherwise be allocated, zeroed and freed for every frame. Room for every picture there is, so that
+    // giving one back never waits.
+    FrameQueue<capture::BottomUpImage> spare(queuedFrames + static_cast<std::size_t>(writers) +
+                                             capture::FrameCapture::maximumInFlight);
     std::atomic<long long> written{0};
+    std::mutex failing;
     std::exception_ptr writeFailure;
-    std::thread writing([&] {
-        try {
-            while (std::optional<capture::BottomUpImage> image = queue.pop()) {
-                writer.write(*image, written);
-                ++written;
-                spare.push(std::move(*image));
+    std::vector<std::thread> writing;
+    for (int thread = 0; thread < writers; ++thread) {
+        writing.emplace_back([&] {
+            try {
+                while (std::optional<NumberedFrame> frame = queue.pop()) {
+                    if (writer.write(frame->image, frame->index)) {
+                        ++written;
+                    }
+                    spare.push(std::move(frame->image));
+                }
+            } catch (...) {
+                const std::lock_guard lock(failing);
+                if (!writeFailure) {
+                    writeFailure = std::current_exception();
+                }
+                // The drawing side sees the queue refuse and stops.
+                queue.close();
             }
-        } catch (...) {
-            writeFailure = std::current_exception();
-            // The drawing side sees the queue refuse and stops.
-            queue.close();
-        }
-    });
+        });
+    }
 
     DrawResult result;
     long long handedOver = 0;
@@ -266,8 +314,8 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& built, const Exp
     try {
         // Hands the oldest frame in flight to the writer; false once the writer has failed.
         const auto handOver = [&] {
-            if (!queue.push(
-                    frameCapture.finishCaptureBottomUp(spare.tryPop().value_or(capture::BottomUpImage{})))) {
+            if (!queue.push({handedOver, frameCapture.finishCaptureBottomUp(
+                                             spare.tryPop().value_or(capture::BottomUpImage{}))})) {
                 return false;
             }
             ++handedOver;
@@ -301,7 +349,9 @@ DrawResult drawFrames(rendo::Renderer& renderer, OffscreenShow& built, const Exp
         drawFailure = std::current_exception();
     }
     queue.close();
-    writing.join();
+    for (std::thread& thread : writing) {
+        thread.join();
+    }
     if (drawFailure) {
         std::rethrow_exception(drawFailure);
     }
@@ -653,6 +703,19 @@ void refuseOutputInTheWay(const ExportSettings& settings) {
     }
 }
 
+// Refuses, before anything is built or drawn, music the video's sound encoder cannot take or that ends
+// before the pictures do (export_music.h): the one would fail at the start, the other hold silence.
+void refuseMusic(const ExportSettings& settings, ShowTimes& times) {
+    const DecodedAudio& music = times.music();
+    for (const std::string& problem :
+         {videoSoundProblem(times.musicFile(), music, settings.path),
+          musicEndsEarly(times.musicFile(), music, picturesEnd(settings.to, times.showEnd()))}) {
+        if (!problem.empty()) {
+            throw std::runtime_error(problem);
+        }
+    }
+}
+
 int runExport(const ExportSettings& settings) {
     refuseOutputInTheWay(settings);
     if (!settings.joinedParts.empty()) {
@@ -663,6 +726,9 @@ int runExport(const ExportSettings& settings) {
     const long long frames = plannedFrames(times, settings);
     if (settings.output == ExportSettings::Output::Shot) {
         return shoot(settings, show);
+    }
+    if (settings.output == ExportSettings::Output::Video) {
+        refuseMusic(settings, times);
     }
     if (settings.parts > 0) {
         return exportPart(settings, show, frames);

@@ -7,7 +7,9 @@
 // Frames run from `from` until the "scene" track's end code or `to`, whichever comes first; a track that
 // never gives the end code stops at the end of the music. Drawing, read-back and writing overlap: each frame
 // is read back double-buffered (capture::FrameCapture's stream) while the next one draws, and a thread of
-// its own encodes and writes the pictures, fed through a short queue.
+// its own encodes and writes a video's pictures, fed through a short queue; PNG frames are encoded by as many
+// threads as there are cores (at most 16) and put in place in frame order, so the frames in the folder are
+// always the first ones, each whole.
 //
 // A video with settings.jobs above 1 is drawn by that many worker processes at once (export_workers.h), each
 // a contiguous part of the frames (export_parts.h) into a file of pictures only, in a folder of the
@@ -30,8 +32,11 @@
 // says so). Everything else throws before the file's name exists: "cannot write PATH: " + the system's
 // reason (a name longer than its folder takes among them, before anything is drawn), "--from S is at or past
 // the end of the show (E s)", a join's refusals (export_parts.h, and "PATH holds N frames; part K/N of F has
-// M"), and what the assets, the GL and the encoder throw (in a worker too: its message is thrown here once
-// every worker has ended); a video's temporary file and its parts are removed then.
+// M"), a video's music that its sound encoder cannot take or that ends before the pictures do
+// (export_music.h, before anything is drawn), and what the assets, the GL and the encoder throw (in a worker
+// too: its message is thrown here once every worker has ended); a video's temporary file and its parts are
+// removed then. A frame that cannot be written ends --frames with its "cannot write" line, the frames before
+// it in place and none after it.
 #pragma once
 
 #include "export_settings.h"

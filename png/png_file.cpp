@@ -11,6 +11,11 @@ namespace png {
 
 void writeFile(const std::string& path, int width, int height, int channels,
                std::span<const std::uint8_t> pixels) {
+    bytes::writeFile(path, encode(path, width, height, channels, pixels));
+}
+
+std::vector<std::uint8_t> encode(const std::string& path, int width, int height, int channels,
+                                 std::span<const std::uint8_t> pixels) {
     if (channels != 3 && channels != 4) {
         throw std::invalid_argument("cannot write " + path + ": a PNG of " + std::to_string(channels) +
                                     " channels");
@@ -32,7 +37,7 @@ void writeFile(const std::string& path, int width, int height, int channels,
     if (stbi_write_png_to_func(append, &png, width, height, channels, pixels.data(), width * channels) == 0) {
         throw std::runtime_error("cannot write " + path + ": the PNG encoder failed");
     }
-    bytes::writeFile(path, png);
+    return png;
 }
 
 }  // namespace png

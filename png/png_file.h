@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace png {
 
@@ -20,5 +21,9 @@ namespace png {
 // the file cannot be written (REASON "the PNG encoder failed" when stb_image_write gives up).
 void writeFile(const std::string& path, int width, int height, int channels,
                std::span<const std::uint8_t> pixels);
+// The bytes writeFile writes, for a caller that puts the file in place itself (frames encoded on several
+// threads and written in order); `path` is named in the errors only, which are writeFile's.
+std::vector<std::uint8_t> encode(const std::string& path, int width, int height, int channels,
+                                 std::span<const std::uint8_t> pixels);
 
 }  // namespace png

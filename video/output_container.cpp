@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ffmpeg_log.h"
 #include "file_bytes.h"
 
 namespace video {
@@ -28,21 +29,34 @@ std::string errorText(int code) {
 }
 
 int check(int code, const std::string& what) {
+    // Taken on success too, so that a line FFmpeg logged for an earlier call never explains a later failure.
+    const std::string said = lastFfmpegError();
     if (code < 0) {
-        throw std::runtime_error("video: " + what + ": " + errorText(code));
+        throw std::runtime_error("video: " + what + ": " + errorText(code) +
+                                 (said.empty() ? "" : " (" + said + ")"));
     }
     return code;
 }
 
+const AVOutputFormat* containerFormatOf(const std::string& path) {
+    keepFfmpegLogQuiet();
+    if (path.ends_with(".mp4")) {
+        return av_guess_format("mp4", nullptr, nullptr);
+    }
+    if (path.ends_with(".mkv")) {
+        return av_guess_format("matroska", nullptr, nullptr);
+    }
+    return nullptr;
+}
+
 OutputContainer::OutputContainer(const std::string& path)
     : finalPath(path), temporaryPath(bytes::temporaryNameBeside(path)), mp4(path.ends_with(".mp4")) {
-    // The encoders' statistics and notes are not ours to print; failures come back as codes and are thrown.
-    av_log_set_level(AV_LOG_ERROR);
-    if (!mp4 && !path.ends_with(".mkv")) {
+    // The container by the path's extension: the temporary name's says nothing.
+    const AVOutputFormat* container = containerFormatOf(path);
+    if (container == nullptr) {
         throw std::runtime_error("video: unknown extension of " + path + " (.mp4 or .mkv)");
     }
-    // The container by name: the temporary name's extension says nothing.
-    check(avformat_alloc_output_context2(&format, nullptr, mp4 ? "mp4" : "matroska", temporaryPath.c_str()),
+    check(avformat_alloc_output_context2(&format, container, nullptr, temporaryPath.c_str()),
           "cannot make the container");
     // Made exclusively first: the name is this export's alone, whatever else is being written beside it.
     const int made = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -19,9 +19,13 @@ extern "C" {
 
 namespace video {
 
-// FFmpeg's calls report failure as a negative code: thrown as "video: WHAT: " + FFmpeg's text.
+// FFmpeg's calls report failure as a negative code: thrown as "video: WHAT: " + FFmpeg's text, and the line
+// FFmpeg logged for it in brackets when it logged one (ffmpeg_log.h).
 int check(int code, const std::string& what);
 std::string errorText(int code);
+
+// FFmpeg's muxer for a path ending ".mp4" (MP4) or ".mkv" (Matroska); null for any other.
+const AVOutputFormat* containerFormatOf(const std::string& path);
 
 class OutputContainer {
   public:

@@ -9,10 +9,12 @@ extern "C" {
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "codec_handles.h"
 #include "encode_frame.h"
+#include "ffmpeg_log.h"
 
 namespace video {
 
@@ -40,31 +42,82 @@ struct SoundStream::Encoder {
     void encode(AVFrame* given);
 };
 
-SoundStream::Encoder::Encoder(OutputContainer& container, const Sound& sound, int bitRate)
-    : container(container), sound(sound) {
-    const bool mp4 = container.isMp4();
+namespace {
+
+const char* encoderName(bool mp4) {
+    return mp4 ? "AAC" : "FLAC";
+}
+
+std::string channelsAtRate(int channels, int sampleRate) {
+    return std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " at " +
+           std::to_string(sampleRate) + " Hz";
+}
+
+// The container's sound encoder opened for `channels` at `sampleRate`, as the stream encodes with it; null
+// with `refusal` said when the encoder does not take them. The one place the encoder is set up, so that
+// what the export is told before it draws is what the stream finds.
+CodecContext openEncoder(const std::string& path, int channels, int sampleRate, int bitRate,
+                         std::string& refusal) {
+    const AVOutputFormat* format = containerFormatOf(path);
+    if (format == nullptr) {
+        throw std::runtime_error("video: unknown extension of " + path + " (.mp4 or .mkv)");
+    }
+    const bool mp4 = path.ends_with(".mp4");
     const AVCodec* codec = avcodec_find_encoder(mp4 ? AV_CODEC_ID_AAC : AV_CODEC_ID_FLAC);
     if (codec == nullptr) {
-        throw std::runtime_error(std::string("video: no ") + (mp4 ? "AAC" : "FLAC") +
-                                 " encoder in this FFmpeg");
+        throw std::runtime_error(std::string("video: no ") + encoderName(mp4) + " encoder in this FFmpeg");
     }
-    audio.reset(avcodec_alloc_context3(codec));
+    CodecContext audio(avcodec_alloc_context3(codec));
     if (!audio) {
-        throw std::runtime_error(std::string("video: cannot make the ") + (mp4 ? "AAC" : "FLAC") +
-                                 " encoder");
+        throw std::runtime_error(std::string("video: cannot make the ") + encoderName(mp4) + " encoder");
     }
     AVCodecContext* context = audio.get();
     context->sample_fmt = context->codec->sample_fmts[0];
-    context->sample_rate = sound.sampleRate;
-    av_channel_layout_default(&context->ch_layout, sound.channels);
-    context->time_base = AVRational{1, sound.sampleRate};
+    context->sample_rate = sampleRate;
+    // A count without a layout of its own (above 8) gets one of unspecified order, which both encoders
+    // judge by its count alone.
+    av_channel_layout_default(&context->ch_layout, channels);
+    context->time_base = AVRational{1, sampleRate > 0 ? sampleRate : 1};
     if (mp4) {
         context->bit_rate = bitRate;
     }
-    if (container.wantsGlobalHeaders()) {
+    if ((format->flags & AVFMT_GLOBALHEADER) != 0) {
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    check(avcodec_open2(context, context->codec, nullptr), "the sound encoder refuses the sound");
+    const int opened =
+        channels > 0 && sampleRate > 0 ? avcodec_open2(context, codec, nullptr) : AVERROR(EINVAL);
+    const std::string said = lastFfmpegError();
+    if (opened < 0) {
+        refusal = std::string("the ") + encoderName(mp4) + " encoder of a " + (mp4 ? ".mp4" : ".mkv") +
+                  " video cannot take " + channelsAtRate(channels, sampleRate) + ": " +
+                  (said.empty() ? errorText(opened) : said);
+        return nullptr;
+    }
+    return audio;
+}
+
+}  // namespace
+
+std::string SoundStream::refusal(const std::string& path, int channels, int sampleRate) {
+    std::string refused;
+    openEncoder(path, channels, sampleRate, VideoSettings{}.soundBitRate, refused);
+    return refused;
+}
+
+SoundStream::Encoder::Encoder(OutputContainer& container, const Sound& sound, int bitRate)
+    : container(container), sound(sound) {
+    std::string refused;
+    audio = openEncoder(container.path(), sound.channels, sound.sampleRate, bitRate, refused);
+    if (!audio) {
+        throw std::runtime_error("video: " + refused);
+    }
+    AVCodecContext* context = audio.get();
+    // The samples are laid out by the sound's count, the frames' planes by the layout's.
+    if (context->ch_layout.nb_channels != sound.channels) {
+        throw std::runtime_error("video: the " + std::string(encoderName(container.isMp4())) +
+                                 " encoder made " + std::to_string(context->ch_layout.nb_channels) +
+                                 " channels of " + std::to_string(sound.channels));
+    }
 
     stream = avformat_new_stream(container.get(), nullptr);
     if (stream == nullptr) {
@@ -112,7 +165,9 @@ void SoundStream::Encoder::encodeUntil(long long until, bool last) {
                         samples.begin());
         }
         const auto* input = reinterpret_cast<const std::uint8_t*>(samples.data());
-        check(swr_convert(resample.get(), frame->data, static_cast<int>(count), &input,
+        // A planar frame holds a plane a channel, and `data` only the first eight of them: every plane's
+        // pointer is in extended_data.
+        check(swr_convert(resample.get(), frame->extended_data, static_cast<int>(count), &input,
                           static_cast<int>(count)),
               "sound conversion");
         frame->nb_samples = static_cast<int>(count);

@@ -27,6 +27,10 @@ bool isVideoPath(const std::string& path) {
     return path.ends_with(".mp4") || path.ends_with(".mkv");
 }
 
+std::string soundRefusal(const std::string& path, int channels, int sampleRate) {
+    return SoundStream::refusal(path, channels, sampleRate);
+}
+
 struct VideoFile::Encoder {
     VideoSettings settings;
     OutputContainer container;

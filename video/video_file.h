@@ -12,7 +12,8 @@
 // finish removes the temporary file. A file finished after fewer frames than planned (a stopped capture) is
 // a complete, playable file of those frames.
 //
-// FFmpeg logs only its errors from the first construction on (its log level is global).
+// FFmpeg's own log is kept off standard error from the first construction on (ffmpeg_log.h): its reasons
+// come back inside the messages thrown.
 //
 // Call order: construct (opens the file and writes its header), addFrame for each frame in order, finish;
 // then destroy. Not thread-safe: one thread at a time, which need not be the one that made it.
@@ -64,6 +65,11 @@ enum class RowOrder { TopFirst, BottomFirst };
 
 // Whether path names a container this writer knows (by its extension, ".mp4" or ".mkv").
 bool isVideoPath(const std::string& path);
+// Why a video at `path` (".mp4" or ".mkv") cannot take sound of `channels` at `sampleRate`, as its sound
+// encoder says when asked (AAC in an MP4: the rates up to 96 kHz and the layouts it knows; FLAC in Matroska:
+// up to 8 channels): "the AAC encoder of a .mp4 video cannot take 2 channels at 192000 Hz: Unsupported
+// sample rate 192000". Empty when it can. Nothing is written, and nothing printed.
+std::string soundRefusal(const std::string& path, int channels, int sampleRate);
 
 class VideoFile {
   public:

@@ -19,10 +19,12 @@
 #include "arrangement_text.h"
 #include "asset_check.h"
 #include "file_bytes.h"
+#include "ogg_writer.h"
 #include "packfile.h"
 #include "recording_renderer.h"
 #include "scene_table.h"
 #include "show_assets.h"
+#include "show_clock.h"
 #include "show_layout.h"
 #include "temporary_folder.h"
 #include "textureformat.h"
@@ -53,8 +55,17 @@ ShowSettings quickShow(const fs::path& arrangement = arrangementFile) {
     return settings;
 }
 
+// A song as long as the arrangement's show and a second, "song.ogg" in the working folder: music the asset
+// check passes (the fixture's is shorter than the real show).
+fs::path songAsLongAs(const fs::path& arrangement) {
+    const Arrangement sections = parseArrangement(bytes::readText(arrangement.string()), "arrangement.txt");
+    writeOggVorbis("song.ogg", showclock::rowToTime(sections.endRow) + 1.0);
+    return "song.ogg";
+}
+
 TEST_F(ShowAssets, TheFolderIsCompleteAndTheSameOnOneThreadAsOnMany) {
     ShowSettings settings = quickShow();
+    settings.music = songAsLongAs(settings.arrangement);
     settings.threads = 1;
     writeShowAssets("one/assets", settings);
     settings.threads = 8;
@@ -123,7 +134,8 @@ TEST_F(ShowAssets, AnArrangementNamesItsOwnMusicFile) {
     fs::create_directories("source");
     fs::copy(arrangementFile.parent_path(), "source", fs::copy_options::recursive);
     std::ofstream("source/arrangement.txt", std::ios::app) << "music  our_song.ogg  # the song\n";
-    const ShowSettings settings = quickShow("source/arrangement.txt");
+    ShowSettings settings = quickShow("source/arrangement.txt");
+    settings.music = songAsLongAs(settings.arrangement);
     writeShowAssets("show/assets", settings);
 
     EXPECT_EQ(readShowLayout("show/assets").music(), "show/assets/our_song.ogg");

@@ -18,6 +18,7 @@
 #include "fixtures.h"
 #include "pack_writer.h"
 #include "show_folder.h"
+#include "show_folder_music.h"
 
 namespace {
 
@@ -160,6 +161,34 @@ TEST(AssetCheck, EachFaultIsOneLineNamingTheFileAndItsReaders) {
          nullptr,
          "assets/house99.ogg: cannot be read: ",
          [](const fs::path& assets) { writeText(assets / "house99.ogg", ""); }},
+        // Music the player or an export refuses: the fixture show ends at 15 s, with 17 s of music.
+        {"music shorter than the show",
+         {"house99.ogg"},
+         nullptr,
+         "assets/house99.ogg: the music ends at 1 s, before the pictures do at 15 s",
+         [](const fs::path& assets) { writeShowMusic(assets.parent_path(), {{1.0}}); }},
+        {"music a .mp4 cannot take",
+         {"house99.ogg"},
+         nullptr,
+         "assets/house99.ogg: the AAC encoder of a .mp4 video cannot take 2 channels at 192000 Hz: ",
+         [](const fs::path& assets) {
+             writeShowMusic(assets.parent_path(), {{16.0, 192000}});
+         }},
+        {"music a .mkv cannot take",
+         {"house99.ogg"},
+         nullptr,
+         "assets/house99.ogg: the FLAC encoder of a .mkv video cannot take 16 channels at 44100 Hz: ",
+         [](const fs::path& assets) {
+             writeShowMusic(assets.parent_path(), {{16.0, 44100, 16}});
+         }},
+        {"chained music whose rate changes",
+         {"house99.ogg"},
+         nullptr,
+         "assets/house99.ogg: part 2 of the chained Ogg has 2 channels at 48000 Hz, the first 2 channels at "
+         "44100 Hz; the music must keep one channel count and rate throughout",
+         [](const fs::path& assets) {
+             writeShowMusic(assets.parent_path(), {{8.0}, {9.0, 48000}});
+         }},
         {"empty track",
          {"sync_hat_r.track"},
          nullptr,
@@ -191,6 +220,21 @@ TEST(AssetCheck, EachFaultIsOneLineNamingTheFileAndItsReaders) {
         ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
         EXPECT_EQ(problems[0].rfind(c.line, 0), 0u) << problems[0];
     }
+}
+
+// Music neither video takes is one line for each, and music that is short as well a third.
+TEST(AssetCheck, MusicIsHeldToEveryExportsRules) {
+    ShowFolder folder("check-music");
+    writeShowMusic(folder.string(), {{2.0, 44100, 9}});
+    const std::vector<std::string> problems = checkAssets(folder.string(), sceneTable());
+    ASSERT_EQ(problems.size(), 3u) << ::testing::PrintToString(problems);
+    EXPECT_EQ(
+        problems[0].rfind("assets/house99.ogg: the AAC encoder of a .mp4 video cannot take 9 channels", 0),
+        0u);
+    EXPECT_EQ(
+        problems[1].rfind("assets/house99.ogg: the FLAC encoder of a .mkv video cannot take 9 channels", 0),
+        0u);
+    EXPECT_EQ(problems[2], "assets/house99.ogg: the music ends at 2 s, before the pictures do at 15 s");
 }
 
 // A manifest that names the music outside the assets folder is refused by its line, and no music is looked

@@ -30,6 +30,7 @@
 #include "scene_table.h"
 #include "show_clock.h"
 #include "show_folder.h"
+#include "show_folder_music.h"
 #include "syncdevice.h"
 #include "temporary_folder.h"
 
@@ -209,6 +210,84 @@ TEST(Capture, OfDamagedMusicSaysSoAndKeepsGoing) {
         << error;
     EXPECT_NE(error.find("quillfen: assets/house99.ogg is damaged in "), std::string::npos) << error;
     EXPECT_TRUE(fs::exists(fs::path(folder.string()) / "show.mp4"));
+}
+
+// Music of more channels than a sound frame keeps in its first eight planes (AAC takes 16) reaches the file
+// whole, from one process and joined from several; music that ends after --to is enough, however short.
+TEST(Capture, OfSixteenChannelMusicHoldsEveryChannel) {
+    ShowFolder folder("sixteen-channels");
+    writeShowMusic(folder.string(), {{1.5, 44100, 16}});
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string(jobs) + " jobs");
+        const std::string name = std::string("show-") + jobs + ".mp4";
+        std::string error;
+        ASSERT_EQ(
+            runPlayer(folder, {"--capture", name, "--size", "64x36", "--to", "1", "--jobs", jobs}, &error), 0)
+            << error;
+        const fs::path file = fs::path(folder.string()) / name;
+        EXPECT_EQ(
+            testsupport::runCommand("ffprobe -v error -select_streams a -show_entries stream=channels -of "
+                                    "default=noprint_wrappers=1:nokey=1 '" +
+                                    file.string() + "'"),
+            "16\n");
+        EXPECT_EQ(probe(file).at("video.frames"), "60");
+    }
+}
+
+// Stopped, --frames leaves the first frames, each one whole, with no gap and nothing partial: as many as its
+// line says, though several frames are encoded at once.
+TEST(FramesStopped, LeaveTheFirstFramesWholeWithNoGap) {
+    ShowFolder folder("frames-stopped");
+    Process process({player, "--frames", "out", "--size", "320x180"}, noDisplay, folder.string());
+    // The first progress line: 5 % of the frames handed over.
+    for (int attempt = 0; attempt < 2400 && process.running(); ++attempt) {
+        if (process.standardError().find(" frames") != std::string::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(process.running()) << process.standardError();
+    ::kill(process.pid(), SIGINT);
+    EXPECT_EQ(process.wait(60000), 1) << process.standardError();
+    const std::string error = process.standardError();
+    const std::string said = "quillfen: stopped after ";
+    const std::size_t at = error.find(said);
+    ASSERT_NE(at, std::string::npos) << error;
+    const long long kept = std::stoll(error.substr(at + said.size()));
+    EXPECT_GT(kept, 0);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(folder.string()) / "out")) {
+        names.insert(entry.path().filename().string());
+        const std::string bytes = readFile(entry.path());
+        EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n") << entry.path();
+        EXPECT_EQ(bytes.size() >= 12 ? bytes.substr(bytes.size() - 8, 4) : "", "IEND") << entry.path();
+    }
+    std::set<std::string> expected;
+    for (long long frame = 0; frame < kept; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%06lld.png", frame);
+        expected.insert(name);
+    }
+    EXPECT_EQ(names, expected);
+}
+
+// A frame that cannot be written (its name is a folder's) ends the export with that frame's line: the frames
+// before it are in place, none after it, and nothing partial is left, though later frames were encoded too.
+TEST(Frames, AFrameThatCannotBeWrittenEndsWithTheFramesBeforeIt) {
+    ShowFolder folder("frames-unwritable");
+    const fs::path out = fs::path(folder.string()) / "out";
+    fs::create_directories(out / "000004.png");
+    std::string error;
+    EXPECT_EQ(runPlayer(folder, {"--frames", "out", "--size", "64x36", "--to", "1"}, &error), 2);
+    EXPECT_EQ(error.substr(error.rfind("quillfen: ")),
+              "quillfen: cannot write out/000004.png: Is a directory\n")
+        << error;
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names,
+              (std::set<std::string>{"000000.png", "000001.png", "000002.png", "000003.png", "000004.png"}));
 }
 
 // A shot's file name may be as long as the file system takes: its temporary name is cut to fit; and a file
@@ -767,7 +846,35 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"endless_show",
                {"--capture", "show.mp4"},
                "the show runs on past two hours from 0 s",
-               endlessSceneTrack}),
+               endlessSceneTrack},
+        // Music the video's sound encoder cannot take, named with the encoder's reason alone, and music that
+        // ends before the pictures do (the fixture show ends at 15 s).
+        BadRun{"music_of_sixteen_channels_in_mkv",
+               {"--capture", "show.mkv", "--to", "1", "--jobs", "1"},
+               "assets/house99.ogg: the FLAC encoder of a .mkv video cannot take 16 channels at 44100 Hz: ",
+               [](const fs::path& show) {
+                   writeShowMusic(show, {{2.0, 44100, 16}});
+               }},
+        BadRun{"music_of_nine_channels_in_parallel",
+               {"--capture", "show.mp4", "--to", "1", "--jobs", "2"},
+               "assets/house99.ogg: the AAC encoder of a .mp4 video cannot take 9 channels at 44100 Hz: ",
+               [](const fs::path& show) {
+                   writeShowMusic(show, {{2.0, 44100, 9}});
+               }},
+        BadRun{"music_at_192_khz_in_mp4",
+               {"--capture", "show.mp4", "--to", "1", "--jobs", "1"},
+               "assets/house99.ogg: the AAC encoder of a .mp4 video cannot take 2 channels at 192000 Hz: ",
+               [](const fs::path& show) {
+                   writeShowMusic(show, {{2.0, 192000}});
+               }},
+        BadRun{"music_ending_early",
+               {"--capture", "show.mp4"},
+               "assets/house99.ogg: the music ends at 1 s, before the pictures do at 15 s",
+               [](const fs::path& show) { writeShowMusic(show, {{1.0}}); }},
+        BadRun{"music_ending_before_to",
+               {"--capture", "show.mkv", "--to", "3", "--jobs", "1"},
+               "assets/house99.ogg: the music ends at 2 s, before the pictures do at 3 s",
+               [](const fs::path& show) { writeShowMusic(show, {{2.0}}); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
