@@ -23,5 +23,6 @@ std::string versionText() {
         return first + "show " + folder + ": no build stamp\n";
     }
     return first + "show " + folder + ": build " +
-           bytes::contentHash(bytes::readFile(layout.buildStamp())).substr(0, 12) + "\n";
+           bytes::contentHash(bytes::readFile(layout.buildStamp(), bytes::buildStampLimit)).substr(0, 12) +
+           "\n";
 }
