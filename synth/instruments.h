@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <variant>
+#include <vector>
 
 #include "note_events.h"
 #include "stereo_track.h"
@@ -130,6 +131,20 @@ struct LeadSettings {
 // One of the sounds above, with its settings.
 using Sound = std::variant<KickSettings, ClapSettings, HatSettings, ShakerSettings, BassSettings,
                            ChordSettings, PadSettings, LeadSettings>;
+
+// One note's sound on its own, as a mix made in blocks holds it while the blocks pass over it: its frames
+// from start (its first sample within the music) for as long as it sounds, cut off at the music's end.
+struct NoteSound {
+    std::int64_t start = 0;
+    std::int64_t musicFrames = 0;  // the length of the music it is made for
+    std::vector<float> left, right;
+
+    std::size_t frames() const { return left.size(); }
+    std::int64_t end() const { return start + std::int64_t(frames()); }
+};
+
+// The note played with the sound, for music musicFrames long.
+NoteSound renderNote(Sound const& sound, NoteEvent const& note, std::size_t musicFrames);
 
 // Adds one note, played with the sound, to the track; the part past the track's end is left out.
 void playNote(Sound const& sound, NoteEvent const& note, StereoTrack& track);
