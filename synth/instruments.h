@@ -13,9 +13,11 @@
 // Sound holds any one of them, and which one it holds picks the voice. Which instrument uses which sound,
 // and with what settings, is the instrument table's (instrument_table.h).
 //
-// Call order: playNote for each note of an instrument, with its sound, in any order: each note is a voice of
-// its own, so the result does not depend on the order, and the noise of a voice is seeded from the note
-// itself (its instrument, beat and pitch). The track is the caller's; nothing is kept between calls.
+// Call order: renderNote (or playNote, which adds that into a track) for each note of an instrument, with its
+// sound, in any order: each note is a voice of its own, so the result does not depend on the order, and the
+// noise of a voice is seeded from the note itself (its instrument, beat and pitch). The mix renders each
+// note whole in the block it starts in, so a note's sound is never cut at a block's edge. What is returned
+// or given is the caller's; nothing is kept between calls.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "render_music.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -10,6 +11,8 @@
 #include "stop_request.h"
 
 namespace {
+
+constexpr std::size_t noteThreads = 4;
 
 // Adds gain times the source into the destination, left and right apart, each frame ducked by
 // duck times the curve.
@@ -35,7 +38,8 @@ namespace synth {
 // the block it starts in and kept until the blocks have passed its end. Within an instrument the even- and
 // odd-numbered notes are summed into tracks of their own, each in the notes' order, and then the two
 // together, as the whole-track mix always did, so every frame sees the same additions in the same order.
-// The new notes of a block are rendered half on this thread and half on a second, which changes no byte.
+// The new notes of a block are rendered on noteThreads threads, each note into its own buffer, which changes
+// no byte: mastering renders the music four to five times, and the notes are most of that work.
 class MusicRender::Mix : public StereoSource {
   public:
     Mix(NoteList const& notes, std::size_t frames, MixSettings const& settings, std::stop_token const& stop)
@@ -129,7 +133,7 @@ class MusicRender::Mix : public StereoSource {
     }
 
     // Renders the notes that start before `end`. A stop is looked at before each note (a few milliseconds
-    // of work at most); the second thread only leaves off, and this one throws once both are done.
+    // of work at most); the helper threads only leave off, and this one throws once all are done.
     void startNotes(std::int64_t end) {
         struct Job {
             std::size_t instrument, number;
@@ -143,8 +147,10 @@ class MusicRender::Mix : public StereoSource {
                 jobs.push_back({index, instrument.order[instrument.next++], {}});
             }
         }
-        auto render = [&](std::size_t first) {
-            for (std::size_t job = first; job < jobs.size() && !stop_.stop_requested(); job += 2) {
+        // Each thread takes the next note not yet taken, so a long pad does not hold the others up.
+        std::atomic<std::size_t> taken{0};
+        auto render = [&] {
+            for (std::size_t job = taken++; job < jobs.size() && !stop_.stop_requested(); job = taken++) {
                 Job& made = jobs[job];
                 made.sound =
                     renderNote(settings_.sounds[made.instrument],
@@ -152,11 +158,11 @@ class MusicRender::Mix : public StereoSource {
             }
         };
         {
-            std::jthread second;
-            if (jobs.size() > 1) {
-                second = std::jthread([&] { render(1); });
+            std::vector<std::jthread> helpers;
+            for (std::size_t helper = 1; helper < std::min(noteThreads, jobs.size()); ++helper) {
+                helpers.emplace_back(render);
             }
-            render(0);
+            render();
         }
         bytes::stopIfRequested(stop_);
         for (Job& job : jobs) {

@@ -8,8 +8,8 @@
 //
 // What it does not do: read or parse a score, encode Ogg, or play anything. Each render is independent and
 // deterministic: the same notes and settings give the same bytes, with no clock or seed in play, whatever
-// the blocks read; a second thread plays half of each block's new notes, each note into its own buffer,
-// summed in a fixed order, so the bytes do not depend on it. Nothing is kept between renders.
+// the blocks read; four threads play each block's new notes, each note into its own buffer, summed in a
+// fixed order, so the bytes do not depend on them. Nothing is kept between renders.
 //
 // The std::stop_token is for work that may be stopped part way (the edit mode's music, made again after a
 // save): the render looks at it before every note and every block, and throws bytes::WorkStopped
