@@ -119,10 +119,14 @@ void writeOggVorbis(const std::string& path, double seconds, const OggSettings& 
             const long frames = std::min(framesPerBuffer, totalFrames - written);
             if (frames > 0) {
                 float** buffer = vorbis_analysis_buffer(&encoder.dsp, static_cast<int>(frames));
-                for (long i = 0; i < frames; ++i) {
-                    const double time = static_cast<double>(written + i) / settings.sampleRate;
-                    for (int channel = 0; channel < settings.channels; ++channel) {
-                        buffer[channel][i] = signal(time, channel);
+                if (settings.blocks) {
+                    settings.blocks(buffer, static_cast<int>(frames));
+                } else {
+                    for (long i = 0; i < frames; ++i) {
+                        const double time = static_cast<double>(written + i) / settings.sampleRate;
+                        for (int channel = 0; channel < settings.channels; ++channel) {
+                            buffer[channel][i] = signal(time, channel);
+                        }
                     }
                 }
                 written += frames;

@@ -1,5 +1,6 @@
-// Writes Ogg Vorbis files with libvorbisenc from a signal computed sample by sample: short test music for the
-// tests, and the show's music for the content build.
+// Writes Ogg Vorbis files with libvorbisenc from a signal computed sample by sample (short test music for the
+// tests) or pulled a block at a time (the show's music for the content build, made as it is encoded, so
+// that no copy of the whole music is held).
 //
 // One call writes one complete file; nothing is kept between calls. Failures (a bad setting, the encoder
 // refusing, the file not writable) throw std::runtime_error naming the path. A stop asked for through the
@@ -19,6 +20,9 @@ struct OggSettings {
     // The sample of `channel` at `seconds` from the start, in -1..1. Empty: a quiet 440 Hz sine on every
     // channel.
     std::function<float(double seconds, int channel)> signal;
+    // When set, takes the place of signal: fills channels[c][0 .. frames) with the next frames of each
+    // channel, asked in order from the start, up to 1024 frames at a time, the last call reaching `seconds`.
+    std::function<void(float* const* channels, int frames)> blocks;
     // Asked between buffers; the default token never stops the writing.
     std::stop_token stop;
 };

@@ -1,5 +1,7 @@
 #include "file_bytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,34 +16,107 @@ namespace bytes {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Takes the errno value as an argument: the caller reads it right after the failed call, before anything
 // else (closing the file, building the message) can change it.
 [[noreturn]] void throwFailure(const char* verb, const std::string& path, int error) {
     throw std::runtime_error(std::string("cannot ") + verb + " " + path + ": " + std::strerror(error));
 }
 
+struct DescriptorCloser {
+    int descriptor;
+    ~DescriptorCloser() { ::close(descriptor); }
+};
+
+// A limit as a person reads it: whole mebibytes or kibibytes where it is one.
+std::string sizeText(std::uint64_t size) {
+    if (size >= mebibyte && size % mebibyte == 0) {
+        return std::to_string(size / mebibyte) + " MiB";
+    }
+    if (size >= kibibyte && size % kibibyte == 0) {
+        return std::to_string(size / kibibyte) + " KiB";
+    }
+    return std::to_string(size) + " bytes";
+}
+
+[[noreturn]] void throwTooLarge(const std::string& path, ReadLimit limit) {
+    throw std::runtime_error("cannot read " + path + ": more than " + sizeText(limit.bytes) +
+                             ", the limit of " + limit.kind);
+}
+
+// The descriptor of the regular file at path, within limit; -1 with errno set as openRegularFile says.
+// O_NONBLOCK keeps the open itself from waiting for a FIFO's writer; it changes nothing for a regular file.
+int openChecked(const char* path, ReadLimit limit) {
+    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return -1;
+    }
+    struct stat status {};
+    int error = 0;
+    if (::fstat(descriptor, &status) != 0) {
+        error = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        error = EISDIR;
+    } else if (!S_ISREG(status.st_mode)) {
+        error = EINVAL;
+    } else if (static_cast<std::uint64_t>(status.st_size) > limit.bytes) {
+        error = EFBIG;
+    }
+    if (error != 0) {
+        ::close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> readFile(const std::string& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        throwFailure("read", path, errno);
+std::FILE* openRegularFile(const char* path, ReadLimit limit) {
+    const int descriptor = openChecked(path, limit);
+    if (descriptor < 0) {
+        return nullptr;
     }
+    std::FILE* file = ::fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return file;
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path, ReadLimit limit) {
+    const int descriptor = openChecked(path.c_str(), limit);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (error == EFBIG) {
+            throwTooLarge(path, limit);
+        }
+        if (error == EINVAL) {
+            throw std::runtime_error("cannot read " + path + ": not a regular file");
+        }
+        throwFailure("read", path, error);
+    }
+    const DescriptorCloser closer{descriptor};
     std::vector<std::uint8_t> content;
     std::uint8_t chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+    for (;;) {
+        const ::ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throwFailure("read", path, errno);
+        }
+        if (got == 0) {
+            return content;
+        }
+        // The size was checked at the open; a file written to since must not grow past it here.
+        if (content.size() + static_cast<std::size_t>(got) > limit.bytes) {
+            throwTooLarge(path, limit);
+        }
         content.insert(content.end(), chunk, chunk + got);
     }
-    // A folder opens for reading and fails only here (EISDIR); it is no empty file.
-    if (std::ferror(file.get())) {
-        throwFailure("read", path, errno);
-    }
-    return content;
 }
 
 std::string temporaryNameBeside(const std::string& path) {
@@ -78,8 +153,8 @@ void replaceFile(const std::string& path,
     }
 }
 
-std::string readText(const std::string& path) {
-    const std::vector<std::uint8_t> content = readFile(path);
+std::string readText(const std::string& path, ReadLimit limit) {
+    const std::vector<std::uint8_t> content = readFile(path, limit);
     return std::string(content.begin(), content.end());
 }
 

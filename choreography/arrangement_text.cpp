@@ -100,10 +100,13 @@ Arrangement parseArrangement(std::string_view text, const std::string& fileName)
 }
 
 CompiledArrangement compileArrangementFile(const std::string& path, const ArrangementRules& rules) {
-    Arrangement arrangement = parseArrangement(bytes::readText(path), path);
+    Arrangement arrangement = parseArrangement(bytes::readText(path, bytes::arrangementLimit), path);
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     Timeline timeline = compileArrangement(
-        arrangement, [&](const std::string& file) { return bytes::readText((folder / file).string()); },
+        arrangement,
+        [&](const std::string& file) {
+            return bytes::readText((folder / file).string(), bytes::timelineLimit);
+        },
         rules);
     return {std::move(arrangement), std::move(timeline)};
 }

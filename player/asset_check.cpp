@@ -112,10 +112,8 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
     ShowLayout layout;
     bool musicNamed = true;
     try {
-        if (exists(layout.manifest())) {
-            layout.musicFile =
-                parseShowManifest(bytes::readText((root / layout.manifest()).string()), layout.manifest());
-        }
+        // Read as the player reads it: whatever it would refuse (a FIFO, a link to a device) is refused here.
+        layout.musicFile = readShowManifest((root / layout.manifest()).string(), layout.manifest());
     } catch (const std::exception& error) {
         // The manifest's own line says what is wrong; which music is missing is then unknown.
         problems.push_back(error.what());
@@ -156,13 +154,17 @@ std::vector<std::string> checkAssets(std::filesystem::path const& root, std::spa
     for (auto const& [track, readers] : tracks.entries) {
         // sync_track_path returns a static buffer: copy it before the next call.
         const std::string file = sync_track_path(layout.trackBase().c_str(), track.c_str());
-        if (!exists(file)) {
+        // Something there that is no regular file (a FIFO, a link to a device) is read below and refused as
+        // the player refuses it, rather than passed as missing.
+        std::error_code absent;
+        if (!std::filesystem::exists(root / file, absent)) {
             report(file, "missing track file of \"" + track + "\"", readers);
             continue;
         }
         // The player makes the best of a damaged track file, with fewer keys than its author wrote.
         try {
-            const std::string problem = sync_track_file_problem(bytes::readFile((root / file).string()));
+            const std::string problem =
+                sync_track_file_problem(bytes::readFile((root / file).string(), bytes::trackFileLimit));
             if (!problem.empty()) {
                 report(file, "damaged track file of \"" + track + "\": " + problem, readers);
             }

@@ -287,7 +287,8 @@ class EditSession {
     ShowSections initialSections() {
         if (!arrangementFile.empty()) {
             try {
-                return ShowSections(parseArrangement(bytes::readText(arrangementFile), arrangementFile));
+                return ShowSections(parseArrangement(
+                    bytes::readText(arrangementFile, bytes::arrangementLimit), arrangementFile));
             } catch (const std::exception& error) {
                 report(error.what());
             }
@@ -374,7 +375,7 @@ class EditSession {
         }
         try {
             const Arrangement arrangement =
-                parseArrangement(bytes::readText(arrangementFile), arrangementFile);
+                parseArrangement(bytes::readText(arrangementFile, bytes::arrangementLimit), arrangementFile);
             const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
             return std::any_of(arrangement.sections.begin(), arrangement.sections.end(),
                                [&](const ArrangementSection& section) {
@@ -408,12 +409,13 @@ class EditSession {
             return {};
         }
         try {
-            const std::string text = bytes::readText(arrangementFile);
+            const std::string text = bytes::readText(arrangementFile, bytes::arrangementLimit);
             std::string all = text;
             const std::filesystem::path folder = std::filesystem::path(arrangementFile).parent_path();
             for (const ArrangementSection& section : parseArrangement(text, arrangementFile).sections) {
                 if (section.choreography != "-") {
-                    all += '\0' + bytes::readText((folder / section.choreography).string());
+                    all += '\0' +
+                           bytes::readText((folder / section.choreography).string(), bytes::timelineLimit);
                 }
             }
             return hashOf(all);
@@ -424,7 +426,8 @@ class EditSession {
 
     std::string scorePrint() const {
         try {
-            return scoreFile.empty() ? std::string("none") : hashOf(bytes::readText(scoreFile));
+            return scoreFile.empty() ? std::string("none")
+                                     : hashOf(bytes::readText(scoreFile, bytes::scoreLimit));
         } catch (const std::exception&) {
             return {};
         }
@@ -433,7 +436,7 @@ class EditSession {
     std::string assetsPrint() const {
         const ShowLayout& layout = timeline.showLayout();
         try {
-            return hashOf(bytes::readText(layout.buildStamp()));
+            return hashOf(bytes::readText(layout.buildStamp(), bytes::buildStampLimit));
         } catch (const std::exception&) {
             std::error_code failed;
             const auto size = std::filesystem::file_size(layout.pack(), failed);

@@ -17,7 +17,7 @@ void writeText(const std::string& file, const std::string& text) {
 const KeyEdits::Change& KeyEdits::apply(const std::string& file,
                                         const std::function<TimelineEdit(std::string_view text)>& edit,
                                         std::string what) {
-    const std::string before = bytes::readText(file);
+    const std::string before = bytes::readText(file, bytes::timelineLimit);
     TimelineEdit made = edit(before);
     static const Change nothing;
     if (made.text == before) {
@@ -35,7 +35,7 @@ std::optional<KeyEdits::Change> KeyEdits::undo() {
         return std::nullopt;
     }
     const Change change = changes[done - 1];
-    if (bytes::readText(change.file) != change.after) {
+    if (bytes::readText(change.file, bytes::timelineLimit) != change.after) {
         changes.clear();
         done = 0;
         throw std::runtime_error(change.file + " changed since the edit: nothing undone");
@@ -50,7 +50,7 @@ std::optional<KeyEdits::Change> KeyEdits::redo() {
         return std::nullopt;
     }
     const Change change = changes[done];
-    if (bytes::readText(change.file) != change.before) {
+    if (bytes::readText(change.file, bytes::timelineLimit) != change.before) {
         changes.clear();
         done = 0;
         throw std::runtime_error(change.file + " changed since the edit: nothing redone");

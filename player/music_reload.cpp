@@ -55,7 +55,8 @@ void MusicReload::start(const std::string& scoreFile, const Arrangement& arrange
 bool MusicReload::make(const Request& request, const std::string& file, const std::stop_token& stop,
                        Result& result) {
     try {
-        const Score score = parseScore(bytes::readText(request.scoreFile), request.scoreFile);
+        const Score score =
+            parseScore(bytes::readText(request.scoreFile, bytes::scoreLimit), request.scoreFile);
         writeShowMusic(compileScore(score, request.arrangement), request.seconds, file, stop);
         bytes::stopIfRequested(stop);
         result.samples = std::make_shared<const MusicSamples>(readMusicSamples(file));

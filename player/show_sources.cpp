@@ -25,7 +25,8 @@ void ShowSources::keep(const Arrangement& compiled, const std::string& arrangeme
         }
         const std::string path = pathOf(section);
         try {
-            timelines.emplace(section.choreography, parseTimeline(bytes::readText(path), path));
+            timelines.emplace(section.choreography,
+                              parseTimeline(bytes::readText(path, bytes::timelineLimit), path));
         } catch (const std::exception&) {
             // Saved again since the reload read it: the next reload keeps it.
         }

@@ -17,7 +17,7 @@ std::string showBuildHash(const ShowLayout& layout) {
     if (!std::filesystem::is_regular_file(layout.buildStamp(), ignored)) {
         return {};
     }
-    return bytes::contentHash(bytes::readFile(layout.buildStamp()));
+    return bytes::contentHash(bytes::readFile(layout.buildStamp(), bytes::buildStampLimit));
 }
 
 std::string versionText() {

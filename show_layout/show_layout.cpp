@@ -56,12 +56,16 @@ void checkMusicFileName(std::string const& name) {
 ShowLayout readShowLayout(std::string assets) {
     ShowLayout layout;
     layout.assets = std::move(assets);
-    const std::string manifest = layout.manifest();
-    std::error_code ignored;
-    if (std::filesystem::exists(manifest, ignored)) {
-        layout.musicFile = parseShowManifest(bytes::readText(manifest), manifest);
-    }
+    layout.musicFile = readShowManifest(layout.manifest(), layout.manifest());
     return layout;
+}
+
+std::string readShowManifest(std::string const& path, std::string const& fileName) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) {
+        return std::string(defaultMusicFileName);
+    }
+    return parseShowManifest(bytes::readText(path, bytes::manifestLimit), fileName);
 }
 
 std::string parseShowManifest(std::string const& text, std::string const& fileName) {

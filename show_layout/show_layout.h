@@ -20,7 +20,7 @@
 //
 // Reading a layout reads the manifest only; nothing here opens the files it names. Errors throw
 // std::runtime_error: "FILE:LINE: message" for a bad manifest, "cannot read FILE: REASON" for one that exists
-// but cannot be read.
+// but cannot be read, is no regular file (a FIFO, a link to a device) or is larger than a manifest can be.
 #pragma once
 
 #include <filesystem>
@@ -55,6 +55,11 @@ struct ShowLayout {
 
 // The layout of the show whose assets folder is `assets`: the defaults, with what its manifest says.
 ShowLayout readShowLayout(std::string assets = std::string(assetsFolderName));
+
+// The music file the manifest at `path` names, as readShowLayout reads it: the default name when nothing is
+// there; `fileName` names it in a bad line's error. Anything at `path` that is not a regular file within the
+// manifest's limit (read_limits.h) throws "cannot read PATH: REASON", since the player could not read it.
+std::string readShowManifest(std::string const& path, std::string const& fileName);
 
 // The music file a manifest's text names (the default name when it names none); `fileName` is for errors.
 std::string parseShowManifest(std::string const& text, std::string const& fileName);

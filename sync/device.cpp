@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "file_bytes.h"
 #include "little_endian.h"
 
 namespace {
@@ -13,6 +14,13 @@ constexpr std::size_t pathCapacity = 4096;  // static result buffers, terminator
 constexpr std::size_t keyBytes = 9;
 
 using ReadFunction = std::size_t (*)(void*, std::size_t, std::size_t, std::FILE*);
+
+// fopen's signature, taking only what a track file can be: a FIFO named like one would stall the thread that
+// asks for the track (the drawing thread) until something writes to it, and a link to a device would be
+// read for ever. Such a file reads as a missing one does: a track with no keys.
+std::FILE* openTrackFile(const char* path, const char* /*mode: always "rb"*/) {
+    return bytes::openRegularFile(path, bytes::trackFileLimit);
+}
 
 char* copyString(const char* text) {
     const std::size_t length = std::strlen(text);
@@ -140,7 +148,7 @@ sync_device* sync_create_device(const char* base) {
     }
     d->tracks = nullptr;
     d->num_tracks = 0;
-    d->open = std::fopen;
+    d->open = openTrackFile;
     d->read = std::fread;
     d->close = std::fclose;
     return d;

@@ -2,8 +2,9 @@
 // name, reads every track file once on first request and keeps the tracks until it is destroyed.
 //
 // A flat interface on plain records: failures are null or 0 results, nothing throws and nothing is printed.
-// A missing track file is no failure: its track has no keys. Lookups are in track.h; the writer of track
-// files is track_writer.h.
+// A missing track file is no failure: its track has no keys; nor is a name that is no regular file (a FIFO,
+// a device, a folder) or a file larger than the track-file limit (read_limits.h), which read as missing.
+// Lookups are in track.h; the writer of track files is track_writer.h.
 //
 // Call order: sync_create_device, then sync_get_track for each name (at set-up time: it reads files), then
 // sync_get_val on the tracks (track.h), then sync_destroy_device, which frees every track it handed out.
@@ -26,7 +27,8 @@ struct sync_device {
     char* base;  // the base path given at creation, after path_encode
     sync_track** tracks;
     std::size_t num_tracks;
-    // Set to the stdio functions at creation and never changed.
+    // Set at creation and never changed: fread and fclose, and for open a function of fopen's signature that
+    // opens regular files within the track-file limit only, without waiting on a FIFO.
     std::FILE* (*open)(const char* path, const char* mode);
     std::size_t (*read)(void* buffer, std::size_t size, std::size_t count, std::FILE* stream);
     int (*close)(std::FILE* stream);

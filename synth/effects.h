@@ -1,15 +1,21 @@
 // The mix's effects: a ping-pong delay on the beat grid, a reverb, and the sidechain's ducking curve. Each
-// works on a whole track at once (the synthesiser renders offline), returns a new buffer and keeps nothing.
-// The delay and the reverb take a send and return only the wet sound; both high-pass what they are sent, so
-// the kick and the bass stay dry and mono in the low end. The limiter of the master bus is in mastering.h.
+// is a stage that keeps its state from one block of frames to the next, so that the synthesiser can make
+// music of any length in a memory of its own size; the whole-track functions run the same stages over a
+// whole track at once and keep nothing. The delay and the reverb take a send and return only the wet sound;
+// both high-pass what they are sent, so the kick and the bass stay dry and mono in the low end. The limiter
+// of the master bus is in mastering.h.
 //
-// Call order: free; render_music.cpp sums the sends of every instrument, passes them here once, and adds
-// the returns to the dry mix. Each has a twin that takes a std::stop_token and throws bytes::WorkStopped
-// (stop_request.h) once a stop is asked for, checked every stopCheckStride frames (the ducking curve: every
-// note); with a token that never stops it returns the same samples.
+// Call order: render_music.cpp sums the sends of every instrument, block by block, passes each block of
+// the sends to its stage in order from the start of the music, and adds the returns to the dry mix. A
+// block's result is the same as the same frames of the whole-track function's. The whole-track functions
+// have twins that take a std::stop_token and throw bytes::WorkStopped (stop_request.h) once a stop is asked
+// for, checked every stopCheckStride frames (the ducking curve: before it starts); with a token that never
+// stops they return the same samples.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
@@ -27,6 +33,18 @@ struct DelaySettings {
     double highPassHz = 300.0;
 };
 
+// The wet sound of each block of the send, into a wet track of the same length.
+class Echo {
+  public:
+    explicit Echo(DelaySettings const& settings);
+    ~Echo();
+    void process(StereoTrack const& send, StereoTrack& wet);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 StereoTrack echo(StereoTrack const& send, DelaySettings const& settings);
 StereoTrack echo(StereoTrack const& send, DelaySettings const& settings, std::stop_token const& stop);
 
@@ -41,6 +59,18 @@ struct ReverbSettings {
     double highPassHz = 250.0;
 };
 
+// The wet sound of each block of the send, into a wet track of the same length.
+class Reverb {
+  public:
+    explicit Reverb(ReverbSettings const& settings);
+    ~Reverb();
+    void process(StereoTrack const& send, StereoTrack& wet);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings);
 StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings, std::stop_token const& stop);
 
@@ -51,6 +81,23 @@ StereoTrack reverberate(StereoTrack const& send, ReverbSettings const& settings,
 struct SidechainSettings {
     double attackSeconds = 0.004;
     double releaseSeconds = 0.24;
+};
+
+// The curve a block at a time, blocks read in order from the start: read fills `curve` with the values of
+// the frames from firstFrame on, as many as it holds. It keeps each ducking note's onset and velocity.
+class DuckingCurve {
+  public:
+    DuckingCurve(NoteList const& notes, SidechainSettings const& settings);
+    void read(std::int64_t firstFrame, std::vector<float>& curve);
+
+  private:
+    struct Dip {
+        std::int64_t onset;
+        float velocity;
+    };
+    std::int64_t attack_, release_;
+    std::vector<Dip> dips_;  // in order of onset
+    std::size_t next_ = 0;   // the first dip that may still reach the next block
 };
 
 // One value a frame over frames frames.

@@ -48,25 +48,26 @@ class StereoNoise {
 };
 
 // Runs a voice from the note's first sample: voice(index, left, right) sets the index-th sample's two
-// values and says whether it sounds on. Samples before the track's start are made but not kept.
+// values and says whether it sounds on. Samples before the music's start are made but not kept; the voice
+// stops at the music's end.
 template <typename Voice>
-void addVoice(StereoTrack& track, std::int64_t start, Voice&& voice) {
-    const std::int64_t frames = std::int64_t(track.frames());
-    for (std::int64_t frame = start; frame < frames; ++frame) {
+void addVoice(NoteSound& sound, std::int64_t start, Voice&& voice) {
+    sound.start = std::max<std::int64_t>(start, 0);
+    for (std::int64_t frame = start; frame < sound.musicFrames; ++frame) {
         float left = 0.0f, right = 0.0f;
         if (!voice(frame - start, left, right)) {
             return;
         }
         if (frame >= 0) {
-            track.left[std::size_t(frame)] += left;
-            track.right[std::size_t(frame)] += right;
+            sound.left.push_back(left);
+            sound.right.push_back(right);
         }
     }
 }
 
 // One overload of play a sound, picked by the type of its settings; the pitched sounds have no noise and
 // leave the seed unused.
-void play(KickSettings const& kick, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+void play(KickSettings const& kick, NoteEvent const& note, std::uint32_t seed, NoteSound& track) {
     Noise noise(seed);
     Filter clickTone(FilterMode::bandPass, 3200.0, 0.2);
     double phase = 0.0;
@@ -85,7 +86,7 @@ void play(KickSettings const& kick, NoteEvent const& note, std::uint32_t seed, S
     });
 }
 
-void play(ClapSettings const& clap, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+void play(ClapSettings const& clap, NoteEvent const& note, std::uint32_t seed, NoteSound& track) {
     StereoNoise noise(seed, clap.spread);
     Filter toneLeft(FilterMode::bandPass, clap.toneHz, 0.35),
         toneRight(FilterMode::bandPass, clap.toneHz, 0.35);
@@ -106,7 +107,7 @@ void play(ClapSettings const& clap, NoteEvent const& note, std::uint32_t seed, S
     });
 }
 
-void play(HatSettings const& hat, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+void play(HatSettings const& hat, NoteEvent const& note, std::uint32_t seed, NoteSound& track) {
     StereoNoise noise(seed, hat.spread);
     // Inharmonic, and all low enough for the oscillators' cheap polyBLEP path: only their upper partials pass
     // the high-pass.
@@ -133,7 +134,7 @@ void play(HatSettings const& hat, NoteEvent const& note, std::uint32_t seed, Ste
     });
 }
 
-void play(ShakerSettings const& shaker, NoteEvent const& note, std::uint32_t seed, StereoTrack& track) {
+void play(ShakerSettings const& shaker, NoteEvent const& note, std::uint32_t seed, NoteSound& track) {
     StereoNoise noise(seed, shaker.spread);
     Filter toneLeft(FilterMode::bandPass, shaker.toneHz, shaker.resonance), toneRight = toneLeft;
     addVoice(track, frameOfBeat(note.beat), [&](std::int64_t index, float& left, float& right) {
@@ -148,7 +149,7 @@ void play(ShakerSettings const& shaker, NoteEvent const& note, std::uint32_t see
     });
 }
 
-void play(BassSettings const& bass, NoteEvent const& note, std::uint32_t /*seed*/, StereoTrack& track) {
+void play(BassSettings const& bass, NoteEvent const& note, std::uint32_t /*seed*/, NoteSound& track) {
     const double hz = noteFrequency(note.pitch);
     Oscillator sine(Waveform::sine, hz);
     Oscillator saw(Waveform::saw, hz);
@@ -164,7 +165,7 @@ void play(BassSettings const& bass, NoteEvent const& note, std::uint32_t /*seed*
     });
 }
 
-void play(ChordSettings const& chord, NoteEvent const& note, std::uint32_t /*seed*/, StereoTrack& track) {
+void play(ChordSettings const& chord, NoteEvent const& note, std::uint32_t /*seed*/, NoteSound& track) {
     const double hz = noteFrequency(note.pitch);
     Oscillator sawLeft(Waveform::saw, detuned(hz, -chord.detuneCents));
     Oscillator sawRight(Waveform::saw, detuned(hz, chord.detuneCents), 0.37);
@@ -185,7 +186,7 @@ void play(ChordSettings const& chord, NoteEvent const& note, std::uint32_t /*see
     });
 }
 
-void play(PadSettings const& pad, NoteEvent const& note, std::uint32_t /*seed*/, StereoTrack& track) {
+void play(PadSettings const& pad, NoteEvent const& note, std::uint32_t /*seed*/, NoteSound& track) {
     const double hz = noteFrequency(note.pitch);
     const double d = pad.detuneCents;
     std::array<Oscillator, 4> saws{
@@ -214,7 +215,7 @@ void play(PadSettings const& pad, NoteEvent const& note, std::uint32_t /*seed*/,
     });
 }
 
-void play(LeadSettings const& lead, NoteEvent const& note, std::uint32_t /*seed*/, StereoTrack& track) {
+void play(LeadSettings const& lead, NoteEvent const& note, std::uint32_t /*seed*/, NoteSound& track) {
     const double hz = noteFrequency(note.pitch);
     Oscillator pulse(Waveform::square, hz, 0.0, lead.pulseWidth);
     Oscillator sawLeft(Waveform::saw, detuned(hz, lead.detuneCents - lead.sideCents / 2), 0.5);
@@ -250,9 +251,21 @@ std::int64_t frameOfBeat(double beat) {
     return std::llround(beat * secondsPerBeat * sampleRate);
 }
 
-void playNote(Sound const& sound, NoteEvent const& note, StereoTrack& track) {
+NoteSound renderNote(Sound const& sound, NoteEvent const& note, std::size_t musicFrames) {
+    NoteSound rendered;
+    rendered.musicFrames = std::int64_t(musicFrames);
     const std::uint32_t seed = seedOf(note);
-    std::visit([&](auto const& settings) { play(settings, note, seed, track); }, sound);
+    std::visit([&](auto const& settings) { play(settings, note, seed, rendered); }, sound);
+    rendered.start = std::min(rendered.start, rendered.musicFrames);
+    return rendered;
+}
+
+void playNote(Sound const& sound, NoteEvent const& note, StereoTrack& track) {
+    const NoteSound rendered = renderNote(sound, note, track.frames());
+    for (std::size_t index = 0; index < rendered.frames(); ++index) {
+        track.left[std::size_t(rendered.start) + index] += rendered.left[index];
+        track.right[std::size_t(rendered.start) + index] += rendered.right[index];
+    }
 }
 
 }  // namespace synth

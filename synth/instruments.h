@@ -13,13 +13,16 @@
 // Sound holds any one of them, and which one it holds picks the voice. Which instrument uses which sound,
 // and with what settings, is the instrument table's (instrument_table.h).
 //
-// Call order: playNote for each note of an instrument, with its sound, in any order: each note is a voice of
-// its own, so the result does not depend on the order, and the noise of a voice is seeded from the note
-// itself (its instrument, beat and pitch). The track is the caller's; nothing is kept between calls.
+// Call order: renderNote (or playNote, which adds that into a track) for each note of an instrument, with its
+// sound, in any order: each note is a voice of its own, so the result does not depend on the order, and the
+// noise of a voice is seeded from the note itself (its instrument, beat and pitch). The mix renders each
+// note whole in the block it starts in, so a note's sound is never cut at a block's edge. What is returned
+// or given is the caller's; nothing is kept between calls.
 #pragma once
 
 #include <cstdint>
 #include <variant>
+#include <vector>
 
 #include "note_events.h"
 #include "stereo_track.h"
@@ -130,6 +133,20 @@ struct LeadSettings {
 // One of the sounds above, with its settings.
 using Sound = std::variant<KickSettings, ClapSettings, HatSettings, ShakerSettings, BassSettings,
                            ChordSettings, PadSettings, LeadSettings>;
+
+// One note's sound on its own, as a mix made in blocks holds it while the blocks pass over it: its frames
+// from start (its first sample within the music) for as long as it sounds, cut off at the music's end.
+struct NoteSound {
+    std::int64_t start = 0;
+    std::int64_t musicFrames = 0;  // the length of the music it is made for
+    std::vector<float> left, right;
+
+    std::size_t frames() const { return left.size(); }
+    std::int64_t end() const { return start + std::int64_t(frames()); }
+};
+
+// The note played with the sound, for music musicFrames long.
+NoteSound renderNote(Sound const& sound, NoteEvent const& note, std::size_t musicFrames);
 
 // Adds one note, played with the sound, to the track; the part past the track's end is left out.
 void playNote(Sound const& sound, NoteEvent const& note, StereoTrack& track);

@@ -1,19 +1,27 @@
 // The master bus: the low end centred and cleared of DC, a look-ahead limiter that keeps the music under a
-// ceiling, the loudness and true-peak measurement (libebur128, EBU R128 / ITU-R BS.1770), and masterTo, which
-// gain-normalises a mix to a loudness target and limits it to a true-peak ceiling. Offline and whole-buffer:
-// the limiter sees the future, so it needs no added latency.
+// ceiling, the loudness and true-peak measurement (libebur128, EBU R128 / ITU-R BS.1770), and mastering,
+// which gain-normalises a mix to a loudness target and limits it to a true-peak ceiling.
 //
-// Call order: free functions, no state. limit changes the track it is given; masterTo takes its mix by
-// value and returns the mastered copy; measureLoudness only reads. A mix runs centreLowEnd, then limit.
-// Each has a twin that takes a std::stop_token last and throws bytes::WorkStopped (stop_request.h) once a
-// stop is asked for, checked every stopCheckStride frames (a track then left part way through); with a
-// token that never stops it gives the same samples and figures.
+// Each is a stage that takes the music a block at a time from its start (stereo_track.h) and keeps only its
+// own state and a few blocks, so that music of any length masters in the same memory: the limiter reads
+// its look-ahead from the stage before it; mastering measures the whole mix before it sets its gain, so it
+// reads the mix again from the start for each pass (planMastering) and once more to give out the mastered
+// music (MasteredMusic). The whole-buffer functions run the same stages: limit and centreLowEnd change the
+// track they are given; masterTo takes its mix by value and returns the mastered copy; measureLoudness only
+// reads. A mix runs centreLowEnd, then limit. Each whole-buffer function has a twin that takes a
+// std::stop_token last and throws bytes::WorkStopped (stop_request.h) once a stop is asked for, checked
+// between blocks (a track then left part way through); with a token that never stops it gives the same
+// samples and figures.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
 #include "stereo_track.h"
+#include "voice_parts.h"
 
 namespace synth {
 
@@ -23,6 +31,16 @@ namespace synth {
 struct LowEndSettings {
     double subsonicHz = 12.0;
     double monoBelowHz = 150.0;
+};
+
+// Each block in place, in order from the start.
+class LowEndCentre {
+  public:
+    explicit LowEndCentre(LowEndSettings const& settings);
+    void process(StereoTrack& block);
+
+  private:
+    Filter subsonicLeft_, subsonicRight_, sideFirst_, sideSecond_;
 };
 
 void centreLowEnd(StereoTrack& track, LowEndSettings const& settings);
@@ -40,6 +58,19 @@ struct LimiterSettings {
     double marginDb = 0.05;
 };
 
+// The input limited, `frames` long: reads the input ahead by the look-ahead and a block. The input is the
+// caller's and outlives the limiter.
+class Limiter : public StereoSource {
+  public:
+    Limiter(StereoSource& input, std::size_t frames, LimiterSettings const& settings);
+    ~Limiter() override;
+    void read(StereoTrack& block) override;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 void limit(StereoTrack& track, LimiterSettings const& settings);
 void limit(StereoTrack& track, LimiterSettings const& settings, std::stop_token const& stop);
 
@@ -51,9 +82,62 @@ struct Loudness {
     double samplePeakDb = 0.0;
 };
 
-// Throws std::runtime_error "cannot measure loudness" when libebur128 fails.
+// Blocks added in order; loudness gives the figures of all added so far. Throws std::runtime_error
+// "cannot measure loudness" when libebur128 fails.
+class LoudnessMeter {
+  public:
+    LoudnessMeter();
+    ~LoudnessMeter();
+    void add(StereoTrack const& block);
+    void add(float const* interleaved, std::size_t frames);
+    Loudness loudness() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 Loudness measureLoudness(std::vector<float> const& interleaved);
 Loudness measureLoudness(std::vector<float> const& interleaved, std::stop_token const& stop);
+// `frames` of the music read from where it is, a stop looked at before each block.
+Loudness measureLoudness(StereoSource& music, std::size_t frames, std::stop_token const& stop);
+
+// A way to read the mix from its start, once for each call.
+using MixReader = std::function<std::unique_ptr<StereoSource>()>;
+
+// What mastering found: the gain that brings the mix to the target under the ceiling, and the mastered
+// music's loudness (the mix's own where it is silent, which is then given out as it is).
+struct Mastering {
+    double gainDb = 0.0;
+    double truePeakDb = 0.0;
+    bool silent = false;
+    Loudness loudness;
+};
+
+// Measures the mix, then gains and limits it and measures that, correcting the gain until the loudness is
+// within 0.1 LU of targetLufs or three passes are done: up to four reads of the mix.
+Mastering planMastering(MixReader const& mix, std::size_t frames, double targetLufs, double truePeakDb,
+                        std::stop_token const& stop);
+
+// The mix read once more with the mastering's gain, limited to its ceiling.
+class MasteredMusic : public StereoSource {
+  public:
+    MasteredMusic(std::unique_ptr<StereoSource> mix, std::size_t frames, Mastering const& mastering);
+    ~MasteredMusic() override;
+    void read(StereoTrack& block) override;
+
+  private:
+    struct Gained : StereoSource {
+        explicit Gained(MasteredMusic& music) : owner(music) {}
+        void read(StereoTrack& block) override;
+        MasteredMusic& owner;
+    };
+    std::unique_ptr<StereoSource> mix_;
+    float gain_;
+    bool silent_;
+    Gained gained_{*this};
+    std::unique_ptr<Limiter> limiter_;
+};
 
 }  // namespace synth
 

@@ -1,7 +1,7 @@
 #include "show_music.h"
 
-#include <cmath>
-#include <vector>
+#include <algorithm>
+#include <memory>
 
 #include "ogg_writer.h"
 #include "render_music.h"
@@ -12,16 +12,26 @@ synth::Loudness writeShowMusic(const NoteList& notes, double seconds, const std:
 
 synth::Loudness writeShowMusic(const NoteList& notes, double seconds, const std::string& path,
                                std::stop_token const& stop) {
-    const std::vector<float> music =
-        masterTo(renderMusic(notes, seconds, {}, stop), showMusicLufs, showMusicCeilingDb, stop);
-    const synth::Loudness measured = synth::measureLoudness(music, stop);
+    // The music is made again for each pass of the mastering and once more as it is encoded: four to five
+    // renders in the time of one, so that no pass holds more than a few blocks of it.
+    const MixSettings settings;
+    const synth::MixReader mix = [&] {
+        return std::make_unique<synth::MusicRender>(notes, seconds, settings, stop);
+    };
+    const std::size_t frames = synth::musicFrames(seconds);
+    const synth::Mastering mastering =
+        synth::planMastering(mix, frames, showMusicLufs, showMusicCeilingDb, stop);
+    synth::MasteredMusic music(mix(), frames, mastering);
+    synth::StereoTrack block;
     OggSettings ogg;
     ogg.quality = 0.6f;
     ogg.stop = stop;
-    ogg.signal = [&music](double at, int channel) {
-        const auto frame = static_cast<std::size_t>(std::llround(at * 44100.0));
-        return frame * 2 + 1 < music.size() ? music[frame * 2 + std::size_t(channel)] : 0.0f;
+    ogg.blocks = [&](float* const* channels, int count) {
+        block = synth::StereoTrack(std::size_t(count));
+        music.read(block);
+        std::copy(block.left.begin(), block.left.end(), channels[0]);
+        std::copy(block.right.begin(), block.right.end(), channels[1]);
     };
     writeOggVorbis(path, seconds, ogg);
-    return measured;
+    return mastering.loudness;
 }

@@ -4,10 +4,13 @@
 // dBTP) and encoded as Ogg Vorbis at quality 6.
 //
 // One call does the whole job, deterministically (the same notes, the same bytes), and writes the file
-// whole or not at all (audio/ogg_writer.h). Failures throw: std::invalid_argument for notes the synthesiser
-// cannot play, std::runtime_error for a file that cannot be written. The twin with a std::stop_token can be
-// stopped part way through rendering, mastering and encoding alike: it then throws bytes::WorkStopped
-// (stop_request.h) and writes no file; with a token that never stops it writes the same bytes.
+// whole or not at all (audio/ogg_writer.h). It works a block at a time, so its memory does not grow with
+// the music's length: the notes are rendered once to measure the mix, once for each pass of the mastering
+// and once more as the encoder pulls the mastered blocks. Failures throw: std::invalid_argument for notes the
+// synthesiser cannot play, std::runtime_error for a file that cannot be written. The twin with a
+// std::stop_token can be stopped part way through rendering, mastering and encoding alike: it then throws
+// bytes::WorkStopped (stop_request.h) and writes no file; with a token that never stops it writes the same
+// bytes.
 #pragma once
 
 #include <stop_token>

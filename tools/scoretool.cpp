@@ -35,8 +35,10 @@ std::string shortest(Number value) {
 }
 
 void notes(const std::string& scorePath, const std::string& arrangementPath) {
-    const Arrangement arrangement = parseArrangement(bytes::readText(arrangementPath), arrangementPath);
-    const NoteList notes = compileScore(parseScore(bytes::readText(scorePath), scorePath), arrangement);
+    const Arrangement arrangement =
+        parseArrangement(bytes::readText(arrangementPath, bytes::arrangementLimit), arrangementPath);
+    const NoteList notes =
+        compileScore(parseScore(bytes::readText(scorePath, bytes::scoreLimit), scorePath), arrangement);
     std::string listing;
     for (const NoteEvent& note : notes) {
         listing += shortest(note.beat) + " " + std::string(synth::instruments[note.instrument].name) + " " +
@@ -59,14 +61,16 @@ std::vector<float> musicOf(const std::string& scorePath, const std::string& oggP
     if (!oggPath.empty()) {
         return readOggVorbis(oggPath).interleaved;
     }
-    const NoteList notes = compileScore(parseScore(bytes::readText(scorePath), scorePath), arrangement);
+    const NoteList notes =
+        compileScore(parseScore(bytes::readText(scorePath, bytes::scoreLimit), scorePath), arrangement);
     const double seconds = showclock::rowToTime(arrangement.endRow) + showMusicTailSeconds;
     return masterTo(renderMusic(notes, seconds), showMusicLufs, showMusicCeilingDb);
 }
 
 void meter(const std::string& scorePath, const std::string& oggPath, const std::string& arrangementPath,
            bool bars) {
-    const Arrangement arrangement = parseArrangement(bytes::readText(arrangementPath), arrangementPath);
+    const Arrangement arrangement =
+        parseArrangement(bytes::readText(arrangementPath, bytes::arrangementLimit), arrangementPath);
     const std::vector<float> music = musicOf(scorePath, oggPath, arrangement);
     const synth::Loudness loudness = synth::measureLoudness(music);
     std::printf("whole: %.2f LUFS integrated, true peak %.2f dBTP\n", loudness.integratedLufs,

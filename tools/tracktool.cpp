@@ -46,7 +46,7 @@ struct KeysDeleter {
 // The keys of a track file as the player would hold them. The player makes the best of a damaged file; a
 // tool that inspects one says it is damaged instead: it must be 4 + 9 N bytes for a count N of 0 or more.
 sync_track readTrackFile(const std::string& path, std::unique_ptr<sync_key, KeysDeleter>& owner) {
-    const std::vector<std::uint8_t> content = bytes::readFile(path);
+    const std::vector<std::uint8_t> content = bytes::readFile(path, bytes::trackFileLimit);
     const std::string problem = sync_track_file_problem(content);
     if (!problem.empty()) {
         throw std::runtime_error("not a track file: " + path + ": " + problem);
@@ -66,7 +66,8 @@ sync_track readTrackFile(const std::string& path, std::unique_ptr<sync_key, Keys
 }
 
 void compile(const std::string& timelinePath, const std::string& outBase) {
-    const Timeline timeline = parseTimeline(bytes::readText(timelinePath), timelinePath);
+    const Timeline timeline =
+        parseTimeline(bytes::readText(timelinePath, bytes::timelineLimit), timelinePath);
     compileTimeline(timeline, outBase);
 }
 

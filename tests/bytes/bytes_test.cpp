@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fifo_wait.h"
 #include "file_bytes.h"
 #include "file_error.h"
 #include "little_endian.h"
@@ -109,6 +110,88 @@ TEST_F(FileBytesTest, FailuresNameThePathAndTheSystemsReason) {
         FAIL() << "reading a folder succeeded";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "cannot read .: Is a directory");
+    }
+}
+
+// A file of `size` bytes holding `head` first, the rest a hole: a file over a limit of mebibytes costs the
+// test no disk.
+void writeSparse(const std::string& path, const std::string& head, std::uintmax_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(head.data(), 1, head.size(), file);
+    std::fclose(file);
+    std::filesystem::resize_file(path, size);
+}
+
+// Where a file belongs, something that is not one (a FIFO, which would hold the reader until something
+// writes to it; a device, which never ends) or a file larger than its kind's limit is refused at once, by a
+// line naming the file and why; a file of exactly the limit is read whole.
+TEST_F(FileBytesTest, ReadsRegularFilesWithinTheirLimitAndRefusesEverythingElse) {
+    testsupport::makeFifo("fifo");
+    std::filesystem::create_symlink("/dev/zero", "zero");
+    bytes::writeFile("ten", std::vector<std::uint8_t>(10, 1));
+    bytes::writeFile("eleven", std::vector<std::uint8_t>(11, 1));
+    writeSparse("long.timeline", "# a timeline\n", bytes::timelineLimit.bytes + 1);
+    writeSparse("manifest", "music a.ogg\n", bytes::manifestLimit.bytes + 1);
+    constexpr bytes::ReadLimit tenBytes{"a test file", 10};
+    const struct {
+        const char* path;
+        bytes::ReadLimit limit;
+        const char* error;  // empty: read whole
+    } cases[] = {
+        {"fifo", bytes::anyFileLimit, "cannot read fifo: not a regular file"},
+        {"zero", bytes::anyFileLimit, "cannot read zero: not a regular file"},
+        {".", bytes::anyFileLimit, "cannot read .: Is a directory"},
+        {"missing", bytes::anyFileLimit, "cannot read missing: No such file or directory"},
+        {"ten", tenBytes, ""},
+        {"eleven", tenBytes, "cannot read eleven: more than 10 bytes, the limit of a test file"},
+        {"long.timeline", bytes::timelineLimit,
+         "cannot read long.timeline: more than 4 MiB, the limit of a timeline"},
+        {"manifest", bytes::manifestLimit,
+         "cannot read manifest: more than 64 KiB, the limit of a show manifest"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> content;
+        const testsupport::FifoCallOutcome outcome =
+            testsupport::callBesideFifo("fifo", [&] { content = bytes::readFile(c.path, c.limit); });
+        EXPECT_TRUE(outcome.returnedInTime) << c.path << ": the read waited";
+        EXPECT_EQ(outcome.error, c.error) << c.path;
+        if (std::string(c.error).empty()) {
+            EXPECT_EQ(content.size(), c.limit.bytes) << c.path;
+        }
+    }
+}
+
+// The same rules for the readers that take a stdio stream, told apart by errno.
+TEST_F(FileBytesTest, OpensARegularFileWithinItsLimitAsAStreamAndNothingElse) {
+    testsupport::makeFifo("fifo");
+    bytes::writeFile("three", std::vector<std::uint8_t>{1, 2, 3});
+    const struct {
+        const char* path;
+        std::uint64_t limit;
+        int error;  // 0: opens
+    } cases[] = {
+        {"three", 3, 0},    {"three", 2, EFBIG},      {"fifo", 100, EINVAL},
+        {".", 100, EISDIR}, {"missing", 100, ENOENT},
+    };
+    for (const auto& c : cases) {
+        std::FILE* file = nullptr;
+        int error = 0;
+        const testsupport::FifoCallOutcome outcome = testsupport::callBesideFifo("fifo", [&] {
+            file = bytes::openRegularFile(c.path, {"a test file", c.limit});
+            error = errno;
+        });
+        EXPECT_TRUE(outcome.returnedInTime) << c.path << ": the open waited";
+        if (c.error != 0) {
+            EXPECT_EQ(file, nullptr) << c.path;
+            EXPECT_EQ(error, c.error) << c.path;
+            continue;
+        }
+        ASSERT_NE(file, nullptr) << c.path;
+        std::uint8_t read[4] = {};
+        EXPECT_EQ(std::fread(read, 1, sizeof read, file), 3u);
+        EXPECT_EQ(read[2], 3);
+        std::fclose(file);
     }
 }
 

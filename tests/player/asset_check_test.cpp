@@ -12,6 +12,7 @@
 
 #include "asset_check.h"
 #include "dds_writer.h"
+#include "fifo_wait.h"
 #include "file_bytes.h"
 #include "fixture_images.h"
 #include "fixture_manifest.h"
@@ -245,6 +246,41 @@ TEST(AssetCheck, ABadManifestIsItsOwnLine) {
     EXPECT_EQ(checkAssets(folder.string(), sceneTable()),
               std::vector<std::string>{"assets/show.txt:1: bad music file name '/a.ogg' (a file name ending "
                                        "in .ogg, without a folder)"});
+}
+
+// What the player refuses, the check refuses: a manifest or a track file that is a FIFO (which would hold
+// the player until something wrote to it) or a link to a device is a problem of its own, found without
+// waiting on the FIFO.
+TEST(AssetCheck, AManifestOrTrackFileThatIsNoRegularFileIsAProblem) {
+    const struct {
+        const char* what;
+        const char* file;
+        bool fifo;           // else a link to /dev/zero
+        const char* before;  // the line: before, the file's path, after
+        const char* after;
+    } cases[] = {
+        {"manifest fifo", "show.txt", true, "cannot read ", ": not a regular file"},
+        {"manifest device", "show.txt", false, "cannot read ", ": not a regular file"},
+        {"track fifo", "sync_scene.track", true, "assets/sync_scene.track: cannot be read: cannot read ",
+         ": not a regular file (the timeline)"},
+        {"track device", "sync_scene.track", false, "assets/sync_scene.track: cannot be read: cannot read ",
+         ": not a regular file (the timeline)"},
+    };
+    for (const auto& c : cases) {
+        ShowFolder folder(std::string("check-") + (c.fifo ? "fifo" : "device"));
+        const fs::path file = fs::path(folder.string()) / "assets" / c.file;
+        fs::remove(file);
+        if (c.fifo) {
+            testsupport::makeFifo(file.string());
+        } else {
+            fs::create_symlink("/dev/zero", file);
+        }
+        std::vector<std::string> problems;
+        const testsupport::FifoCallOutcome outcome = testsupport::callBesideFifo(
+            file.string(), [&] { problems = checkAssets(folder.string(), sceneTable()); });
+        EXPECT_TRUE(outcome.returnedInTime) << c.what << ": the check waited";
+        EXPECT_EQ(problems, std::vector<std::string>{c.before + file.string() + c.after}) << c.what;
+    }
 }
 
 }  // namespace

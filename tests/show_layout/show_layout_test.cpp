@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fifo_wait.h"
 #include "show_layout.h"
 #include "temporary_folder.h"
 
@@ -55,6 +56,28 @@ TEST_F(ShowLayoutTest, TheManifestNamesTheMusicInsideTheAssetsFolder) {
         }
     }
     EXPECT_THROW(showManifestText("sub/song.ogg"), std::invalid_argument);
+}
+
+// A manifest that is a FIFO would hold the player before its first frame until something wrote to it; one
+// linked to a device would fill the memory. Both are refused at once, naming the file.
+TEST_F(ShowLayoutTest, AManifestThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    const struct {
+        const char* folder;
+        const char* error;
+    } cases[] = {
+        {"fifo/assets", "cannot read fifo/assets/show.txt: not a regular file"},
+        {"zero/assets", "cannot read zero/assets/show.txt: not a regular file"},
+    };
+    std::filesystem::create_directories("fifo/assets");
+    testsupport::makeFifo("fifo/assets/show.txt");
+    std::filesystem::create_directories("zero/assets");
+    std::filesystem::create_symlink("/dev/zero", "zero/assets/show.txt");
+    for (const auto& c : cases) {
+        const testsupport::FifoCallOutcome outcome =
+            testsupport::callBesideFifo("fifo/assets/show.txt", [&] { readShowLayout(c.folder); });
+        EXPECT_TRUE(outcome.returnedInTime) << c.folder << ": the read waited";
+        EXPECT_EQ(outcome.error, c.error) << c.folder;
+    }
 }
 
 TEST_F(ShowLayoutTest, TheShowIsTheWorkingDirectorysThenTheInstalledOneAndShowWinsOverBoth) {

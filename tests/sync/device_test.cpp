@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "device.h"
+#include "fifo_wait.h"
+#include "read_limits.h"
 #include "temporary_folder.h"
 #include "track_writer.h"
 
@@ -164,6 +166,32 @@ TEST_F(SyncDeviceReading, AMissingFileGivesATrackWithoutKeysThatReadsZero) {
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->num_keys, 0);
     EXPECT_DOUBLE_EQ(sync_get_val(track, 12.0), 0.0);
+}
+
+// The drawing thread asks for tracks: a track file that is a FIFO must not hold it until something writes
+// to the FIFO, nor a link to a device feed it for ever, nor a file beyond any track's size be read; each
+// reads as a missing file does, at once.
+TEST_F(SyncDeviceReading, ATrackFileThatIsNoRegularFileOrTooLargeReadsAsMissing) {
+    std::filesystem::create_directories("assets");
+    testsupport::makeFifo("assets/sync_fifo.track");
+    std::filesystem::create_symlink("/dev/zero", "assets/sync_zero.track");
+    std::filesystem::create_symlink("/dev/urandom", "assets/sync_noise.track");
+    const std::vector<sync_key> oneKey = {{0, 1.0f, KEY_STEP}};
+    sync_write_track("assets/sync_long.track", oneKey);
+    std::filesystem::resize_file("assets/sync_long.track", bytes::trackFileLimit.bytes + 1);
+    sync_write_track("assets/sync_kept.track", oneKey);
+    const struct {
+        const char* name;
+        int keys;
+    } cases[] = {{"fifo", 0}, {"zero", 0}, {"noise", 0}, {"long", 0}, {"kept", 1}};
+    for (const auto& c : cases) {
+        const sync_track* track = nullptr;
+        const testsupport::FifoCallOutcome outcome = testsupport::callBesideFifo(
+            "assets/sync_fifo.track", [&] { track = sync_get_track(device, c.name); });
+        EXPECT_TRUE(outcome.returnedInTime) << c.name << ": the read waited";
+        ASSERT_NE(track, nullptr) << c.name;
+        EXPECT_EQ(track->num_keys, c.keys) << c.name;
+    }
 }
 
 TEST_F(SyncDeviceReading, ReadsEachNameOnceAndKeepsTracksApart) {

@@ -62,7 +62,8 @@ PlotColour heat(float level) {
 }
 
 void run(const std::string& arrangementPath, const std::string& musicPath, const std::string& outPath) {
-    const Arrangement arrangement = parseArrangement(bytes::readText(arrangementPath), arrangementPath);
+    const Arrangement arrangement =
+        parseArrangement(bytes::readText(arrangementPath, bytes::arrangementLimit), arrangementPath);
     const MonoMusic mono = readMono(musicPath);
     const std::vector<float>& music = mono.samples;
     const double sampleRate = mono.sampleRate;

@@ -42,12 +42,14 @@ int main(int argc, char** argv) {
     app.add_option("GROUPDIR", out)->required();
     app.callback([&] {
         const BuildProgress progress(stderr);
-        const Arrangement arrangement = parseArrangement(bytes::readText(arrangementFile), arrangementFile);
+        const Arrangement arrangement =
+            parseArrangement(bytes::readText(arrangementFile, bytes::arrangementLimit), arrangementFile);
         MusicSource source;
         source.copied = copied;
         source.tailSeconds = showMusicTailSeconds;
         if (!score.empty()) {
-            source.notes = compileScore(parseScore(bytes::readText(score), score), arrangement);
+            source.notes =
+                compileScore(parseScore(bytes::readText(score, bytes::scoreLimit), score), arrangement);
         }
         std::string line;
         writeGroup(out, [&](const std::filesystem::path& partial) {

@@ -46,7 +46,8 @@ std::vector<std::string> assembleShowAssets(const fs::path& outDir, const Assemb
     const std::string musicFile =
         manifest == files.end()
             ? std::string(defaultMusicFileName)
-            : parseShowManifest(bytes::readText(manifest->second.string()), manifest->second.string());
+            : parseShowManifest(bytes::readText(manifest->second.string(), bytes::manifestLimit),
+                                manifest->second.string());
     if (files.count(musicFile) == 0) {
         throw std::runtime_error("no group holds the music file " + musicFile);
     }

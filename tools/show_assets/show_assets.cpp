@@ -73,7 +73,8 @@ std::vector<std::string> writeShowAssets(const fs::path& outDir, const ShowSetti
     music.tailSeconds = settings.musicTailSeconds;
     if (!settings.score.empty()) {
         music.notes = compileScore(
-            parseScore(bytes::readText(settings.score.string()), settings.score.string()), arrangement);
+            parseScore(bytes::readText(settings.score.string(), bytes::scoreLimit), settings.score.string()),
+            arrangement);
     }
     return writeShowFolder(
         target,

@@ -50,7 +50,7 @@ std::map<std::string, std::string> readStamp(const fs::path& folder) {
     if (!fs::exists(folder / showAssetsStamp)) {
         return stamp;
     }
-    std::istringstream lines(bytes::readText((folder / showAssetsStamp).string()));
+    std::istringstream lines(bytes::readText((folder / showAssetsStamp).string(), bytes::buildStampLimit));
     std::string hash;
     std::string name;
     while (lines >> hash && std::getline(lines >> std::ws, name)) {
