@@ -62,10 +62,11 @@ std::string checkEntry(pack::Packfile const& pack, PackImage const& image) {
 }
 
 // Where the show's pictures end by its "scene" track file under root (export_music.h); a missing or
-// unreadable track ends them at 0, and is a problem of its own.
+// unreadable track ends them at 0, and is a problem of its own. Opened as the player opens track files, so
+// that a FIFO or a device in its place cannot hold the check.
 double showEnd(std::filesystem::path const& root, ShowLayout const& layout) {
     const std::string file = sync_track_path(layout.trackBase().c_str(), showclock::sceneTrackName);
-    std::FILE* stream = std::fopen((root / file).c_str(), "rb");
+    std::FILE* stream = bytes::openRegularFile((root / file).c_str(), bytes::trackFileLimit);
     if (stream == nullptr) {
         return 0.0;
     }
