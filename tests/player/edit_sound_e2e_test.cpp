@@ -288,8 +288,7 @@ TEST_F(EditSound, MusicRemadeFromASavedScoreGoesOnAtTheSampleTheOldOneReached) {
     const std::string saved =
         "pattern k kick 1\n  x... x... x... x...\n"
         "pattern h closedhat 1\n  x.x. x.x. x.x. x.x.\n"
-        "pattern p pad 1\n  A2+E3+C4 - - - - - - - - - - - - - - -\n"
-        "section intro\n  k\n  h\n  p\nsection end\n  h\n  p\n";
+        "section intro\n  k\n  h\nsection end\n  h\n";
     // The music the player will make of it, made here the same way.
     {
         const Arrangement arrangement = parseArrangement(arrangementText, "arrangement.txt");
